@@ -1,0 +1,135 @@
+#pragma once
+// Component: a behaviour attached to a GameObject, called by the engine at fixed moments.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/core/Fields.h"
+#include "platform/core/Object.h"
+
+namespace nyx {
+
+class GameObject;
+class Transform;
+class Collider;
+struct Collision;
+class RenderTexture;
+class Routine;
+class PointerEvent;
+
+using RoutineId = std::uint64_t;
+
+class Component : public Object {
+public:
+    Component() = default;
+    Component(const Component& o) : Object(o), enabled_(o.enabled_) {}
+    Component& operator=(const Component&) = delete;
+    ~Component() override = default;
+
+    virtual const char* typeName() const = 0;
+    virtual std::unique_ptr<Component> Clone() const = 0;
+    virtual void VisitFields(FieldVisitor&) {}
+    /// Calls a parameterless operation by name (delayed calls, scene events, buttons).
+    /// Returns false when the component has no operation of that name.
+    virtual bool CallMethod(std::string_view /*name*/) { return false; }
+
+    // Lifecycle, called by the engine.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+    virtual void OnCollisionEnter(Collision&) {}
+    virtual void OnRenderImage(RenderTexture& /*source*/, RenderTexture& /*destination*/) {}
+    /// True for components that implement OnRenderImage (image effects).
+    virtual bool IsImageEffect() const { return false; }
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    bool isActiveAndEnabled() const;
+
+    GameObject* gameObject() const { return go_; }
+    Transform* transform() const;
+    template <class T>
+    T* GetComponent() const;
+
+    // Timed sequences owned by this component; they end when it is destroyed or its object is
+    // switched off.
+    RoutineId StartRoutine(Routine routine);
+    void StopRoutine(RoutineId id);
+    void StopAllRoutines();
+
+    // Delayed calls by name.
+    void Invoke(const std::string& method, float delaySeconds);
+    void Invoke(const std::string& name, float delaySeconds, std::function<void()> fn);
+    void CancelInvoke(const std::string& name);
+    void CancelInvoke();
+    bool IsInvoking(const std::string& name) const;
+
+    std::uint64_t creationOrder() const { return order_; }
+    bool started() const { return started_; }
+    bool awoken() const { return awoken_; }
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    GameObject* go_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;  // OnEnable delivered and not yet matched by OnDisable
+    bool destroyQueued_ = false;
+    std::uint64_t order_ = 0;
+};
+
+namespace detail {
+template <class T, class V>
+concept HasFields = requires(T& t, V& v) { t.fields(v); };
+}
+
+template <class T>
+void VisitFieldsOf(T& self, FieldVisitor& v) {
+    if constexpr (detail::HasFields<T, FieldVisitor>) self.fields(v);
+}
+
+/// Declares the type name, copying and field listing of a component class. Put it first in the
+/// class body; the class must be copy-constructible.
+#define NYX_COMPONENT(T)                                                                        \
+public:                                                                                         \
+    static constexpr const char* kTypeName = #T;                                                \
+    const char* typeName() const override { return #T; }                                        \
+    std::unique_ptr<::nyx::Component> Clone() const override { return std::make_unique<T>(*this); } \
+    void VisitFields(::nyx::FieldVisitor& v) override { ::nyx::VisitFieldsOf(*this, v); }        \
+                                                                                                \
+private:
+
+/// Creating components by type name, for the scene loader.
+class ComponentRegistry {
+public:
+    using Factory = std::function<std::unique_ptr<Component>()>;
+    static void Register(const std::string& name, Factory f);
+    static std::unique_ptr<Component> Create(const std::string& name);
+    static bool Has(const std::string& name);
+    static std::vector<std::string> Names();
+};
+
+template <class T>
+struct ComponentRegistrar {
+    explicit ComponentRegistrar(const char* name) {
+        ComponentRegistry::Register(name, [] { return std::make_unique<T>(); });
+    }
+};
+
+#define NYX_CONCAT_INNER(a, b) a##b
+#define NYX_CONCAT(a, b) NYX_CONCAT_INNER(a, b)
+/// Makes a component type creatable from scene files under its class name.
+#define NYX_REGISTER_COMPONENT(T) \
+    static ::nyx::ComponentRegistrar<T> NYX_CONCAT(nyx_registrar_, __LINE__)(#T)
+
+}  // namespace nyx

@@ -1,0 +1,54 @@
+#include "platform/core/GameObject.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+
+namespace nyx {
+
+GameObject::GameObject(Scene* scene, std::string n) : name(std::move(n)), scene_(scene) {}
+
+GameObject::~GameObject() {
+    // Components go in reverse order; the transform (first) goes last.
+    while (!components_.empty()) components_.pop_back();
+}
+
+Component* GameObject::AddComponent(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->go_ = this;
+    components_.push_back(std::move(c));
+    if (scene_) scene_->OnComponentAdded(raw);
+    return raw;
+}
+
+void GameObject::SetActive(bool on) {
+    if (activeSelf_ == on) return;
+    activeSelf_ = on;
+    Transform* p = transform_->parent();
+    RefreshActive(p ? p->gameObject()->activeInHierarchy() : true);
+}
+
+void GameObject::RefreshActive(bool parentActive) {
+    bool now = parentActive && activeSelf_;
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    bool live = scene_ && !scene_->loading();
+    if (live) {
+        for (size_t i = 0; i < components_.size(); ++i) {
+            Component* c = components_[i].get();
+            if (now) {
+                scene_->ActivateComponent(c);
+            } else {
+                if (c->enabledCalled_) {
+                    c->enabledCalled_ = false;
+                    c->OnDisable();
+                }
+                if (Engine* e = Engine::Current()) e->routines().StopAll(c);
+            }
+        }
+    }
+    // Children may be re-parented while we walk them; walk a copy.
+    std::vector<Transform*> kids = transform_->children();
+    for (Transform* ch : kids) ch->gameObject()->RefreshActive(activeInHierarchy_);
+}
+
+}  // namespace nyx

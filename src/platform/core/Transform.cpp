@@ -1,0 +1,130 @@
+#include "platform/core/Transform.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/core/GameObject.h"
+
+namespace nyx {
+
+namespace {
+std::uint64_t g_versionCounter = 1;
+Vector3 SafeInverse(Vector3 s) {
+    auto inv = [](float v) { return std::fabs(v) < 1e-12f ? 0.0f : 1.0f / v; };
+    return {inv(s.x), inv(s.y), inv(s.z)};
+}
+}  // namespace
+
+void Transform::Touch() {
+    version_ = ++g_versionCounter;
+    for (Transform* c : children_) c->Touch();
+}
+
+void Transform::SetLocalPosition(Vector3 p) {
+    localPosition_ = p;
+    Touch();
+}
+void Transform::SetLocalRotation(Quaternion q) {
+    localRotation_ = q.Normalized();
+    Touch();
+}
+void Transform::SetLocalScale(Vector3 s) {
+    localScale_ = s;
+    Touch();
+}
+
+Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+void Transform::SetPosition(Vector3 p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
+Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+void Transform::SetRotation(Quaternion q) {
+    SetLocalRotation(parent_ ? parent_->rotation().Inverse() * q : q);
+}
+Vector3 Transform::lossyScale() const {
+    return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+}
+void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
+    SetPosition(p);
+    SetRotation(q);
+}
+
+void Transform::LookAt(Vector3 worldTarget, Vector3 worldUp) {
+    Vector3 d = worldTarget - position();
+    if (d.sqrMagnitude() < 1e-12f) return;
+    SetRotation(Quaternion::LookRotation(d, worldUp));
+}
+void Transform::Rotate(Vector3 e, Space space) {
+    Quaternion q = Quaternion::Euler(e);
+    if (space == Space::Self)
+        SetLocalRotation(localRotation_ * q);
+    else
+        SetRotation(q * rotation());
+}
+void Transform::Rotate(Vector3 axis, float degrees, Space space) {
+    if (space == Space::Self)
+        SetLocalRotation(localRotation_ * Quaternion::AngleAxis(degrees, axis));
+    else
+        SetRotation(Quaternion::AngleAxis(degrees, axis) * rotation());
+}
+void Transform::Translate(Vector3 d, Space space) {
+    SetPosition(position() + (space == Space::Self ? rotation() * d : d));
+}
+
+Vector3 Transform::TransformPoint(Vector3 p) const {
+    return position() + rotation() * Vector3::Scale(lossyScale(), p);
+}
+Vector3 Transform::InverseTransformPoint(Vector3 p) const {
+    return Vector3::Scale(SafeInverse(lossyScale()), rotation().Inverse() * (p - position()));
+}
+
+void Transform::SetParent(Transform* p, bool worldPositionStays) {
+    if (p == parent_ || p == this || (p && p->IsChildOf(this))) return;
+    Vector3 wp = position();
+    Quaternion wr = rotation();
+    Vector3 ws = lossyScale();
+    if (parent_) {
+        auto& sib = parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    }
+    parent_ = p;
+    if (p) p->children_.push_back(this);
+    if (worldPositionStays) {
+        localPosition_ = p ? p->InverseTransformPoint(wp) : wp;
+        localRotation_ = (p ? p->rotation().Inverse() * wr : wr).Normalized();
+        localScale_ = p ? Vector3::Scale(ws, SafeInverse(p->lossyScale())) : ws;
+    }
+    Touch();
+    if (GameObject* go = gameObject()) go->RefreshActive(p ? p->gameObject()->activeInHierarchy() : true);
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* cur = this;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (Transform* c : cur->children_)
+            if (c->gameObject() && c->gameObject()->name == part) {
+                next = c;
+                break;
+            }
+        if (!next) return nullptr;
+        cur = next;
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return const_cast<Transform*>(cur);
+}
+
+bool Transform::IsChildOf(const Transform* t) const {
+    for (const Transform* p = this; p; p = p->parent_)
+        if (p == t) return true;
+    return false;
+}
+
+Transform* Transform::root() {
+    Transform* r = this;
+    while (r->parent_) r = r->parent_;
+    return r;
+}
+
+}  // namespace nyx

@@ -1,0 +1,83 @@
+#pragma once
+// Transform: position, rotation and scale of an object, relative to its parent.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace nyx {
+
+enum class Space { World, Self };
+
+class Transform final : public Component {
+    NYX_COMPONENT(Transform)
+public:
+    Transform() = default;
+    // A copy carries the local pose only; parent and children belong to the hierarchy.
+    Transform(const Transform& o)
+        : Component(o), localPosition_(o.localPosition_), localRotation_(o.localRotation_), localScale_(o.localScale_) {}
+
+    // Local pose.
+    Vector3 localPosition() const { return localPosition_; }
+    void SetLocalPosition(Vector3 p);
+    Quaternion localRotation() const { return localRotation_; }
+    void SetLocalRotation(Quaternion q);
+    Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
+    Vector3 localScale() const { return localScale_; }
+    void SetLocalScale(Vector3 s);
+
+    // World pose.
+    Vector3 position() const;
+    void SetPosition(Vector3 p);
+    Quaternion rotation() const;
+    void SetRotation(Quaternion q);
+    /// Euler angles in degrees, each in [0, 360).
+    Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+    void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
+    Vector3 lossyScale() const;
+    void SetPositionAndRotation(Vector3 p, Quaternion q);
+
+    Vector3 forward() const { return rotation() * Vector3::forward(); }
+    Vector3 right() const { return rotation() * Vector3::right(); }
+    Vector3 up() const { return rotation() * Vector3::up(); }
+
+    void LookAt(Vector3 worldTarget, Vector3 worldUp = Vector3::up());
+    void Rotate(Vector3 eulerDegrees, Space space = Space::Self);
+    void Rotate(Vector3 axis, float degrees, Space space = Space::Self);
+    void Translate(Vector3 delta, Space space = Space::Self);
+
+    Vector3 TransformPoint(Vector3 p) const;
+    Vector3 InverseTransformPoint(Vector3 p) const;
+    Vector3 TransformDirection(Vector3 d) const { return rotation() * d; }
+    Vector3 InverseTransformDirection(Vector3 d) const { return rotation().Inverse() * d; }
+
+    // Hierarchy.
+    Transform* parent() const { return parent_; }
+    void SetParent(Transform* p, bool worldPositionStays = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int i) const { return children_.at(static_cast<size_t>(i)); }
+    const std::vector<Transform*>& children() const { return children_; }
+    /// Child by name, or by a path of names separated by '/'.
+    Transform* Find(std::string_view path) const;
+    bool IsChildOf(const Transform* t) const;
+    Transform* root();
+
+    /// Raised whenever this transform or an ancestor moves; lets physics and rendering resync lazily.
+    std::uint64_t version() const { return version_; }
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    void Touch();
+    Vector3 localPosition_{};
+    Quaternion localRotation_{};
+    Vector3 localScale_{1, 1, 1};
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    std::uint64_t version_ = 1;
+};
+
+}  // namespace nyx

@@ -1,0 +1,40 @@
+#pragma once
+// Stored preferences: ints and floats by key, kept in prefs.json in the data directory.
+#include <map>
+#include <string>
+#include <variant>
+
+namespace nyx {
+
+class Prefs {
+public:
+    explicit Prefs(std::string path);
+
+    bool HasKey(const std::string& key) const { return values_.count(key) != 0; }
+    int GetInt(const std::string& key, int fallback = 0) const;
+    float GetFloat(const std::string& key, float fallback = 0) const;
+    void SetInt(const std::string& key, int v);
+    void SetFloat(const std::string& key, float v);
+    void DeleteKey(const std::string& key);
+    /// Writes prefs.json now (every Set does this already).
+    bool Save();
+    const std::string& path() const { return path_; }
+
+private:
+    void Load();
+    std::string path_;
+    std::map<std::string, std::variant<int, float>> values_;
+};
+
+/// Game-facing access to the running engine's preferences.
+class PlayerPrefs {
+public:
+    static bool HasKey(const std::string& key);
+    static int GetInt(const std::string& key, int fallback = 0);
+    static float GetFloat(const std::string& key, float fallback = 0);
+    static void SetInt(const std::string& key, int v);
+    static void SetFloat(const std::string& key, float v);
+    static void DeleteKey(const std::string& key);
+};
+
+}  // namespace nyx
