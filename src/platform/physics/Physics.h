@@ -1,0 +1,38 @@
+#pragma once
+// Scene queries of the physics world.
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Layers.h"
+#include "platform/core/Math.h"
+
+namespace nyx {
+
+class Collider;
+class Transform;
+
+struct RaycastHit {
+    Collider* collider = nullptr;
+    Transform* transform = nullptr;  // the transform of the collider's object
+    Vector3 point;
+    Vector3 normal;
+    float distance = 0;
+};
+
+class Physics {
+public:
+    /// Nearest hit along the ray within `maxDistance`, against colliders whose layer is in `mask`
+    /// (triggers included, as the engine the game was designed for does by default).
+    static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
+                        std::uint32_t mask = Layers::kDefaultRaycastMask);
+    static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance,
+                        std::uint32_t mask = Layers::kDefaultRaycastMask) {
+        RaycastHit h;
+        return Raycast(origin, direction, h, maxDistance, mask);
+    }
+    /// Colliders whose bounds overlap a sphere.
+    static std::vector<Collider*> OverlapSphere(Vector3 center, float radius,
+                                                std::uint32_t mask = Layers::kDefaultRaycastMask);
+};
+
+}  // namespace nyx
