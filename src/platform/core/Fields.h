@@ -11,6 +11,8 @@
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 
+namespace nyx { class SceneEvent; }
+
 namespace nyx {
 
 /// Type-erased view of a std::vector<Ref<T>>.
@@ -44,6 +46,7 @@ public:
     virtual void operator()(const char* name, std::vector<Vector3>& v) = 0;
     virtual void operator()(const char* name, RefBase& v) = 0;
     virtual void operator()(const char* name, AssetRefBase& v) = 0;
+    virtual void operator()(const char* name, SceneEvent& v) = 0;
     virtual void refList(const char* name, RefListView v) = 0;
     virtual void assetList(const char* name, AssetListView v) = 0;
 
@@ -89,6 +92,7 @@ public:
     void operator()(const char*, std::vector<Vector3>&) override {}
     void operator()(const char*, RefBase&) override {}
     void operator()(const char*, AssetRefBase&) override {}
+    void operator()(const char*, SceneEvent&) override {}
     void refList(const char*, RefListView) override {}
     void assetList(const char*, AssetListView) override {}
 };

@@ -5,6 +5,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneEvent.h"
 
 namespace nyx {
 
@@ -114,6 +115,9 @@ public:
     void operator()(const char*, RefBase& r) override { Remap(r); }
     void refList(const char*, RefListView v) override {
         for (size_t i = 0, n = v.size(); i < n; ++i) Remap(v.at(i));
+    }
+    void operator()(const char*, SceneEvent& e) override {
+        for (auto& l : e.listeners) Remap(l.target);
     }
 
 private:
