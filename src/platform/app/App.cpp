@@ -1,4 +1,250 @@
 #include "platform/app/App.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <deque>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/app/AppTools.h"
+#include "platform/app/Console.h"
+#include "platform/app/Display.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
+#include "platform/storage/Files.h"
+
 namespace nyx {
-int RunApp(int, char**) { return 0; }
+
+namespace {
+
+constexpr const char* kFirstScene = "MainMenu";
+
+struct Options {
+    bool headless = false;
+    std::string dataDir;
+    double clockMs = -1;
+    std::vector<std::string> commands;
+};
+
+void PrintUsage() {
+    std::fprintf(stderr,
+                 "usage:\n"
+                 "  nyxmoor                       play\n"
+                 "  nyxmoor --headless [--data-dir DIR] [--clock-ms MS] [--exec \"cmd; cmd\"] [--script FILE]\n"
+                 "%s",
+                 AppTools::Usage().c_str());
 }
+
+/// Parses the command line; returns an exit status when the program should stop right away.
+std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](const char* what) -> std::string {
+            if (i + 1 >= argc) throw std::runtime_error(a + " needs " + what);
+            return argv[++i];
+        };
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--data-dir") {
+            o.dataDir = value("a directory");
+        } else if (a == "--clock-ms") {
+            std::string v = value("a number of milliseconds");
+            char* end = nullptr;
+            o.clockMs = std::strtod(v.c_str(), &end);
+            if (v.empty() || *end || !std::isfinite(o.clockMs) || o.clockMs < 0)
+                throw std::runtime_error("--clock-ms needs a number of milliseconds, got \"" + v + "\"");
+        } else if (a == "--exec") {
+            for (auto& c : Console::SplitScript(value("commands"))) o.commands.push_back(c);
+        } else if (a == "--script") {
+            std::string path = value("a file");
+            auto text = Files::ReadText(path);
+            if (!text) throw std::runtime_error("cannot read the script " + path);
+            for (auto& c : Console::SplitScript(*text)) o.commands.push_back(c);
+        } else if (a == "--help" || a == "-h") {
+            PrintUsage();
+            return 0;
+        } else if (const AppTools::Handler* tool = AppTools::Find(a)) {
+            std::vector<std::string> rest(argv + i + 1, argv + argc);
+            return (*tool)(rest);
+        } else {
+            throw std::runtime_error("unknown option \"" + a + "\"");
+        }
+    }
+    return std::nullopt;
+}
+
+void LoadFirstScene(Engine& engine) {
+    std::string error;
+    engine.scenes().LoadNow(kFirstScene, error);  // a failure is logged by the scene manager
+}
+
+int RunHeadless(const Options& o) {
+    Log::SetEchoLevel(LogLevel::Warning);
+    EngineOptions eo;
+    eo.headless = true;
+    eo.dataDir = o.dataDir;
+    double start = o.clockMs >= 0 ? o.clockMs
+                                  : std::chrono::duration<double, std::milli>(
+                                        std::chrono::system_clock::now().time_since_epoch())
+                                        .count();
+    eo.clockStartMs = start;
+    Engine engine(eo, std::make_unique<VirtualClock>(start));
+    LoadFirstScene(engine);
+
+    long frames = 0;
+    double frameSeconds = 0;
+    auto run = [&](int n) {
+        auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < n && !engine.quitRequested(); ++i) engine.Frame();
+        frameSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        frames += n;
+    };
+    int status = 0;
+    for (const std::string& line : o.commands) {
+        CommandResult r = Console::Execute(line);
+        if (r.status == CommandResult::Status::Malformed) {
+            std::fprintf(stderr, "nyxmoor: malformed command: %s\n", r.line.c_str());
+            status = 2;
+            break;
+        }
+        if (!r.line.empty()) std::printf("%s\n", r.line.c_str());
+        std::fflush(stdout);
+        if (r.quit || engine.quitRequested()) break;
+        if (r.waitFrames > 0) run(r.waitFrames);
+        if (r.waitSeconds > 0) run(static_cast<int>(std::lround(r.waitSeconds * 60.0)));
+    }
+    if (frames > 0)
+        std::fprintf(stderr, "headless: %ld frames in %.3f s (%.0f frames/s)\n", frames, frameSeconds,
+                     frameSeconds > 0 ? frames / frameSeconds : 0.0);
+    return status;
+}
+
+/// The desktop console: backquote opens it, Enter runs the line, Escape closes it.
+class DesktopConsole {
+public:
+    bool open() const { return open_; }
+    /// Returns true when the event was the console's.
+    bool Handle(const SDL_Event& e, std::deque<std::string>& queue) {
+        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_BACKQUOTE) {
+            open_ = !open_;
+            line_.clear();
+            if (open_)
+                SDL_StartTextInput();
+            else
+                SDL_StopTextInput();
+            Console::SetOverlay(open_, line_);
+            return true;
+        }
+        if (!open_) return false;
+        if (e.type == SDL_TEXTINPUT) {
+            for (const char* p = e.text.text; *p; ++p)
+                if (*p != '`') line_ += *p;
+        } else if (e.type == SDL_KEYDOWN) {
+            if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) {
+                for (auto& c : Console::SplitScript(line_)) queue.push_back(c);
+                Console::AddHistory("> " + line_);
+                line_.clear();
+            } else if (e.key.keysym.sym == SDLK_BACKSPACE && !line_.empty()) {
+                line_.pop_back();
+            } else if (e.key.keysym.sym == SDLK_ESCAPE) {
+                open_ = false;
+                SDL_StopTextInput();
+            }
+        } else if (e.type != SDL_KEYUP && e.type != SDL_TEXTEDITING) {
+            return false;  // pointer events still reach the game
+        }
+        Console::SetOverlay(open_, line_);
+        return true;
+    }
+
+private:
+    bool open_ = false;
+    std::string line_;
+};
+
+int RunDesktop(const Options& o) {
+    if (!Display::Open("Nyxmoor", 1280, 720, false)) {
+        std::fprintf(stderr, "nyxmoor: no window could be opened (see above); try --headless\n");
+        return 1;
+    }
+    EngineOptions eo;
+    eo.headless = false;
+    eo.dataDir = o.dataDir;
+    int exitStatus = 0;
+    {
+        Engine engine(eo, std::make_unique<RealClock>());
+        LoadFirstScene(engine);
+        std::deque<std::string> queue(o.commands.begin(), o.commands.end());
+        DesktopConsole console;
+        double holdUntil = 0;   // unscaled seconds
+        std::uint64_t holdFrame = 0;
+        bool running = true;
+        auto glClear = reinterpret_cast<void (*)(unsigned)>(SDL_GL_GetProcAddress("glClear"));
+        auto glClearColor = reinterpret_cast<void (*)(float, float, float, float)>(SDL_GL_GetProcAddress("glClearColor"));
+        while (running && !engine.quitRequested()) {
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) {
+                if (e.type == SDL_QUIT) running = false;
+                if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)) {
+                    Display::ToggleFullscreen();
+                    continue;
+                }
+                if (console.Handle(e, queue)) continue;
+                Display::Dispatch(e);
+            }
+            // Console commands, in order; a wait holds the rest of the queue.
+            while (!queue.empty() && Time::unscaledTimeDouble() >= holdUntil && Time::frameCount() >= holdFrame) {
+                std::string line = queue.front();
+                queue.pop_front();
+                CommandResult r = Console::Execute(line);
+                if (r.status == CommandResult::Status::Malformed) {
+                    std::fprintf(stderr, "nyxmoor: malformed command: %s\n", r.line.c_str());
+                    Console::AddHistory("error: " + r.line);
+                    if (!o.commands.empty() && console.open() == false) exitStatus = 2;
+                    continue;
+                }
+                if (!r.line.empty()) {
+                    std::printf("%s\n", r.line.c_str());
+                    std::fflush(stdout);
+                    Console::AddHistory(r.line);
+                }
+                if (r.quit) running = false;
+                if (r.waitSeconds > 0) holdUntil = Time::unscaledTimeDouble() + r.waitSeconds;
+                if (r.waitFrames > 0) holdFrame = Time::frameCount() + static_cast<std::uint64_t>(r.waitFrames);
+                if (r.waitSeconds > 0 || r.waitFrames > 0 || !running) break;
+            }
+            if (!running) break;
+            if (glClear && glClearColor) {
+                glClearColor(0.02f, 0.02f, 0.03f, 1.0f);
+                glClear(0x00004000u | 0x00000100u);  // colour and depth
+            }
+            engine.Frame();
+            Display::Swap();
+        }
+    }
+    Display::Close();
+    SDL_Quit();
+    return exitStatus;
+}
+
+}  // namespace
+
+int RunApp(int argc, char** argv) {
+    Options o;
+    try {
+        if (auto status = ParseOptions(argc, argv, o)) return *status;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "nyxmoor: %s\n", e.what());
+        PrintUsage();
+        return 2;
+    }
+    return o.headless ? RunHeadless(o) : RunDesktop(o);
+}
+
+}  // namespace nyx

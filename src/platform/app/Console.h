@@ -58,6 +58,10 @@ public:
     /// Lines shown by the desktop console (output and echoed commands).
     static const std::vector<std::string>& History();
     static void AddHistory(const std::string& line);
+    /// The desktop console overlay (backquote key): whether it is open and the line being typed.
+    static bool overlayOpen();
+    static const std::string& overlayLine();
+    static void SetOverlay(bool open, const std::string& line);
 };
 
 /// Thrown by argument helpers; the console turns it into a malformed-command result.
