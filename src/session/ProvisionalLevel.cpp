@@ -96,6 +96,7 @@ bool BuildEmpty(Scene& s, std::string&) {
 
 const bool kRegistered = [] {
     SceneManager::RegisterBuilder("Level1", BuildLevel);
+    SceneManager::RegisterBuilder("SessionRoom", BuildLevel);  // the same room under a name no file replaces
     SceneManager::RegisterBuilder("MainMenu", BuildEmpty);
     SceneManager::RegisterBuilder("Loading", BuildEmpty);
     return true;
