@@ -149,6 +149,6 @@ void WriteState(Json& root) {
 }  // namespace
 
 NYX_CONSOLE_COMMAND("give", "give TYPE [N]", Give);
-NYX_STATE_PROVIDER(60, "items", WriteState);
+NYX_STATE_PROVIDER(70, "items", WriteState);  // after the level's own list of containers
 
 }  // namespace nyx
