@@ -439,11 +439,24 @@ void NavWorld::Update(float dt) {
         if (a->crowdIndex_ < 0) continue;
         Transform* t = a->transform();
         if (t->version() != a->placedVersion_) {
-            // Moved by code: the agent goes there and carries on to its destination.
-            if (Place(a, t->position()) && a->hasDestination_) RequestTarget(a, a->destination_);
-            if (a->crowdIndex_ < 0) continue;
+            // Moved by code: the agent goes there and carries on to its destination. Turning the
+            // object is no move.
+            const float* np = crowd_->getAgent(a->crowdIndex_)->npos;
+            Vector3 placed{np[0], np[1] + a->baseOffset, np[2]};
+            if ((t->position() - placed).sqrMagnitude() > 1e-6f) {
+                if (Place(a, t->position()) && a->hasDestination_) RequestTarget(a, a->destination_);
+                if (a->crowdIndex_ < 0) continue;
+            }
+            a->placedVersion_ = t->version();
         }
         SyncParams(a);
+        if (a->speed <= 0) {
+            // No speed: standing still at once, not coasting to a stop.
+            dtCrowdAgent* ag = crowd_->getEditableAgent(a->crowdIndex_);
+            dtVset(ag->vel, 0, 0, 0);
+            dtVset(ag->nvel, 0, 0, 0);
+            dtVset(ag->dvel, 0, 0, 0);
+        }
     }
     crowd_->update(dt, nullptr);
     for (size_t i = 0; i < agents_.size(); ++i) {
