@@ -124,8 +124,8 @@ ShapeGap RoundBoxGap(const RoundShape& r, const BoxShape& box, btScalar farEnoug
         n = (seg - boxPt) / d;
         g.distance = d - r.radius;
     } else {
-        // Inside: out through the nearest face of the segment's middle.
-        btVector3 m = (a + b) * 0.5f;
+        // Inside: out through the face nearest to a segment point inside the box.
+        btVector3 m = seg;
         int axis = 0;
         btScalar best = box.half.x() - std::fabs(m.x());
         for (int i = 1; i < 3; ++i)
