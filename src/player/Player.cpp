@@ -58,6 +58,7 @@ void Player::Start() {
 
     if (!camera)
         Log::Error("Player: no object is tagged \"MainCamera\"; the camera will not follow the body");
+    if (!InputHandler) Log::Warning("Player: InputHandler is not set; only the keys move the body");
     if (!controller)
         Log::Error("Player: no CharacterController on \"" + gameObject()->name + "\"; it cannot walk");
 }
