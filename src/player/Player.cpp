@@ -123,8 +123,7 @@ void Player::Update() {
                 Vector3 c = camera->position();
                 c.x = pos.x;
                 c.z = pos.z;
-                Vector3 goal{pos.x, newCameraY, pos.z};
-                c.y = Mathf::MoveTowards(c.y, goal.y, kCameraBobSpeed * Time::deltaTime());
+                c.y = Mathf::MoveTowards(c.y, newCameraY, kCameraBobSpeed * Time::deltaTime());
                 camera->SetPosition(c);
             }
             doFootStep(now);
