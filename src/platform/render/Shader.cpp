@@ -45,20 +45,23 @@ void Shader::SetCompiler(Compiler c) {
 std::shared_ptr<Shader> Shader::FromSource(const std::string& name, const std::string& source) {
     auto s = std::make_shared<Shader>();
     s->name = name;
+    // Text before the first "#pass" line is shared by every pass.
+    std::vector<std::string> chunks(1);
     std::istringstream in(source);
-    std::string line, cur;
-    bool any = false;
+    std::string line;
     while (std::getline(in, line)) {
         if (line.rfind("#pass", 0) == 0) {
-            if (any) s->passes.push_back(cur);
-            cur.clear();
-            any = true;
+            chunks.emplace_back();
             continue;
         }
-        cur += line + "\n";
-        if (line.find_first_not_of(" \t\r") != std::string::npos && line.rfind("//", 0) != 0) any = true;
+        chunks.back() += line + "\n";
     }
-    if (any && cur.find("void main") != std::string::npos) s->passes.push_back(cur);
+    if (chunks.size() == 1) {
+        if (chunks[0].find("void main") != std::string::npos) s->passes.push_back(chunks[0]);
+        return s;
+    }
+    for (size_t i = 1; i < chunks.size(); ++i)
+        if (chunks[i].find("void main") != std::string::npos) s->passes.push_back(chunks[0] + chunks[i]);
     return s;
 }
 

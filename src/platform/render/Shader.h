@@ -1,7 +1,8 @@
 #pragma once
 // A shader found by name, e.g. "Hidden/GlitchImageEffect": the fragment programs of its passes
-// in <assets>/shaders/NAME.frag. Passes are separated by lines reading "#pass"; each pass is the
-// body of a GLSL ES 3.0 fragment shader that reads `vUV` and the source picture `_MainTex`, and
+// in <assets>/shaders/NAME.frag. Passes follow lines reading "#pass" (text before the first one
+// is shared by all); each is the body of a GLSL ES 3.0 fragment shader that reads `vUV` and the
+// source picture `_MainTex` (with `_MainTex_TexelSize`: 1/width, 1/height, width, height) and
 // writes `fragColor`. Float, colour and texture properties of a material become uniforms of the
 // same name ("_Blend", "_NoiseTex", ...); `_Time` holds the game time in seconds.
 #include <memory>

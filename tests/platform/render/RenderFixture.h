@@ -80,6 +80,12 @@ protected:
         p.px = renderer_->ReadPixels(p.w, p.h);
         return p;
     }
+    /// With NYX_SAVE_PICTURES=DIR, writes the current frame to DIR/name (to look at by eye).
+    void SavePicture(const std::string& name) {
+        std::string err;
+        if (const char* dir = std::getenv("NYX_SAVE_PICTURES"))
+            renderer_->Screenshot(std::string(dir) + "/" + name, err);
+    }
     GameObject* Box(const std::string& name, Vector3 pos, Vector3 size, Color c) {
         GameObject* go = scene().CreateGameObject(name);
         go->transform()->SetPosition(pos);

@@ -13,10 +13,7 @@ TEST_F(Render, TheFlashlightLightsTheRoomItPointsAt) {
     BuildRoom();
     test::Picture p = Snap();
     ASSERT_EQ(p.w, 320);
-    if (const char* out = std::getenv("NYX_SAVE_PICTURES")) {
-        std::string err;
-        renderer_->Screenshot(std::string(out) + "/room.png", err);
-    }
+    SavePicture("room.png");
     double centre = p.Mean(0.4, 0.4, 0.6, 0.6);
     double corners =
         (p.Mean(0, 0, 0.1, 0.1) + p.Mean(0.9, 0, 1, 0.1) + p.Mean(0, 0.9, 0.1, 1) + p.Mean(0.9, 0.9, 1, 1)) /
