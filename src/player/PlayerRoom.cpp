@@ -20,6 +20,7 @@
 #include "player/Hand_sway.h"
 #include "player/InputHandler.h"
 #include "player/Player.h"
+#include "player/PlayerRoomLook.h"
 
 namespace nyx {
 
@@ -36,6 +37,8 @@ BoxCollider* Box(Scene& s, const std::string& name, Vector3 pos, Vector3 size, b
     auto* b = go->AddComponent<BoxCollider>();
     b->size = size;
     b->isTrigger = trigger;
+    if (!trigger)
+        AddBoxLook(go, size, name == "Floor" ? Color{0.35f, 0.3f, 0.25f} : Color{0.55f, 0.5f, 0.45f});
     return b;
 }
 
@@ -102,6 +105,7 @@ bool BuildPlayerRoom(Scene& s, std::string&) {
     handPoint->transform()->SetLocalPosition({0.22f, -0.28f, 0.42f});
     GameObject* light = s.CreateGameObject("PlayerLight", hand->transform());
     light->tag = "PlayerLight";
+    AddTorch(light);
     GameObject* handTrigger = s.CreateGameObject("HandTrigger", cam->transform());
     handTrigger->layer = Layers::kIgnoreRaycast;
     handTrigger->transform()->SetLocalPosition({0.22f, -0.28f, 0.62f});
