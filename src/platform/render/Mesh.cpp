@@ -143,7 +143,7 @@ std::shared_ptr<Mesh> Mesh::Cone(float radius, float length, int slices) {
     }
     for (std::uint32_t j = 0; j < static_cast<std::uint32_t>(slices); ++j) {
         std::uint32_t a = j * 2;
-        m->indices.insert(m->indices.end(), {a, a + 2, a + 3, a, a + 3, a + 1});
+        m->indices.insert(m->indices.end(), {a, a + 3, a + 1});
     }
     return m;
 }
