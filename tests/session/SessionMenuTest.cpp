@@ -1,6 +1,8 @@
 // The in-game menu, hiding and showing the controls, and the ends of a session.
 #include <gtest/gtest.h>
 
+#include "platform/app/Console.h"
+#include "session/MenuButton.h"
 #include "session/SessionLevelFixture.h"
 
 namespace nyx {
@@ -69,6 +71,15 @@ TEST_F(SessionMenu, ResumingDuringASearchLeavesTheLookControlOff) {
     EXPECT_TRUE(CanvasOf("ActionsCanvas")->enabled());
     EXPECT_FALSE(gm->rotationController->enabled());
     EXPECT_FLOAT_EQ(gm->rotationController->cameraRotationSpeed, 0);
+}
+
+TEST_F(SessionMenu, MenuButtonOpensTheMenu) {
+    GameObject* go = scene().CreateGameObject("MenuButton", scene().Find("Canvas")->transform());
+    go->AddComponent<MenuButton>();
+    StartLevel();
+    EXPECT_EQ(Console::Execute("press MenuButton").line, "");
+    EXPECT_FLOAT_EQ(GroupOf("Menu")->alpha, 1);
+    EXPECT_FALSE(CanvasOf("Joystick")->enabled());
 }
 
 TEST_F(SessionMenu, GameOverSilencesTheSessionAndReachesTheMainMenuAfterFiveSeconds) {
