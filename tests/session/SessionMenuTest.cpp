@@ -118,6 +118,8 @@ TEST_F(SessionMenu, GameOverSilencesTheSessionAndReachesTheMainMenuAfterFiveSeco
 TEST_F(SessionMenu, CompletionPlaysTheEndingAndReachesTheMainMenuAfterFourteenSeconds) {
     StartLevel();
     GroupOf("Menu")->alpha = 1;
+    gm->playerTransform->SetPosition({3, 0, 4});
+    gm->playerTransform->SetEulerAngles({0, 90, 0});
     gm->GameCompleted();
     EXPECT_TRUE(gm->GameCompletedVar);
     EXPECT_TRUE(gm->player->blocked);
@@ -130,8 +132,18 @@ TEST_F(SessionMenu, CompletionPlaysTheEndingAndReachesTheMainMenuAfterFourteenSe
     EXPECT_FALSE(music->loop);
     EXPECT_FLOAT_EQ(music->volume, 0.6f);
     EXPECT_TRUE(music->isPlaying());
+    EXPECT_FALSE(gm->HandFlashlight->enabled());
+    CameraPathAnimator* path = gm->endingAnimation;
+    EXPECT_TRUE(path->enabled());
+    EXPECT_TRUE(path->isPlaying());
+    EXPECT_EQ(path->points[0].position, (Vector3{3, 0, 4}));
+    EXPECT_NEAR(path->points[0].rotation.eulerAngles().y, 90, 1e-3);
+    EXPECT_EQ(path->pointCount(), 3);  // the rest of the path is the scene's
 
-    Frames(14 * 60 - 1);
+    Frames(12 * 60 + 1);
+    EXPECT_FALSE(path->isPlaying());
+    EXPECT_NEAR((gm->cameraTransform->position() - Vector3{0, 6, -6}).magnitude(), 0, 1e-3);
+    Frames(2 * 60 - 2);
     EXPECT_EQ(scene().name(), "SessionRoom");
     EXPECT_NEAR(gm->gameCompletedCanvas->alpha, 0.7f, 1e-3);
     EXPECT_EQ(music->clip, gm->gameEndingClip);  // the playlist does not take over
