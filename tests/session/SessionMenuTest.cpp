@@ -1,6 +1,7 @@
 // The in-game menu, hiding and showing the controls, and the ends of a session.
 #include <gtest/gtest.h>
 
+#include "items/Container.h"
 #include "platform/app/Console.h"
 #include "session/MenuButton.h"
 #include "session/SessionLevelFixture.h"
@@ -80,6 +81,24 @@ TEST_F(SessionMenu, MenuButtonOpensTheMenu) {
     EXPECT_EQ(Console::Execute("press MenuButton").line, "");
     EXPECT_FLOAT_EQ(GroupOf("Menu")->alpha, 1);
     EXPECT_FALSE(CanvasOf("Joystick")->enabled());
+}
+
+TEST_F(SessionMenu, FinishingHidesTheOutlineOfTheLookedAtObjectButLeavesItsLabel) {
+    StartLevel();
+    auto containers = FindObjectsOfType<Container>();
+    ASSERT_FALSE(containers.empty());
+    Container* c = containers.front();
+    c->transform()->SetPosition(gm->cameraTransform->position() + gm->cameraTransform->forward());
+    Frames(1);
+    ASSERT_EQ(gm->currentContainer.get(), c);
+    ASSERT_TRUE(c->myOutline->enabled());
+    ASSERT_TRUE(c->itemText->enabled());
+    std::string label = c->itemText->text;
+    EXPECT_FALSE(label.empty());
+    gm->finishAll();
+    EXPECT_FALSE(c->myOutline->enabled());
+    EXPECT_TRUE(c->itemText->enabled());
+    EXPECT_EQ(c->itemText->text, label);
 }
 
 TEST_F(SessionMenu, GameOverSilencesTheSessionAndReachesTheMainMenuAfterFiveSeconds) {
