@@ -19,16 +19,16 @@ namespace nyx {
 NYX_REGISTER_COMPONENT(Evil);
 
 namespace {
-constexpr int kFirstStartPoint = 5;   // start points are drawn from 5 ...
-constexpr int kLastStartPoint = 20;   // ... to 20, both included
-constexpr float kWalkingSpeed = 2;    // playback speed of the walking clip
-constexpr float kAttackSpeed = 1;     // playback speed of the attacking clip
+constexpr int kFirstStartPoint = 5;  // start points are drawn from 5 ...
+constexpr int kLastStartPoint = 20;  // ... to 20, both included
+constexpr float kWalkingSpeed = 2;   // playback speed of the walking clip
+constexpr float kAttackSpeed = 1;    // playback speed of the attacking clip
 constexpr float kKillTimeScale = 0.75f;
-constexpr float kSleepClipDelay = 0.25f;   // seconds from falling asleep to the waiting clip
-constexpr float kScreamDelay = 0.25f;      // seconds from the contact to the scream
-constexpr float kAttackDelay = 1.35f;      // seconds from the contact to the attacking clip
-constexpr float kSlashDelay = 0.25f;       // seconds from the attacking clip to the slash
-constexpr float kBloodDelay = 0.35f;       // seconds from the attacking clip to the blood
+constexpr float kSleepClipDelay = 0.25f;  // seconds from falling asleep to the waiting clip
+constexpr float kScreamDelay = 0.25f;     // seconds from the contact to the scream
+constexpr float kAttackDelay = 1.35f;     // seconds from the contact to the attacking clip
+constexpr float kSlashDelay = 0.25f;      // seconds from the attacking clip to the slash
+constexpr float kBloodDelay = 0.35f;      // seconds from the attacking clip to the blood
 
 // The vision cone on the stairs and after leaving them: angle (degrees), range, near range,
 // height above and height below (world units).
@@ -52,14 +52,24 @@ std::string PatrolPointName(int index) {
 }
 }  // namespace
 
+Evil::Evil() = default;
+Evil::Evil(const Evil&) = default;
+Evil::~Evil() = default;
+
 const char* Evil::StateName(State s) {
     switch (s) {
-        case State::Walking: return "Walking";
-        case State::Running: return "Running";
-        case State::Waiting: return "Waiting";
-        case State::Dying: return "Dying";
-        case State::Attacking: return "Attacking";
-        case State::Screaming: return "Screaming";
+        case State::Walking:
+            return "Walking";
+        case State::Running:
+            return "Running";
+        case State::Waiting:
+            return "Waiting";
+        case State::Dying:
+            return "Dying";
+        case State::Attacking:
+            return "Attacking";
+        case State::Screaming:
+            return "Screaming";
     }
     return "Walking";
 }
@@ -280,11 +290,16 @@ Routine Evil::playBlood() {
 }
 
 bool Evil::CallMethod(std::string_view name) {
-    if (name == "CreateWaypoint") CreateWaypoint();
-    else if (name == "sleepMonster") sleepMonster();
-    else if (name == "awakeMonster") awakeMonster();
-    else if (name == "ForgotPlayer") ForgotPlayer();
-    else return false;
+    if (name == "CreateWaypoint")
+        CreateWaypoint();
+    else if (name == "sleepMonster")
+        sleepMonster();
+    else if (name == "awakeMonster")
+        awakeMonster();
+    else if (name == "ForgotPlayer")
+        ForgotPlayer();
+    else
+        return false;
     return true;
 }
 

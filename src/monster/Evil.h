@@ -25,6 +25,11 @@ public:
     enum class State : int { Walking = 0, Running = 1, Waiting = 2, Dying = 3, Attacking = 4, Screaming = 5 };
     static const char* StateName(State s);
 
+    // Out of line: the handles below name classes this header only declares.
+    Evil();
+    Evil(const Evil&);
+    ~Evil() override;
+
     // ---- Data model, in declared order ------------------------------------------------------
     State currentState = State::Walking;
     Ref<Animation> currentAnimation;

@@ -45,7 +45,8 @@ NYX_STATE_PROVIDER(40, "monster.behaviour", [](Json& root) {
     m["SavedStartPoint"] = evil->SavedStartPoint;
     Json path = Json::array();
     if (evil->enemy)
-        for (const auto& entry : evil->enemy->patrolPath) path.push_back(PatrolIndex(entry));
+        for (const auto& entry : evil->enemy->patrolPath)
+            path.push_back(PatrolIndex(entry));
     m["patrolPath"] = path;
     const AnimationState* playing = evil->currentAnimation ? evil->currentAnimation->playingState() : nullptr;
     m["animation"] = {{"clip", playing ? playing->name() : ""}, {"playing", playing != nullptr}};

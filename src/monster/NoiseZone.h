@@ -11,9 +11,9 @@ namespace nyx {
 class NoiseZone : public Component {
     NYX_COMPONENT(NoiseZone)
 public:
-    float alert_range = 20;   // world units: agents closer than this hear the noise
-    float cooldown = 4;       // seconds of rest after sounding
-    Ref<GameObject> noise_fx; // optional effect template, spawned 1 unit above the zone
+    float alert_range = 20;    // world units: agents closer than this hear the noise
+    float cooldown = 4;        // seconds of rest after sounding
+    Ref<GameObject> noise_fx;  // optional effect template, spawned 1 unit above the zone
 
     template <class V>
     void fields(V& v) {

@@ -16,9 +16,9 @@ class PerceptionVision;
 class NoiseZone2D : public Component {
     NYX_COMPONENT(NoiseZone2D)
 public:
-    float alert_range = 20;   // units in the x-y plane
-    float cooldown = 4;       // seconds of rest after sounding
-    Ref<GameObject> noise_fx; // optional effect template, spawned 1 unit above the zone (+y)
+    float alert_range = 20;    // units in the x-y plane
+    float cooldown = 4;        // seconds of rest after sounding
+    Ref<GameObject> noise_fx;  // optional effect template, spawned 1 unit above the zone (+y)
 
     template <class V>
     void fields(V& v) {

@@ -12,7 +12,8 @@ using Monster = test::MonsterTest;
 
 std::vector<int> Ascending(int from, int to) {
     std::vector<int> v;
-    for (int i = from; i <= to; ++i) v.push_back(i);
+    for (int i = from; i <= to; ++i)
+        v.push_back(i);
     return v;
 }
 
@@ -22,12 +23,14 @@ TEST_F(Monster, PatrolPathListsTheOtherPointsInAscendingOrderWithWrapAround) {
         std::vector<int> path;
     };
     std::vector<int> from20 = Ascending(21, 36);
-    for (int i : Ascending(0, 19)) from20.push_back(i);
+    for (int i : Ascending(0, 19))
+        from20.push_back(i);
     for (const Case& c : {Case{20, from20}, Case{36, Ascending(0, 35)}, Case{0, Ascending(1, 36)}}) {
         evil->SavedStartPoint = c.start;
         evil->CreateWaypoint();
         std::vector<int> path;
-        for (auto& entry : agent->patrolPath) path.push_back(PointIndex(entry.ownerObject()));
+        for (auto& entry : agent->patrolPath)
+            path.push_back(PointIndex(entry.ownerObject()));
         EXPECT_EQ(path, c.path) << "start " << c.start;
         Vector3 start = scene().Find("PatrolPoint " + std::to_string(c.start))->transform()->position();
         EXPECT_EQ(monsterGo->transform()->position(), start);
@@ -218,7 +221,7 @@ TEST_F(Monster, KillTimeline) {
         EXPECT_LT(e.at, at + frame + 1e-6) << e.what;
     }
     EXPECT_TRUE(player->dead);
-    EXPECT_FLOAT_EQ(Time::timeScale(), 0.75f);  // never restored here
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.75f);            // never restored here
     EXPECT_EQ(evil->currentState, Evil::State::Walking);  // the kill plays its clips directly
 }
 

@@ -9,6 +9,7 @@
 #include "monster/Evil.h"
 #include "platform/ai/PerceptionAgent.h"
 #include "platform/animation/Animation.h"
+#include "platform/animation/CameraPathAnimator.h"
 #include "platform/core/EngineFixture.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -21,7 +22,8 @@ namespace nyx::test {
 
 class MonsterTest : public EngineTest {
 protected:
-    static constexpr const char* kClipNames[6] = {"Walking", "Running", "Waiting", "Dying", "Attacking", "Screaming"};
+    static constexpr const char* kClipNames[6] = {"Walking", "Running",   "Waiting",
+                                                  "Dying",   "Attacking", "Screaming"};
 
     void SetUp() override {
         EngineTest::SetUp();
@@ -56,7 +58,8 @@ protected:
         monsterGo->transform()->SetPosition({0, 0, 0});
         anim = monsterGo->AddComponent<Animation>();
         anim->playAutomatically = false;
-        for (const char* name : kClipNames) anim->AddClip(AnimationClip::Make(name, 1, WrapMode::Loop));
+        for (const char* name : kClipNames)
+            anim->AddClip(AnimationClip::Make(name, 1, WrapMode::Loop));
         sound = monsterGo->AddComponent<AudioSource>();
         sound->loop = true;
         body = monsterGo->AddComponent<Rigidbody>();
@@ -67,10 +70,16 @@ protected:
         evil = monsterGo->AddComponent<Evil>();
         evil->gm = gm;
         scream = s.CreateGameObject("Final Scream")->AddComponent<AudioSource>();
+        scream->clip = AssetRef<AudioClip>(AudioClip::Make("sounds/scream", 2));
         evil->finalScream = scream;
         hitClip = AssetRef<AudioClip>(AudioClip::Make("sounds/hit", 1));
         evil->enemyHitClip = hitClip;
         monsterGo->SetActive(true);
+        player->monsterTransform = monsterGo->transform();
+        for (auto* path : {&player->dieEffectOne, &player->dieEffectTwo}) {
+            *path = s.CreateGameObject("Death Path")->AddComponent<CameraPathAnimator>();
+            (*path)->SetPoint(2, {}, {});
+        }
         gm->monster = agent;
         gm->monsterEvil = evil;
         gm->playerVisionTarget = target;

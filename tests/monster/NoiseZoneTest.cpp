@@ -124,7 +124,7 @@ protected:
         MonsterTest::SetUp();
         evil->awakeMonster();
         GameObject* go = scene().CreateGameObject("Wardrobe");
-        go->transform()->SetPosition({40, 1, 40});
+        go->transform()->SetPosition({30, 1, 30});
         auto* box = go->AddComponent<BoxCollider>();
         box->isTrigger = true;
         box->size = {2, 2, 2};
@@ -153,7 +153,7 @@ TEST_F(HidingPlaces, HidingEndsAChaseAndLeavingMakesThePlayerVisible) {
 
 TEST_F(HidingPlaces, PhysicsDeliversTheVolumeCrossings) {
     // The player's body walks into the wardrobe volume and out again through the physics world.
-    player->transform()->SetPosition({40, 1, 40});
+    player->transform()->SetPosition({30, 1, 30});
     Frames(2);
     EXPECT_FALSE(target->visible);
     player->transform()->SetPosition({45, 1, 45});
