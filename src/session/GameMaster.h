@@ -6,12 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "frontend/AdManager.h"
-#include "items/Container.h"
-#include "items/Item.h"
-#include "lockpick/BrasswickLockpickMaster.h"
-#include "lockpick/BrasswickLockpickable.h"
-#include "monster/Evil.h"
 #include "platform/ai/PerceptionAgent.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/CameraPathAnimator.h"
@@ -26,15 +20,23 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ProgressBar.h"
 #include "platform/ui/Text.h"
-#include "player/JoystickMovement.h"
-#include "player/Player.h"
-#include "player/TouchMovement.h"
-#include "spells/SkillButton.h"
 
 namespace nyx {
 
+class AdManager;
+class BrasswickLockpickMaster;
+class BrasswickLockpickable;
+class Container;
+class Evil;
+class Item;
+class JoystickMovement;
+class Player;
+class SkillButton;
+class SkillPlayer;
+class TouchMovement;
 struct SaveData;
 struct SkillSaveData;
+enum class ItemType : int;
 
 class GameMaster : public Component {
     NYX_COMPONENT(GameMaster)
@@ -273,3 +275,16 @@ private:
 };
 
 }  // namespace nyx
+
+// The classes GameMaster's fields refer to, complete wherever this header is included: the field
+// listing's template code needs them by the end of every source file that includes it.
+#include "frontend/AdManager.h"
+#include "items/Container.h"
+#include "items/Item.h"
+#include "lockpick/BrasswickLockpickMaster.h"
+#include "lockpick/BrasswickLockpickable.h"
+#include "monster/Evil.h"
+#include "player/JoystickMovement.h"
+#include "player/Player.h"
+#include "player/TouchMovement.h"
+#include "spells/SkillButton.h"

@@ -1,0 +1,3 @@
+#pragma once
+// The interface's raw image lives with the other interface controls.
+#include "platform/ui/Image.h"
