@@ -488,7 +488,7 @@ void PhysicsWorld::Step(float dt) {
 }
 
 void PhysicsWorld::MoveDynamic(Rigidbody* rb, float dt) {
-    if (rb->isKinematic || !rb->isActiveAndEnabled()) return;
+    if (rb->isKinematic || rb->driven() || !rb->isActiveAndEnabled()) return;
     Vector3 v = rb->velocity;
     if (rb->useGravity) v.y -= kGravity * dt;
     const RigidbodyConstraints axes[3] = {RigidbodyConstraints::FreezePositionX,

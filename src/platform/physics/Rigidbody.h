@@ -63,6 +63,10 @@ public:
     void MovePosition(Vector3 p);
     void MoveRotation(Quaternion q);
     Vector3 position() const;
+    /// A body moved by something else each frame (a navigation agent) is not moved by physics,
+    /// whether kinematic or not.
+    void SetDriven(bool on) { drivers_ += on ? 1 : -1; }
+    bool driven() const { return drivers_ > 0; }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -71,6 +75,7 @@ public:
 private:
     friend class PhysicsWorld;
     PhysicsWorld* world_ = nullptr;  // while registered
+    int drivers_ = 0;
 };
 
 }  // namespace nyx
