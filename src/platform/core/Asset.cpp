@@ -18,6 +18,8 @@ Cache& cache() {
 
 void Assets::RegisterLoader(const std::string& kind, Loader loader) { cache().loaders[kind] = std::move(loader); }
 
+bool Assets::HasLoader(const std::string& kind) { return cache().loaders.count(kind) != 0; }
+
 std::shared_ptr<Asset> Assets::Load(const std::string& kind, const std::string& name, std::string& error) {
     auto& c = cache();
     std::string key = kind + ":" + name;

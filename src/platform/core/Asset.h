@@ -56,6 +56,7 @@ public:
     using Loader = std::function<std::shared_ptr<Asset>(const std::string& name, std::string& error)>;
 
     static void RegisterLoader(const std::string& kind, Loader loader);
+    static bool HasLoader(const std::string& kind);
     /// Loads (or returns the cached) asset of `kind` named `name`; null with `error` set on failure.
     static std::shared_ptr<Asset> Load(const std::string& kind, const std::string& name, std::string& error);
     template <class A>

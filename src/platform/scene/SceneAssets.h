@@ -1,0 +1,84 @@
+#pragma once
+// Geometry, materials and keyframed clips read from scene files, in engine coordinates, and the
+// functions that hand them to the rendering, physics and animation modules.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Asset.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+
+namespace nyx {
+
+/// A material of a scene file (glTF metallic-roughness, base colour only).
+struct SceneMaterial {
+    std::string name;
+    Color baseColor{1, 1, 1, 1};
+    std::string baseColorTexture;  // asset name, e.g. "textures/wood"; empty for none
+    float roughness = 1;
+    float metallic = 0;
+    Color emissive{0, 0, 0, 1};
+};
+
+/// One glTF mesh: a list of triangle lists, each with its material. Positions and normals are in
+/// the node's local engine space; triangles wind clockwise seen from the front, the engine's way.
+struct SceneMesh {
+    struct Primitive {
+        std::vector<Vector3> positions;
+        std::vector<Vector3> normals;     // empty when the file has none
+        std::vector<Vector2> uvs;         // empty when the file has none
+        std::vector<std::uint32_t> indices;
+        std::shared_ptr<const SceneMaterial> material;
+    };
+    std::string name;
+    std::vector<Primitive> primitives;
+    /// Local bounds of all positions.
+    Vector3 boundsMin, boundsMax;
+};
+
+/// A keyframed clip (glTF animation): channels that move nodes of the scene.
+struct SceneClip {
+    enum class Path { Translation, Rotation, Scale };
+    struct Channel {
+        Ref<GameObject> target;
+        std::string targetPath;  // "/Root/Child" in the scene file
+        Path path = Path::Translation;
+        bool step = false;       // step interpolation; otherwise linear (slerp for rotations)
+        std::vector<float> times;
+        std::vector<Vector3> vectors;        // translation or scale keys
+        std::vector<Quaternion> rotations;   // rotation keys
+    };
+    std::string name;  // the glTF animation's name, e.g. "monster/walk"
+    float length = 0;  // seconds
+    std::vector<Channel> channels;
+};
+
+/// Holds the mesh of a node until a renderer takes it over (see HandOverMesh).
+class SceneMeshHolder : public Component {
+    NYX_COMPONENT(SceneMeshHolder)
+public:
+    std::shared_ptr<const SceneMesh> mesh;
+};
+
+/// A clip read from a scene file, kept in the asset cache under kind "SceneClip" and its name.
+class SceneClipAsset final : public Asset {
+public:
+    static constexpr const char* kKind = "SceneClip";
+    std::shared_ptr<const SceneClip> clip;
+};
+
+// ---- Hand-over points (HandOver.cpp) ------------------------------------------------------------
+// Each is the single place where scene data becomes a module's own component or asset.
+
+/// A node with a glTF mesh: gives `go` what draws it.
+void HandOverMesh(GameObject& go, std::shared_ptr<const SceneMesh> mesh);
+/// A node whose extras ask for {"type": "MeshCollider"} and carries a glTF mesh: gives the
+/// created collider `collider` that mesh. Returns false when the collider cannot take it.
+bool HandOverMeshCollider(Component& collider, std::shared_ptr<const SceneMesh> mesh);
+/// Makes the asset that clip-playing components reference by the clip's name; it is added to the
+/// asset cache before component fields are set.
+void HandOverClip(std::shared_ptr<const SceneClip> clip);
+
+}  // namespace nyx

@@ -1,0 +1,968 @@
+#include "platform/scene/SceneFile.h"
+
+#include <cxxabi.h>
+#include <tiny_gltf.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Layers.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneEvent.h"
+#include "platform/core/SceneManager.h"
+#include "platform/scene/SceneAssets.h"
+#include "platform/storage/Files.h"
+
+namespace nyx {
+
+const SceneFileReport::Node* SceneFileReport::FindNode(const std::string& p) const {
+    for (auto& n : nodes)
+        if (n.path == p) return &n;
+    return nullptr;
+}
+
+namespace {
+
+using json = nlohmann::json;
+
+constexpr size_t kMaxErrors = 25;  // the rest are counted, not listed
+
+json ToJson(const tinygltf::Value& v) {
+    switch (v.Type()) {
+        case tinygltf::BOOL_TYPE:
+            return v.Get<bool>();
+        case tinygltf::INT_TYPE:
+            return v.Get<int>();
+        case tinygltf::REAL_TYPE:
+            return v.Get<double>();
+        case tinygltf::STRING_TYPE:
+            return v.Get<std::string>();
+        case tinygltf::ARRAY_TYPE: {
+            json a = json::array();
+            for (size_t i = 0; i < v.ArrayLen(); ++i) a.push_back(ToJson(v.Get(static_cast<int>(i))));
+            return a;
+        }
+        case tinygltf::OBJECT_TYPE: {
+            json o = json::object();
+            for (auto& k : v.Keys()) o[k] = ToJson(v.Get(k));
+            return o;
+        }
+        default:
+            return nullptr;
+    }
+}
+
+std::string Describe(const json& j) {
+    std::string s = j.dump();
+    if (s.size() > 60) s = s.substr(0, 57) + "...";
+    return s;
+}
+
+/// "nyx::BrasswickLockpickable" -> "BrasswickLockpickable".
+std::string PlainTypeName(const char* mangled) {
+    int status = 0;
+    char* d = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string s = (status == 0 && d) ? d : mangled;
+    std::free(d);
+    if (auto p = s.rfind("::"); p != std::string::npos) s = s.substr(p + 2);
+    return s;
+}
+
+// The z mirror between glTF (right-handed) and the engine (left-handed, +z forward).
+Vector3 Mirror(Vector3 v) { return {v.x, v.y, -v.z}; }
+Quaternion Mirror(Quaternion q) { return {-q.x, -q.y, q.z, q.w}; }
+
+bool SkipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int,
+               void*) {
+    return true;  // textures are assets of their own; only the uri is kept
+}
+
+class Loader {
+public:
+    Loader(Scene& scene, std::string file, SceneFileReport& report)
+        : scene_(scene), file_(std::move(file)), report_(report) {}
+
+    bool Run(const std::string& path, std::string& error);
+
+    // Message helpers.
+    void Fail(const std::string& where, const std::string& what) {
+        if (errors_.size() < kMaxErrors)
+            errors_.push_back(file_ + ": " + where + ": " + what);
+        else
+            ++extraErrors_;
+    }
+    static std::string NodeWhere(const std::string& path) { return "node \"" + path + "\""; }
+
+    // References and assets, resolved after every node exists.
+    GameObject* Resolve(const std::string& ref, std::string& why) const;
+    void Defer(std::function<void()> fn) { deferred_.push_back(std::move(fn)); }
+
+    const std::string& file() const { return file_; }
+    void NoteUnknownField(const std::string& type, const std::string& field, const std::string& node) {
+        auto& u = unknownFields_[type + "." + field];
+        if (u.count++ == 0) u.first = node;
+    }
+    void AssignAsset(AssetRefBase& ref, const std::string& name, const std::string& where);
+    bool Skipped(const GameObject* go, const std::string& type) const {
+        auto it = skippedOn_.find(go);
+        return it != skippedOn_.end() && it->second.count(type) != 0;
+    }
+
+private:
+    bool ParseFile(const std::string& path, std::string& error);
+    void CreateNode(int index, Transform* parent, const std::string& parentPath, std::set<int>& seen);
+    void ReadExtras(int index);
+    void ReadComponents(GameObject& go, const std::string& path, const json& list,
+                        std::vector<SceneFileReport::Entry>& entries);
+    void ReadMesh(GameObject& go, int meshIndex, const std::string& path);
+    std::shared_ptr<const SceneMesh> MeshOf(int meshIndex, const std::string& path);
+    std::shared_ptr<const SceneMaterial> MaterialOf(int materialIndex);
+    void ReadAnimations();
+
+    template <class T>
+    bool ReadAccessor(int accessorIndex, int components, std::vector<T>& out, const std::string& where);
+    bool ReadIndices(int accessorIndex, std::vector<std::uint32_t>& out, const std::string& where);
+
+    Scene& scene_;
+    std::string file_;
+    SceneFileReport& report_;
+    tinygltf::Model model_;
+    std::vector<std::string> errors_;
+    size_t extraErrors_ = 0;
+
+    std::vector<GameObject*> objects_;  // by node index
+    std::vector<std::string> paths_;    // by node index
+    std::map<std::string, std::vector<GameObject*>> byName_;
+    std::map<std::string, std::vector<GameObject*>> byPath_;
+    std::map<const GameObject*, std::set<std::string>> skippedOn_;  // unknown types per object
+    struct Count {
+        int count = 0;
+        std::string first;
+    };
+    std::map<std::string, Count> unknownTypes_, unknownFields_;
+    std::vector<std::function<void()>> deferred_;
+    std::map<int, std::shared_ptr<const SceneMesh>> meshes_;
+    std::map<int, std::shared_ptr<const SceneMaterial>> materials_;
+    std::vector<std::pair<Component*, int>> meshColliders_;  // collider, mesh index
+    std::vector<std::string> meshColliderPaths_;
+
+    friend class FieldReader;
+};
+
+/// Sets the fields of one component from its entry in the file.
+class FieldReader final : public FieldVisitor {
+public:
+    FieldReader(Loader& l, std::string path, std::string type, const json& entry)
+        : l_(l), path_(std::move(path)), type_(std::move(type)), entry_(entry) {}
+
+    using FieldVisitor::operator();
+
+    /// Keys of the entry that no field took.
+    void ReportUnused() {
+        for (auto& [k, v] : entry_.items())
+            if (k != "type" && k != "enabled" && !used_.count(k)) l_.NoteUnknownField(type_, k, path_);
+    }
+
+    void operator()(const char* n, bool& v) override {
+        if (auto* j = Take(n)) {
+            if (j->is_boolean())
+                v = j->get<bool>();
+            else
+                Wrong(n, "true or false", *j);
+        }
+    }
+    void operator()(const char* n, int& v) override {
+        if (auto* j = Take(n)) ReadInt(n, *j, v);
+    }
+    void operator()(const char* n, float& v) override {
+        if (auto* j = Take(n)) ReadFloat(n, *j, v);
+    }
+    void operator()(const char* n, double& v) override {
+        if (auto* j = Take(n)) {
+            if (j->is_number())
+                v = j->get<double>();
+            else
+                Wrong(n, "a number", *j);
+        }
+    }
+    void operator()(const char* n, std::string& v) override {
+        if (auto* j = Take(n)) {
+            if (j->is_string())
+                v = j->get<std::string>();
+            else
+                Wrong(n, "a string", *j);
+        }
+    }
+    void operator()(const char* n, Vector2& v) override {
+        if (auto* j = Take(n)) {
+            float a[2];
+            if (Floats(*j, a, 2, 2)) v = {a[0], a[1]};
+            else Wrong(n, "[x, y]", *j);
+        }
+    }
+    void operator()(const char* n, Vector3& v) override {
+        if (auto* j = Take(n)) {
+            float a[3];
+            if (Floats(*j, a, 3, 3)) v = {a[0], a[1], a[2]};
+            else Wrong(n, "[x, y, z]", *j);
+        }
+    }
+    void operator()(const char* n, Color& v) override {
+        if (auto* j = Take(n)) {
+            float a[4] = {0, 0, 0, 1};
+            if (Floats(*j, a, 3, 4)) v = {a[0], a[1], a[2], a[3]};
+            else Wrong(n, "[r, g, b, a]", *j);
+        }
+    }
+    void operator()(const char* n, std::vector<int>& v) override {
+        if (auto* j = Take(n)) {
+            if (!j->is_array()) return Wrong(n, "a list of whole numbers", *j);
+            std::vector<int> out(j->size());
+            for (size_t i = 0; i < j->size(); ++i)
+                if (!ReadInt(n, (*j)[i], out[i])) return;
+            v = std::move(out);
+        }
+    }
+    void operator()(const char* n, std::vector<float>& v) override {
+        if (auto* j = Take(n)) {
+            if (!j->is_array()) return Wrong(n, "a list of numbers", *j);
+            std::vector<float> out(j->size());
+            for (size_t i = 0; i < j->size(); ++i)
+                if (!ReadFloat(n, (*j)[i], out[i])) return;
+            v = std::move(out);
+        }
+    }
+    void operator()(const char* n, std::vector<std::string>& v) override {
+        if (auto* j = Take(n)) {
+            if (!j->is_array()) return Wrong(n, "a list of strings", *j);
+            std::vector<std::string> out;
+            for (auto& e : *j) {
+                if (!e.is_string()) return Wrong(n, "a list of strings", *j);
+                out.push_back(e.get<std::string>());
+            }
+            v = std::move(out);
+        }
+    }
+    void operator()(const char* n, std::vector<Vector3>& v) override {
+        if (auto* j = Take(n)) {
+            if (!j->is_array()) return Wrong(n, "a list of [x, y, z]", *j);
+            std::vector<Vector3> out;
+            for (auto& e : *j) {
+                float a[3];
+                if (!Floats(e, a, 3, 3)) return Wrong(n, "a list of [x, y, z]", *j);
+                out.push_back({a[0], a[1], a[2]});
+            }
+            v = std::move(out);
+        }
+    }
+    void operator()(const char* n, RefBase& v) override {
+        if (auto* j = Take(n)) {
+            if (j->is_null()) return v.reset();
+            if (!j->is_string()) return Wrong(n, "a node name or path", *j);
+            DeferRef(n, j->get<std::string>(), v);
+        }
+    }
+    void operator()(const char* n, AssetRefBase& v) override {
+        if (auto* j = Take(n)) {
+            if (j->is_null()) return (void)v.Assign(nullptr);
+            if (!j->is_string()) return Wrong(n, "an asset name", *j);
+            l_.AssignAsset(v, j->get<std::string>(), Where(n));
+        }
+    }
+    void operator()(const char* n, SceneEvent& v) override {
+        if (auto* j = Take(n)) {
+            if (!j->is_array()) return Wrong(n, "a list of {\"target\": node, \"method\": name}", *j);
+            for (auto& e : *j) {
+                if (!e.is_object() || !e.contains("target") || !e["target"].is_string() || !e.contains("method") ||
+                    !e["method"].is_string() || e["method"].get<std::string>().empty())
+                    return Wrong(n, "a list of {\"target\": node, \"method\": name}", *j);
+            }
+            v.listeners.clear();
+            v.listeners.resize(j->size());
+            std::string where = Where(n);
+            for (size_t i = 0; i < j->size(); ++i) {
+                std::string target = (*j)[i]["target"].get<std::string>();
+                v.listeners[i].method = (*j)[i]["method"].get<std::string>();
+                SceneEvent* ev = &v;
+                Loader* l = &l_;
+                l_.Defer([l, ev, i, target, where] {
+                    std::string why;
+                    GameObject* go = l->Resolve(target, why);
+                    if (!go) return l->Fail(where, "listener " + std::to_string(i) + ": " + why);
+                    ev->listeners[i].target = go;
+                });
+            }
+        }
+    }
+    void refList(const char* n, RefListView view) override {
+        if (auto* j = Take(n)) {
+            if (!j->is_array()) return Wrong(n, "a list of node names or paths", *j);
+            for (auto& e : *j)
+                if (!e.is_string() && !e.is_null()) return Wrong(n, "a list of node names or paths", *j);
+            view.resize(j->size());
+            for (size_t i = 0; i < j->size(); ++i) {
+                if ((*j)[i].is_null()) continue;  // an empty entry stays empty
+                DeferRef((std::string(n) + "[" + std::to_string(i) + "]").c_str(), (*j)[i].get<std::string>(),
+                         view.at(i));
+            }
+        }
+    }
+    void assetList(const char* n, AssetListView view) override {
+        if (auto* j = Take(n)) {
+            if (!j->is_array()) return Wrong(n, "a list of asset names", *j);
+            for (auto& e : *j)
+                if (!e.is_string()) return Wrong(n, "a list of asset names", *j);
+            view.resize(j->size());
+            for (size_t i = 0; i < j->size(); ++i)
+                l_.AssignAsset(view.at(i), (*j)[i].get<std::string>(),
+                               Where((std::string(n) + "[" + std::to_string(i) + "]").c_str()));
+        }
+    }
+
+private:
+    const json* Take(const char* n) {
+        auto it = entry_.find(n);
+        if (it == entry_.end()) return nullptr;
+        used_.insert(n);
+        return &*it;
+    }
+    std::string Where(const char* field) const {
+        return Loader::NodeWhere(path_) + ": " + type_ + "." + field;
+    }
+    void Wrong(const char* n, const char* expected, const json& got) {
+        l_.Fail(Where(n), std::string("expected ") + expected + ", got " + Describe(got));
+    }
+    bool ReadInt(const char* n, const json& j, int& v) {
+        if (j.is_number_integer() ||
+            (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>() && std::isfinite(j.get<double>()))) {
+            double d = j.get<double>();
+            if (d >= -2147483648.0 && d <= 2147483647.0) {
+                v = static_cast<int>(d);
+                return true;
+            }
+        }
+        Wrong(n, "a whole number", j);
+        return false;
+    }
+    bool ReadFloat(const char* n, const json& j, float& v) {
+        if (j.is_number()) {
+            v = j.get<float>();
+            return true;
+        }
+        Wrong(n, "a number", j);
+        return false;
+    }
+    static bool Floats(const json& j, float* out, size_t minN, size_t maxN) {
+        if (!j.is_array() || j.size() < minN || j.size() > maxN) return false;
+        for (size_t i = 0; i < j.size(); ++i) {
+            if (!j[i].is_number()) return false;
+            out[i] = j[i].get<float>();
+        }
+        return true;
+    }
+    void DeferRef(const char* n, std::string target, RefBase& ref) {
+        if (target.empty()) return ref.reset();
+        std::string where = Where(n);
+        Loader* l = &l_;
+        RefBase* r = &ref;
+        l_.Defer([l, r, target, where] {
+            std::string why;
+            GameObject* go = l->Resolve(target, why);
+            if (!go) return l->Fail(where, why);
+            if (r->AssignFrom(go)) return;
+            std::string want = PlainTypeName(r->targetTypeName());
+            // A target component of a type the engine does not have yet leaves the reference
+            // empty; the skipped type was reported already.
+            if (!l->Skipped(go, want)) l->Fail(where, "\"" + target + "\" has no " + want);
+        });
+    }
+
+    Loader& l_;
+    std::string path_, type_;
+    const json& entry_;
+    std::set<std::string> used_;
+};
+
+GameObject* Loader::Resolve(const std::string& ref, std::string& why) const {
+    if (ref.empty()) {
+        why = "empty reference";
+        return nullptr;
+    }
+    const auto& table = ref.front() == '/' ? byPath_ : byName_;
+    auto it = table.find(ref);
+    if (it == table.end() || it->second.empty()) {
+        why = "no node " + std::string(ref.front() == '/' ? "at path" : "named") + " \"" + ref + "\"";
+        return nullptr;
+    }
+    if (it->second.size() > 1) {
+        why = "\"" + ref + "\" names " + std::to_string(it->second.size()) + " nodes; use its path";
+        return nullptr;
+    }
+    return it->second.front();
+}
+
+void Loader::AssignAsset(AssetRefBase& ref, const std::string& name, const std::string& where) {
+    if (name.empty()) {
+        ref.Assign(nullptr);
+        return;
+    }
+    if (!Assets::HasLoader(ref.kind())) {
+        // Assets the file made itself (clips) are in the cache already; anything else waits for
+        // the engine module that loads this kind.
+        std::string err;
+        if (auto a = Assets::Load(ref.kind(), name, err)) {
+            if (!ref.Assign(a)) Fail(where, "asset \"" + name + "\" is not a " + ref.kind());
+            return;
+        }
+        auto& u = unknownTypes_[std::string("asset kind ") + ref.kind()];
+        if (u.count++ == 0) u.first = where;
+        return;
+    }
+    std::string err;
+    auto a = Assets::Load(ref.kind(), name, err);
+    if (!a) return Fail(where, "asset \"" + name + "\": " + err);
+    if (!ref.Assign(a)) Fail(where, "asset \"" + name + "\" is not a " + ref.kind());
+}
+
+bool Loader::ParseFile(const std::string& path, std::string& error) {
+    if (!Files::Exists(path)) {
+        error = file_ + ": no such scene file";
+        return false;
+    }
+    tinygltf::TinyGLTF gltf;
+    gltf.SetImageLoader(SkipImage, nullptr);
+    std::string err, warn;
+    bool ok;
+    std::string ext = std::filesystem::path(path).extension().string();
+    if (ext == ".glb")
+        ok = gltf.LoadBinaryFromFile(&model_, &err, &warn, path);
+    else
+        ok = gltf.LoadASCIIFromFile(&model_, &err, &warn, path);
+    if (!ok) {
+        while (!err.empty() && (err.back() == '\n' || err.back() == ' ')) err.pop_back();
+        error = file_ + ": not a readable glTF file: " + (err.empty() ? "unknown error" : err);
+        return false;
+    }
+    if (!warn.empty()) report_.warnings.push_back(file_ + ": " + warn);
+    return true;
+}
+
+bool Loader::Run(const std::string& path, std::string& error) {
+    if (!ParseFile(path, error)) return false;
+
+    int sceneIndex = model_.defaultScene >= 0 ? model_.defaultScene : 0;
+    if (model_.scenes.empty() || sceneIndex >= static_cast<int>(model_.scenes.size())) {
+        error = file_ + ": the file holds no scene";
+        return false;
+    }
+    objects_.assign(model_.nodes.size(), nullptr);
+    paths_.assign(model_.nodes.size(), "");
+    std::set<int> seen;
+    for (int root : model_.scenes[static_cast<size_t>(sceneIndex)].nodes) CreateNode(root, nullptr, "", seen);
+    if (errors_.empty()) {
+        ReadAnimations();
+        for (size_t i = 0; i < model_.nodes.size(); ++i)
+            if (objects_[i]) ReadExtras(static_cast<int>(i));
+        for (auto& fn : deferred_) fn();
+        for (size_t i = 0; i < meshColliders_.size(); ++i) {
+            auto [collider, mesh] = meshColliders_[i];
+            auto m = MeshOf(mesh, meshColliderPaths_[i]);
+            if (m && !HandOverMeshCollider(*collider, m))
+                report_.warnings.push_back(file_ + ": " + NodeWhere(meshColliderPaths_[i]) +
+                                           ": MeshCollider cannot take the node's mesh yet");
+        }
+    }
+
+    for (auto& [type, c] : unknownTypes_) {
+        std::string msg = file_ + ": " + (type.rfind("asset kind ", 0) == 0 ? "no loader for " + type + "; left empty"
+                                                                          : "component type \"" + type +
+                                                                                "\" is not known; skipped");
+        msg += " (" + std::to_string(c.count) + (c.count == 1 ? " time, at " : " times, first at ") + c.first + ")";
+        report_.warnings.push_back(msg);
+    }
+    for (auto& [field, c] : unknownFields_)
+        report_.warnings.push_back(file_ + ": \"" + field + "\" is not a field; ignored (" + std::to_string(c.count) +
+                                   (c.count == 1 ? " time, at node \"" : " times, first at node \"") + c.first + "\")");
+
+    if (!errors_.empty()) {
+        error.clear();
+        for (auto& e : errors_) error += (error.empty() ? "" : "\n") + e;
+        if (extraErrors_) error += "\n" + file_ + ": ... and " + std::to_string(extraErrors_) + " more errors";
+        return false;
+    }
+    return true;
+}
+
+void Loader::CreateNode(int index, Transform* parent, const std::string& parentPath, std::set<int>& seen) {
+    if (index < 0 || index >= static_cast<int>(model_.nodes.size())) {
+        Fail("scene", "node index " + std::to_string(index) + " does not exist");
+        return;
+    }
+    if (!seen.insert(index).second) {
+        Fail("node " + std::to_string(index), "listed more than once in the node tree");
+        return;
+    }
+    const tinygltf::Node& n = model_.nodes[static_cast<size_t>(index)];
+    std::string name = n.name.empty() ? "Node " + std::to_string(index) : n.name;
+    std::string path = parentPath + "/" + name;
+    if (name.find('/') != std::string::npos) Fail(NodeWhere(path), "a node name may not contain '/'");
+    GameObject* go = scene_.CreateGameObject(name, parent);
+    objects_[static_cast<size_t>(index)] = go;
+    paths_[static_cast<size_t>(index)] = path;
+    byName_[name].push_back(go);
+    byPath_[path].push_back(go);
+
+    Transform* t = go->transform();
+    if (n.matrix.size() == 16) {
+        const auto& m = n.matrix;  // column-major
+        Vector3 c0{float(m[0]), float(m[1]), float(m[2])}, c1{float(m[4]), float(m[5]), float(m[6])},
+            c2{float(m[8]), float(m[9]), float(m[10])};
+        Vector3 s{c0.magnitude(), c1.magnitude(), c2.magnitude()};
+        if (s.x < 1e-8f || s.y < 1e-8f || s.z < 1e-8f) {
+            Fail(NodeWhere(path), "matrix has a zero scale");
+        } else {
+            c0 = c0 / s.x, c1 = c1 / s.y, c2 = c2 / s.z;
+            // Rotation matrix (columns c0 c1 c2) to quaternion.
+            float tr = c0.x + c1.y + c2.z;
+            Quaternion q;
+            if (tr > 0) {
+                float k = std::sqrt(tr + 1.0f) * 2;
+                q = {(c1.z - c2.y) / k, (c2.x - c0.z) / k, (c0.y - c1.x) / k, 0.25f * k};
+            } else if (c0.x > c1.y && c0.x > c2.z) {
+                float k = std::sqrt(1.0f + c0.x - c1.y - c2.z) * 2;
+                q = {0.25f * k, (c1.x + c0.y) / k, (c2.x + c0.z) / k, (c1.z - c2.y) / k};
+            } else if (c1.y > c2.z) {
+                float k = std::sqrt(1.0f + c1.y - c0.x - c2.z) * 2;
+                q = {(c1.x + c0.y) / k, 0.25f * k, (c2.y + c1.z) / k, (c2.x - c0.z) / k};
+            } else {
+                float k = std::sqrt(1.0f + c2.z - c0.x - c1.y) * 2;
+                q = {(c2.x + c0.z) / k, (c2.y + c1.z) / k, 0.25f * k, (c0.y - c1.x) / k};
+            }
+            t->SetLocalPosition(Mirror(Vector3{float(m[12]), float(m[13]), float(m[14])}));
+            t->SetLocalRotation(Mirror(q.Normalized()));
+            t->SetLocalScale(s);
+        }
+    } else {
+        if (n.translation.size() == 3)
+            t->SetLocalPosition(Mirror(Vector3{float(n.translation[0]), float(n.translation[1]), float(n.translation[2])}));
+        if (n.rotation.size() == 4)
+            t->SetLocalRotation(Mirror(Quaternion{float(n.rotation[0]), float(n.rotation[1]), float(n.rotation[2]),
+                                                  float(n.rotation[3])}
+                                           .Normalized()));
+        if (n.scale.size() == 3) t->SetLocalScale({float(n.scale[0]), float(n.scale[1]), float(n.scale[2])});
+    }
+    for (int child : n.children) CreateNode(child, t, path, seen);
+}
+
+void Loader::ReadExtras(int index) {
+    const tinygltf::Node& n = model_.nodes[static_cast<size_t>(index)];
+    GameObject& go = *objects_[static_cast<size_t>(index)];
+    const std::string& path = paths_[static_cast<size_t>(index)];
+    SceneFileReport::Node rec;
+    rec.object = &go;
+    rec.path = path;
+
+    json extras = ToJson(n.extras);
+    if (!extras.is_null() && !extras.is_object()) {
+        Fail(NodeWhere(path), "extras must be an object, got " + Describe(extras));
+        extras = json::object();
+    }
+    if (extras.is_null()) extras = json::object();
+    for (auto& [key, value] : extras.items()) {
+        if (key == "tag") {
+            if (value.is_string() && !value.get<std::string>().empty())
+                go.tag = value.get<std::string>();
+            else
+                Fail(NodeWhere(path), "tag: expected a name, got " + Describe(value));
+        } else if (key == "layer") {
+            int layer = -1;
+            if (value.is_string()) layer = Layers::NameToLayer(value.get<std::string>());
+            if (value.is_number_integer()) layer = value.get<int>();
+            if (layer < 0 || layer > 31)
+                Fail(NodeWhere(path), "layer: expected a layer name or 0..31, got " + Describe(value));
+            else
+                go.layer = layer;
+        } else if (key == "active") {
+            if (value.is_boolean())
+                go.SetActive(value.get<bool>());
+            else
+                Fail(NodeWhere(path), "active: expected true or false, got " + Describe(value));
+        } else if (key == "components") {
+            if (!value.is_array())
+                Fail(NodeWhere(path), "components: expected a list, got " + Describe(value));
+            else
+                ReadComponents(go, path, value, rec.entries);
+        } else {
+            NoteUnknownField("extras", key, path);
+        }
+    }
+    if (n.mesh >= 0) ReadMesh(go, n.mesh, path);
+    report_.nodes.push_back(std::move(rec));
+}
+
+void Loader::ReadComponents(GameObject& go, const std::string& path, const json& list,
+                            std::vector<SceneFileReport::Entry>& entries) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        const json& e = list[i];
+        std::string where = NodeWhere(path) + ": component " + std::to_string(i);
+        if (!e.is_object() || !e.contains("type") || !e["type"].is_string() || e["type"].get<std::string>().empty()) {
+            Fail(where, "expected {\"type\": name, ...}, got " + Describe(e));
+            continue;
+        }
+        std::string type = e["type"].get<std::string>();
+        SceneFileReport::Entry entry;
+        entry.type = type;
+        entry.fields = e;
+        entry.fields.erase("type");
+        if (type == "Transform") {
+            Fail(where, "the transform comes from the node's translation, rotation and scale");
+            continue;
+        }
+        if (auto it = e.find("enabled"); it != e.end() && !it->is_boolean()) {
+            Fail(NodeWhere(path) + ": " + type + ".enabled", "expected true or false, got " + Describe(*it));
+            continue;
+        }
+        std::unique_ptr<Component> c = ComponentRegistry::Create(type);
+        if (!c) {
+            auto& u = unknownTypes_[type];
+            if (u.count++ == 0) u.first = "node \"" + path + "\"";
+            skippedOn_[&go].insert(type);
+            entries.push_back(std::move(entry));
+            continue;
+        }
+        Component* raw = go.AddComponent(std::move(c));
+        FieldReader reader(*this, path, type, e);
+        raw->VisitFields(reader);
+        reader.ReportUnused();
+        if (auto it = e.find("enabled"); it != e.end()) raw->SetEnabled(it->get<bool>());
+        if (type == "MeshCollider" && !e.contains("mesh")) {
+            const tinygltf::Node* node = nullptr;
+            for (size_t k = 0; k < objects_.size(); ++k)
+                if (objects_[k] == &go) node = &model_.nodes[k];
+            if (node && node->mesh >= 0) {
+                meshColliders_.push_back({raw, node->mesh});
+                meshColliderPaths_.push_back(path);
+            } else {
+                Fail(NodeWhere(path) + ": MeshCollider", "the node has no mesh to collide with");
+            }
+        }
+        entry.created = true;
+        entries.push_back(std::move(entry));
+    }
+}
+
+template <class T>
+bool Loader::ReadAccessor(int accessorIndex, int components, std::vector<T>& out, const std::string& where) {
+    static_assert(sizeof(T) == sizeof(float) * 2 || sizeof(T) == sizeof(float) * 3 || sizeof(T) == sizeof(float) * 4 ||
+                  sizeof(T) == sizeof(float));
+    if (accessorIndex < 0 || accessorIndex >= static_cast<int>(model_.accessors.size())) {
+        Fail(where, "accessor " + std::to_string(accessorIndex) + " does not exist");
+        return false;
+    }
+    const auto& a = model_.accessors[static_cast<size_t>(accessorIndex)];
+    int want = components == 1   ? TINYGLTF_TYPE_SCALAR
+               : components == 2 ? TINYGLTF_TYPE_VEC2
+               : components == 3 ? TINYGLTF_TYPE_VEC3
+                                 : TINYGLTF_TYPE_VEC4;
+    if (a.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT || a.type != want) {
+        Fail(where, "accessor " + std::to_string(accessorIndex) + " must hold " + std::to_string(components) +
+                        " floats per element");
+        return false;
+    }
+    if (a.bufferView < 0 || a.bufferView >= static_cast<int>(model_.bufferViews.size())) {
+        Fail(where, "accessor " + std::to_string(accessorIndex) + " has no buffer view");
+        return false;
+    }
+    const auto& bv = model_.bufferViews[static_cast<size_t>(a.bufferView)];
+    if (bv.buffer < 0 || bv.buffer >= static_cast<int>(model_.buffers.size())) {
+        Fail(where, "buffer view " + std::to_string(a.bufferView) + " has no buffer");
+        return false;
+    }
+    const auto& buf = model_.buffers[static_cast<size_t>(bv.buffer)].data;
+    size_t elem = sizeof(float) * static_cast<size_t>(components);
+    size_t stride = bv.byteStride ? bv.byteStride : elem;
+    size_t start = bv.byteOffset + a.byteOffset;
+    size_t end = a.count ? start + stride * (a.count - 1) + elem : start;
+    if (stride < elem || end > bv.byteOffset + bv.byteLength || bv.byteOffset + bv.byteLength > buf.size()) {
+        Fail(where, "accessor " + std::to_string(accessorIndex) + " reaches past the end of its buffer");
+        return false;
+    }
+    out.resize(a.count);
+    for (size_t i = 0; i < a.count; ++i) std::memcpy(&out[i], buf.data() + start + i * stride, elem);
+    return true;
+}
+
+bool Loader::ReadIndices(int accessorIndex, std::vector<std::uint32_t>& out, const std::string& where) {
+    if (accessorIndex < 0 || accessorIndex >= static_cast<int>(model_.accessors.size())) {
+        Fail(where, "index accessor " + std::to_string(accessorIndex) + " does not exist");
+        return false;
+    }
+    const auto& a = model_.accessors[static_cast<size_t>(accessorIndex)];
+    size_t elem = a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE    ? 1
+                  : a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT ? 2
+                  : a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT   ? 4
+                                                                              : 0;
+    if (!elem || a.type != TINYGLTF_TYPE_SCALAR || a.bufferView < 0 ||
+        a.bufferView >= static_cast<int>(model_.bufferViews.size())) {
+        Fail(where, "index accessor " + std::to_string(accessorIndex) + " must hold unsigned whole numbers");
+        return false;
+    }
+    const auto& bv = model_.bufferViews[static_cast<size_t>(a.bufferView)];
+    if (bv.buffer < 0 || bv.buffer >= static_cast<int>(model_.buffers.size())) {
+        Fail(where, "buffer view " + std::to_string(a.bufferView) + " has no buffer");
+        return false;
+    }
+    const auto& buf = model_.buffers[static_cast<size_t>(bv.buffer)].data;
+    size_t stride = bv.byteStride ? bv.byteStride : elem;
+    size_t start = bv.byteOffset + a.byteOffset;
+    size_t end = a.count ? start + stride * (a.count - 1) + elem : start;
+    if (stride < elem || end > bv.byteOffset + bv.byteLength || bv.byteOffset + bv.byteLength > buf.size()) {
+        Fail(where, "index accessor " + std::to_string(accessorIndex) + " reaches past the end of its buffer");
+        return false;
+    }
+    out.resize(a.count);
+    for (size_t i = 0; i < a.count; ++i) {
+        const unsigned char* p = buf.data() + start + i * stride;
+        if (elem == 1) out[i] = p[0];
+        if (elem == 2) {
+            std::uint16_t v;
+            std::memcpy(&v, p, 2);
+            out[i] = v;
+        }
+        if (elem == 4) std::memcpy(&out[i], p, 4);
+    }
+    return true;
+}
+
+std::shared_ptr<const SceneMaterial> Loader::MaterialOf(int index) {
+    if (index < 0 || index >= static_cast<int>(model_.materials.size())) return nullptr;
+    if (auto it = materials_.find(index); it != materials_.end()) return it->second;
+    const auto& m = model_.materials[static_cast<size_t>(index)];
+    auto out = std::make_shared<SceneMaterial>();
+    out->name = m.name;
+    const auto& pbr = m.pbrMetallicRoughness;
+    if (pbr.baseColorFactor.size() == 4)
+        out->baseColor = {float(pbr.baseColorFactor[0]), float(pbr.baseColorFactor[1]), float(pbr.baseColorFactor[2]),
+                          float(pbr.baseColorFactor[3])};
+    out->roughness = float(pbr.roughnessFactor);
+    out->metallic = float(pbr.metallicFactor);
+    if (m.emissiveFactor.size() == 3)
+        out->emissive = {float(m.emissiveFactor[0]), float(m.emissiveFactor[1]), float(m.emissiveFactor[2]), 1};
+    int tex = pbr.baseColorTexture.index;
+    if (tex >= 0 && tex < static_cast<int>(model_.textures.size())) {
+        int img = model_.textures[static_cast<size_t>(tex)].source;
+        if (img >= 0 && img < static_cast<int>(model_.images.size())) {
+            // "../textures/wood.png" -> asset "textures/wood"
+            std::filesystem::path uri(model_.images[static_cast<size_t>(img)].uri);
+            std::string dir = uri.parent_path().filename().string();
+            out->baseColorTexture = (dir.empty() || dir == ".." ? "" : dir + "/") + uri.stem().string();
+        }
+    }
+    materials_[index] = out;
+    return out;
+}
+
+std::shared_ptr<const SceneMesh> Loader::MeshOf(int index, const std::string& path) {
+    if (auto it = meshes_.find(index); it != meshes_.end()) return it->second;
+    std::string where = NodeWhere(path) + ": mesh " + std::to_string(index);
+    if (index < 0 || index >= static_cast<int>(model_.meshes.size())) {
+        Fail(where, "does not exist");
+        return nullptr;
+    }
+    const auto& m = model_.meshes[static_cast<size_t>(index)];
+    auto out = std::make_shared<SceneMesh>();
+    out->name = m.name;
+    bool first = true;
+    for (const auto& p : m.primitives) {
+        if (p.mode != TINYGLTF_MODE_TRIANGLES) continue;
+        SceneMesh::Primitive prim;
+        auto pos = p.attributes.find("POSITION");
+        if (pos == p.attributes.end()) {
+            Fail(where, "a primitive has no POSITION");
+            return nullptr;
+        }
+        if (!ReadAccessor(pos->second, 3, prim.positions, where)) return nullptr;
+        if (auto nrm = p.attributes.find("NORMAL"); nrm != p.attributes.end())
+            if (!ReadAccessor(nrm->second, 3, prim.normals, where)) return nullptr;
+        if (auto uv = p.attributes.find("TEXCOORD_0"); uv != p.attributes.end())
+            if (!ReadAccessor(uv->second, 2, prim.uvs, where)) return nullptr;
+        if ((!prim.normals.empty() && prim.normals.size() != prim.positions.size()) ||
+            (!prim.uvs.empty() && prim.uvs.size() != prim.positions.size())) {
+            Fail(where, "attributes of a primitive differ in length");
+            return nullptr;
+        }
+        if (p.indices >= 0) {
+            if (!ReadIndices(p.indices, prim.indices, where)) return nullptr;
+        } else {
+            prim.indices.resize(prim.positions.size());
+            for (size_t i = 0; i < prim.indices.size(); ++i) prim.indices[i] = static_cast<std::uint32_t>(i);
+        }
+        if (prim.indices.size() % 3) {
+            Fail(where, "index count is not a multiple of 3");
+            return nullptr;
+        }
+        for (auto i : prim.indices)
+            if (i >= prim.positions.size()) {
+                Fail(where, "an index points past the last vertex");
+                return nullptr;
+            }
+        for (auto& v : prim.positions) {
+            v = Mirror(v);
+            out->boundsMin = first ? v : Vector3::Min(out->boundsMin, v);
+            out->boundsMax = first ? v : Vector3::Max(out->boundsMax, v);
+            first = false;
+        }
+        for (auto& v : prim.normals) v = Mirror(v);
+        for (size_t i = 0; i + 2 < prim.indices.size(); i += 3) std::swap(prim.indices[i + 1], prim.indices[i + 2]);
+        prim.material = MaterialOf(p.material);
+        out->primitives.push_back(std::move(prim));
+    }
+    meshes_[index] = out;
+    return out;
+}
+
+void Loader::ReadMesh(GameObject& go, int meshIndex, const std::string& path) {
+    if (auto mesh = MeshOf(meshIndex, path)) HandOverMesh(go, mesh);
+}
+
+void Loader::ReadAnimations() {
+    for (size_t ai = 0; ai < model_.animations.size(); ++ai) {
+        const auto& a = model_.animations[ai];
+        std::string where = "animation \"" + (a.name.empty() ? std::to_string(ai) : a.name) + "\"";
+        auto clip = std::make_shared<SceneClip>();
+        clip->name = a.name;
+        if (clip->name.empty()) {
+            Fail(where, "an animation needs a name to be referenced by");
+            continue;
+        }
+        bool ok = true;
+        for (const auto& ch : a.channels) {
+            if (ch.sampler < 0 || ch.sampler >= static_cast<int>(a.samplers.size()) || ch.target_node < 0 ||
+                ch.target_node >= static_cast<int>(objects_.size()) || !objects_[static_cast<size_t>(ch.target_node)]) {
+                Fail(where, "a channel names a missing sampler or node");
+                ok = false;
+                break;
+            }
+            const auto& s = a.samplers[static_cast<size_t>(ch.sampler)];
+            SceneClip::Channel c;
+            c.target = objects_[static_cast<size_t>(ch.target_node)];
+            c.targetPath = paths_[static_cast<size_t>(ch.target_node)];
+            c.step = s.interpolation == "STEP";
+            if (s.interpolation == "CUBICSPLINE") {
+                Fail(where, "cubic spline keys are not supported; use LINEAR or STEP");
+                ok = false;
+                break;
+            }
+            if (!ReadAccessor(s.input, 1, c.times, where)) {
+                ok = false;
+                break;
+            }
+            if (ch.target_path == "rotation") {
+                c.path = SceneClip::Path::Rotation;
+                std::vector<Quaternion> q;
+                if (!ReadAccessor(s.output, 4, q, where)) {
+                    ok = false;
+                    break;
+                }
+                for (auto& r : q) r = Mirror(r.Normalized());
+                c.rotations = std::move(q);
+            } else if (ch.target_path == "translation" || ch.target_path == "scale") {
+                c.path = ch.target_path == "scale" ? SceneClip::Path::Scale : SceneClip::Path::Translation;
+                if (!ReadAccessor(s.output, 3, c.vectors, where)) {
+                    ok = false;
+                    break;
+                }
+                if (c.path == SceneClip::Path::Translation)
+                    for (auto& v : c.vectors) v = Mirror(v);
+            } else {
+                continue;  // morph weights: not used by the game
+            }
+            size_t keys = c.path == SceneClip::Path::Rotation ? c.rotations.size() : c.vectors.size();
+            if (keys != c.times.size() || c.times.empty()) {
+                Fail(where, "a channel has " + std::to_string(c.times.size()) + " times but " + std::to_string(keys) +
+                                " values");
+                ok = false;
+                break;
+            }
+            for (size_t i = 1; i < c.times.size(); ++i)
+                if (!(c.times[i] >= c.times[i - 1])) {
+                    Fail(where, "key times must not decrease");
+                    ok = false;
+                    break;
+                }
+            if (!ok) break;
+            clip->length = std::max(clip->length, c.times.back());
+            clip->channels.push_back(std::move(c));
+        }
+        if (ok) HandOverClip(clip);
+    }
+}
+
+// ---- Registration -----------------------------------------------------------------------------
+
+struct Reports {
+    std::map<const Scene*, std::shared_ptr<SceneFileReport>> byScene;
+};
+Reports& reports() {
+    static Reports r;
+    return r;
+}
+
+/// Forgets the report of a scene when it goes away.
+class SceneFileModule final : public EngineModule {
+public:
+    ~SceneFileModule() override { reports().byScene.clear(); }
+    const char* name() const override { return "scene-files"; }
+    void OnSceneUnloading(Scene& s) override { reports().byScene.erase(&s); }
+};
+
+std::string DisplayName(const std::string& path) {
+    // Messages name the file as the content knows it: "scenes/Level1.gltf" under the asset root.
+    std::string root = Assets::Root();
+    if (path.rfind(root + "/", 0) == 0) return path.substr(root.size() + 1);
+    return path;
+}
+
+const bool kRegistered = [] {
+    SceneManager::SetFileLoader([](Scene& scene, const std::string& path, std::string& error) {
+        auto report = std::make_shared<SceneFileReport>();
+        bool ok = LoadSceneFile(scene, path, error, report.get());
+        for (auto& w : report->warnings) Log::Warning(w);
+        if (ok) reports().byScene[&scene] = report;
+        return ok;
+    });
+    EngineModules::Register("scene-files", 5, [](Engine&) { return std::make_unique<SceneFileModule>(); });
+    return true;
+}();
+
+}  // namespace
+
+bool LoadSceneFile(Scene& scene, const std::string& path, std::string& error, SceneFileReport* report) {
+    SceneFileReport local;
+    SceneFileReport& r = report ? *report : local;
+    r.file = DisplayName(path);
+    Loader loader(scene, r.file, r);
+    try {
+        return loader.Run(path, error);
+    } catch (const std::exception& e) {
+        // The JSON layer throws on values it cannot represent; such a file is damaged.
+        error = r.file + ": damaged scene file: " + e.what();
+        return false;
+    }
+}
+
+const SceneFileReport* ActiveSceneReport() {
+    Engine* e = Engine::Current();
+    if (!e) return nullptr;
+    auto it = reports().byScene.find(&e->scenes().active());
+    return it == reports().byScene.end() ? nullptr : it->second.get();
+}
+
+}  // namespace nyx
