@@ -1,8 +1,6 @@
 #include "items/Container.h"
 #include "items/Item.h"
 #include "items/Outline.h"
-#include "items/RawImage.h"
-#include "items/RectTransform.h"
 #include "items/SearchButton.h"
 
 namespace nyx {
