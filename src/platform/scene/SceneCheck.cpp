@@ -449,8 +449,9 @@ public:
 
     void PatrolPoints() {
         int perFloor[2] = {0, 0};
-        std::vector<const SceneBox*> floorVolumes[2];
+        std::vector<const SceneBox*> floorVolumes[2], stairs;
         for (auto& b : geo_.boxes()) {
+            if (b.trigger && b.object->tag == "StairsTrigger") stairs.push_back(&b);
             if (b.trigger && b.object->tag == "Floor1Trigger") floorVolumes[0].push_back(&b);
             if (b.trigger && b.object->tag == "Floor2Trigger") floorVolumes[1].push_back(&b);
         }
@@ -471,6 +472,9 @@ public:
                 continue;
             }
             if (!BodyFits({p.x, floorY, p.z})) Problem(what + " is inside furniture or a wall");
+            bool onStairs = false;
+            for (auto* b : stairs) onStairs = onStairs || b->Contains({p.x, floorY + 0.5f, p.z});
+            if (onStairs) continue;  // between the floors: the stairs volumes cover it
             int floor = p.y < kFloorSplitY ? 0 : 1;
             ++perFloor[floor];
             bool covered = false;

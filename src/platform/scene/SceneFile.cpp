@@ -167,7 +167,10 @@ public:
     /// Keys of the entry that no field took.
     void ReportUnused() {
         for (auto& [k, v] : entry_.items())
-            if (k != "type" && k != "enabled" && !used_.count(k)) l_.NoteUnknownField(type_, k, path_);
+            if (k != "type" && k != "enabled" && k != "fields" && !used_.count(k)) l_.NoteUnknownField(type_, k, path_);
+        if (auto it = entry_.find("fields"); it != entry_.end() && it->is_object())
+            for (auto& [k, v] : it->items())
+                if (!used_.count(k)) l_.NoteUnknownField(type_, k, path_);
     }
 
     void operator()(const char* n, bool& v) override {
@@ -327,7 +330,16 @@ public:
     }
 
 private:
+    /// A field's value: under "fields" (for names such as "type" that the entry itself uses) or
+    /// beside "type".
     const json* Take(const char* n) {
+        if (auto f = entry_.find("fields"); f != entry_.end() && f->is_object())
+            if (auto it = f->find(n); it != f->end()) {
+                used_.insert(n);
+                return &*it;
+            }
+        if (std::string_view(n) == "type" || std::string_view(n) == "enabled" || std::string_view(n) == "fields")
+            return nullptr;
         auto it = entry_.find(n);
         if (it == entry_.end()) return nullptr;
         used_.insert(n);
@@ -480,16 +492,21 @@ bool Loader::Run(const std::string& path, std::string& error) {
         }
     }
 
+    // One line per kind of note, so a file written ahead of the engine does not flood the log.
+    std::string types, kinds, fields;
     for (auto& [type, c] : unknownTypes_) {
-        std::string msg = file_ + ": " + (type.rfind("asset kind ", 0) == 0 ? "no loader for " + type + "; left empty"
-                                                                          : "component type \"" + type +
-                                                                                "\" is not known; skipped");
-        msg += " (" + std::to_string(c.count) + (c.count == 1 ? " time, at " : " times, first at ") + c.first + ")";
-        report_.warnings.push_back(msg);
+        bool kind = type.rfind("asset kind ", 0) == 0;
+        std::string item = (kind ? type.substr(11) : type) + " (" + std::to_string(c.count) + "x, " +
+                           (c.count == 1 ? "at " : "first at ") + c.first + ")";
+        std::string& list = kind ? kinds : types;
+        list += (list.empty() ? "" : ", ") + item;
     }
     for (auto& [field, c] : unknownFields_)
-        report_.warnings.push_back(file_ + ": \"" + field + "\" is not a field; ignored (" + std::to_string(c.count) +
-                                   (c.count == 1 ? " time, at node \"" : " times, first at node \"") + c.first + "\")");
+        fields += (fields.empty() ? "" : ", ") + field + " (" + std::to_string(c.count) + "x, " +
+                  (c.count == 1 ? "at node \"" : "first at node \"") + c.first + "\")";
+    if (!types.empty()) report_.warnings.push_back(file_ + ": component types not known, skipped: " + types);
+    if (!kinds.empty()) report_.warnings.push_back(file_ + ": no loader for assets of kind " + kinds + "; left empty");
+    if (!fields.empty()) report_.warnings.push_back(file_ + ": not fields of their component, ignored: " + fields);
 
     if (!errors_.empty()) {
         error.clear();
@@ -621,6 +638,14 @@ void Loader::ReadComponents(GameObject& go, const std::string& path, const json&
         entry.type = type;
         entry.fields = e;
         entry.fields.erase("type");
+        if (auto f = e.find("fields"); f != e.end()) {
+            if (!f->is_object()) {
+                Fail(where + " (" + type + ")", "fields: expected an object, got " + Describe(*f));
+                continue;
+            }
+            entry.fields.erase("fields");
+            for (auto& [k, v] : f->items()) entry.fields[k] = v;
+        }
         if (type == "Transform") {
             Fail(where, "the transform comes from the node's translation, rotation and scale");
             continue;

@@ -8,7 +8,8 @@
 // numbers, bools, strings, [x, y] / [x, y, z] / [r, g, b, a], enumerations as integers,
 // references as node names or "/Root/Child" paths, lists of those, assets by name
 // ("sounds/siren"), scene events as [{"target": "Node", "method": "Operation"}]. An entry may
-// also say "enabled": false. References are resolved once every node exists.
+// also say "enabled": false. A field whose name the entry itself uses ("type", "enabled") goes
+// under "fields": {"type": 2}. References are resolved once every node exists.
 //
 // Coordinates: glTF is right-handed, the engine left-handed (+z forward). Node poses, meshes
 // and keyframes are mirrored along z on the way in, so the file opens the right way round in
