@@ -50,7 +50,8 @@ struct SceneFileReport {
 /// Scene::BeginLoad). Returns false with `error` naming file, node and field when the file is
 /// missing, damaged or inconsistent; the scene must then be thrown away. Unknown component types
 /// are skipped with one warning per type.
-bool LoadSceneFile(Scene& scene, const std::string& path, std::string& error, SceneFileReport* report = nullptr);
+bool LoadSceneFile(Scene& scene, const std::string& path, std::string& error,
+                   SceneFileReport* report = nullptr);
 
 /// The report of the scene file the active scene was loaded from, or null (a code-built scene).
 const SceneFileReport* ActiveSceneReport();

@@ -86,11 +86,12 @@ public:
 };
 NYX_REGISTER_COMPONENT(BlobUser);
 const bool kBlobLoader = [] {
-    Assets::RegisterLoader(Blob::kKind, [](const std::string& name, std::string& err) -> std::shared_ptr<Asset> {
-        if (name.rfind("good", 0) == 0) return std::make_shared<Blob>();
-        err = "no blob file for " + name;
-        return nullptr;
-    });
+    Assets::RegisterLoader(Blob::kKind,
+                           [](const std::string& name, std::string& err) -> std::shared_ptr<Asset> {
+                               if (name.rfind("good", 0) == 0) return std::make_shared<Blob>();
+                               err = "no blob file for " + name;
+                               return nullptr;
+                           });
     return true;
 }();
 
@@ -102,7 +103,8 @@ json Node(const std::string& name, json extras = nullptr, std::vector<int> child
 }
 
 json Doc(std::vector<json> nodes, std::vector<int> roots) {
-    return json{{"asset", {{"version", "2.0"}}}, {"scene", 0}, {"scenes", {{{"nodes", roots}}}}, {"nodes", nodes}};
+    return json{
+        {"asset", {{"version", "2.0"}}}, {"scene", 0}, {"scenes", {{{"nodes", roots}}}}, {"nodes", nodes}};
 }
 
 class SceneFiles : public test::EngineTest {
@@ -149,24 +151,25 @@ TEST_F(SceneFiles, NodesBecomeObjectsWithPoseTagLayerAndActiveFlag) {
 }
 
 TEST_F(SceneFiles, ComponentFieldsAreSetByName) {
-    json fields{{"type", "Gadget"},
-                {"count", 7},
-                {"speed", 2.5},
-                {"armed", true},
-                {"label", "hello"},
-                {"offset", {1, 2}},
-                {"target", {1, 2, 3}},
-                {"tint", {0.5, 0.25, 1}},
-                {"mood", 2},
-                {"fields", {{"type", 4}}},
-                {"weights", {0.5, 1}},
-                {"buddy", "Other"},
-                {"anchor", "/Holder/Other"},
-                {"peer", "Other"},
-                {"crowd", {"Other", "/Holder", ""}},
-                {"sound", nullptr},
-                {"onPoke", {{{"target", "Other"}, {"method", "Poke"}}, {{"target", "/Holder"}, {"method", "Poke"}}}},
-                {"enabled", false}};
+    json fields{
+        {"type", "Gadget"},
+        {"count", 7},
+        {"speed", 2.5},
+        {"armed", true},
+        {"label", "hello"},
+        {"offset", {1, 2}},
+        {"target", {1, 2, 3}},
+        {"tint", {0.5, 0.25, 1}},
+        {"mood", 2},
+        {"fields", {{"type", 4}}},
+        {"weights", {0.5, 1}},
+        {"buddy", "Other"},
+        {"anchor", "/Holder/Other"},
+        {"peer", "Other"},
+        {"crowd", {"Other", "/Holder", ""}},
+        {"sound", nullptr},
+        {"onPoke", {{{"target", "Other"}, {"method", "Poke"}}, {{"target", "/Holder"}, {"method", "Poke"}}}},
+        {"enabled", false}};
     json holder = Node("Holder", {{"components", {fields}}}, {1});
     json other = Node("Other", {{"components", {{{"type", "Gadget"}, {"label", "other"}}}}});
     std::string path = Write("fields.gltf", Doc({holder, other}, {0}).dump());
@@ -200,8 +203,9 @@ TEST_F(SceneFiles, ComponentFieldsAreSetByName) {
 }
 
 TEST_F(SceneFiles, UnknownTypesAndFieldsAreSkippedWithAWarning) {
-    json n = Node("Thing", {{"components",
-                              {{{"type", "NotBuiltYet"}, {"speed", 3}}, {{"type", "Gadget"}, {"colour", "red"}}}}});
+    json n = Node(
+        "Thing",
+        {{"components", {{{"type", "NotBuiltYet"}, {"speed", 3}}, {{"type", "Gadget"}, {"colour", "red"}}}}});
     std::string path = Write("unknown.gltf", Doc({n}, {0}).dump());
     std::string error;
     SceneFileReport report;
@@ -230,33 +234,46 @@ TEST_F(SceneFiles, BrokenFilesAreRefusedWithFileNodeAndField) {
         std::string text;
         std::vector<std::string> expect;
     } cases[] = {
-        {"wrong_type", gadget({{"count", "seven"}}), {"wrong_type.gltf", "\"/Box\"", "Gadget.count", "whole number"}},
+        {"wrong_type",
+         gadget({{"count", "seven"}}),
+         {"wrong_type.gltf", "\"/Box\"", "Gadget.count", "whole number"}},
         {"fraction", gadget({{"count", 1.5}}), {"Gadget.count", "whole number"}},
         {"short_vector", gadget({{"target", {1, 2}}}), {"\"/Box\"", "Gadget.target", "[x, y, z]"}},
-        {"missing_node", gadget({{"buddy", "Nobody"}}), {"\"/Box\"", "Gadget.buddy", "no node named \"Nobody\""}},
-        {"missing_path", gadget({{"anchor", "/Box/Nope"}}), {"Gadget.anchor", "no node at path \"/Box/Nope\""}},
+        {"missing_node",
+         gadget({{"buddy", "Nobody"}}),
+         {"\"/Box\"", "Gadget.buddy", "no node named \"Nobody\""}},
+        {"missing_path",
+         gadget({{"anchor", "/Box/Nope"}}),
+         {"Gadget.anchor", "no node at path \"/Box/Nope\""}},
         {"no_such_component", gadget({{"peer", "Inner"}}), {"Gadget.peer", "\"Inner\" has no Gadget"}},
-        {"bad_event", gadget({{"onPoke", {{{"target", "Ghost"}, {"method", "Poke"}}}}}),
+        {"bad_event",
+         gadget({{"onPoke", {{{"target", "Ghost"}, {"method", "Poke"}}}}}),
          {"Gadget.onPoke", "listener 0", "Ghost"}},
         {"bad_list", gadget({{"crowd", {"Inner", 5}}}), {"Gadget.crowd", "node names"}},
         {"bad_asset",
          Doc({Node("User", {{"components", {{{"type", "BlobUser"}, {"blob", "missing"}}}}})}, {0}).dump(),
          {"bad_asset.gltf", "\"/User\"", "BlobUser.blob", "no blob file for missing"}},
-        {"ambiguous", Doc({Node("A", {{"components", {{{"type", "Gadget"}, {"buddy", "Twin"}}}}}, {1, 2}),
-                           Node("Twin"), Node("Twin")},
-                          {0})
-                          .dump(),
+        {"ambiguous",
+         Doc({Node("A", {{"components", {{{"type", "Gadget"}, {"buddy", "Twin"}}}}}, {1, 2}), Node("Twin"),
+              Node("Twin")},
+             {0})
+             .dump(),
          {"Gadget.buddy", "names 2 nodes"}},
         {"bad_layer", Doc({Node("L", {{"layer", 40}})}, {0}).dump(), {"\"/L\"", "layer"}},
-        {"no_type", Doc({Node("T", {{"components", {{{"speed", 1}}}}})}, {0}).dump(), {"\"/T\"", "component 0"}},
-        {"corrupt", "{\"asset\": {\"version\": \"2.0\"}, \"nodes\": [", {"corrupt.gltf", "not a readable glTF"}},
+        {"no_type",
+         Doc({Node("T", {{"components", {{{"speed", 1}}}}})}, {0}).dump(),
+         {"\"/T\"", "component 0"}},
+        {"corrupt",
+         "{\"asset\": {\"version\": \"2.0\"}, \"nodes\": [",
+         {"corrupt.gltf", "not a readable glTF"}},
         {"cycle", Doc({Node("Loop", nullptr, {0})}, {0}).dump(), {"more than once"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string error;
         EXPECT_FALSE(Load(Write(std::string(c.name) + ".gltf", c.text), error));
-        for (const auto& e : c.expect) EXPECT_NE(error.find(e), std::string::npos) << error;
+        for (const auto& e : c.expect)
+            EXPECT_NE(error.find(e), std::string::npos) << error;
     }
     std::string error;
     EXPECT_FALSE(Load(dataDir() + "/absent.gltf", error));
@@ -270,10 +287,10 @@ TEST_F(SceneFiles, BrokenSceneIsNotStartedAndThePreviousOneStays) {
     });
     std::string error;
     ASSERT_TRUE(engine().scenes().LoadNow("SceneFilesBefore", error));
-    std::string path = Write("broken.gltf", Doc({Node("X", {{"components", {{{"type", "Gadget"}, {"armed", 1}}}}})}, {0}).dump());
-    SceneManager::RegisterBuilder("SceneFilesBroken", [path](Scene& s, std::string& err) {
-        return LoadSceneFile(s, path, err);
-    });
+    std::string path = Write(
+        "broken.gltf", Doc({Node("X", {{"components", {{{"type", "Gadget"}, {"armed", 1}}}}})}, {0}).dump());
+    SceneManager::RegisterBuilder("SceneFilesBroken",
+                                  [path](Scene& s, std::string& err) { return LoadSceneFile(s, path, err); });
     EXPECT_FALSE(engine().scenes().LoadNow("SceneFilesBroken", error));
     EXPECT_NE(error.find("Gadget.armed"), std::string::npos);
     EXPECT_NE(SceneManager::Active().Find("Before"), nullptr);
@@ -296,23 +313,29 @@ std::string WriteTriangle(const std::string& dir, size_t cutBytes = 0) {
     d["buffers"] = {{{"uri", "tri.bin"}, {"byteLength", 102}}};
     d["bufferViews"] = {{{"buffer", 0}, {"byteOffset", 0}, {"byteLength", 96}},
                         {{"buffer", 0}, {"byteOffset", 96}, {"byteLength", 6}}};
-    d["accessors"] = {{{"bufferView", 0}, {"byteOffset", 0}, {"componentType", 5126}, {"count", 3}, {"type", "VEC3"}},
-                      {{"bufferView", 0}, {"byteOffset", 36}, {"componentType", 5126}, {"count", 3}, {"type", "VEC3"}},
-                      {{"bufferView", 0}, {"byteOffset", 72}, {"componentType", 5126}, {"count", 3}, {"type", "VEC2"}},
-                      {{"bufferView", 1}, {"componentType", 5123}, {"count", 3}, {"type", "SCALAR"}}};
+    d["accessors"] = {
+        {{"bufferView", 0}, {"byteOffset", 0}, {"componentType", 5126}, {"count", 3}, {"type", "VEC3"}},
+        {{"bufferView", 0}, {"byteOffset", 36}, {"componentType", 5126}, {"count", 3}, {"type", "VEC3"}},
+        {{"bufferView", 0}, {"byteOffset", 72}, {"componentType", 5126}, {"count", 3}, {"type", "VEC2"}},
+        {{"bufferView", 1}, {"componentType", 5123}, {"count", 3}, {"type", "SCALAR"}}};
     d["materials"] = {{{"name", "Oak"},
-                       {"pbrMetallicRoughness", {{"baseColorFactor", {0.5, 0.4, 0.3, 1}}, {"baseColorTexture", {{"index", 0}}}}}}};
+                       {"pbrMetallicRoughness",
+                        {{"baseColorFactor", {0.5, 0.4, 0.3, 1}}, {"baseColorTexture", {{"index", 0}}}}}}};
     d["textures"] = {{{"source", 0}}};
     d["images"] = {{{"uri", "../textures/wood.png"}}};
-    json prim{{"attributes", {{"POSITION", 0}, {"NORMAL", 1}, {"TEXCOORD_0", 2}}}, {"indices", 3}, {"material", 0}};
+    json prim{
+        {"attributes", {{"POSITION", 0}, {"NORMAL", 1}, {"TEXCOORD_0", 2}}}, {"indices", 3}, {"material", 0}};
     d["meshes"] = json::array({json{{"name", "Tri"}, {"primitives", json::array({prim})}}});
     json sampler{{"input", 4}, {"output", 5}, {"interpolation", "LINEAR"}};
     json channel{{"sampler", 0}, {"target", {{"node", 0}, {"path", "translation"}}}};
-    d["animations"] = json::array({json{{"name", "clips/test_nod"}, {"samplers", json::array({sampler})},
+    d["animations"] = json::array({json{{"name", "clips/test_nod"},
+                                        {"samplers", json::array({sampler})},
                                         {"channels", json::array({channel})}}});
     // Keys reuse the data: two times (0 and 1 from the uvs) and the first two positions.
-    d["accessors"].push_back({{"bufferView", 0}, {"byteOffset", 76}, {"componentType", 5126}, {"count", 2}, {"type", "SCALAR"}});
-    d["accessors"].push_back({{"bufferView", 0}, {"byteOffset", 0}, {"componentType", 5126}, {"count", 2}, {"type", "VEC3"}});
+    d["accessors"].push_back(
+        {{"bufferView", 0}, {"byteOffset", 76}, {"componentType", 5126}, {"count", 2}, {"type", "SCALAR"}});
+    d["accessors"].push_back(
+        {{"bufferView", 0}, {"byteOffset", 0}, {"componentType", 5126}, {"count", 2}, {"type", "VEC3"}});
     std::string path = dir + "/tri.gltf";
     std::ofstream(path) << d.dump();
     return path;
