@@ -1,5 +1,7 @@
 #pragma once
-// A sound clip: decoded samples and their length.
+// A sound clip: decoded samples and their length. Clips load by name from the game's data:
+// "sounds/siren" is <assets>/sounds/siren.ogg. Long clips (music) keep their compressed bytes and
+// are decoded while they play, so a playlist of three-minute pieces costs a few megabytes.
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,13 +13,29 @@ namespace nyx {
 class AudioClip final : public Asset {
 public:
     static constexpr const char* kKind = "AudioClip";
-    float length = 0;             // seconds
+    float length = 0;  // seconds
     int sampleRate = 44100;
     int channels = 1;
-    std::vector<short> samples;   // interleaved; may be empty for clips made in code
+    std::vector<short> samples;  // interleaved; empty for streamed clips and clips made in code
+    /// The ogg file's bytes, kept for clips decoded while they play (see streamed()).
+    std::shared_ptr<const std::vector<unsigned char>> encoded;
+
+    bool streamed() const { return encoded != nullptr; }
+    /// Frames (samples per channel) of the whole clip.
+    long frameCount() const { return static_cast<long>(static_cast<double>(length) * sampleRate + 0.5); }
 
     /// A silent clip of the given length (provisional content, tests).
     static std::shared_ptr<AudioClip> Make(const std::string& name, float seconds);
+    /// A clip from samples made in code (tests, generated sounds).
+    static std::shared_ptr<AudioClip> FromSamples(const std::string& name, std::vector<short> samples,
+                                                  int sampleRate, int channels);
+    /// Decodes an ogg vorbis file. Clips longer than StreamThreshold() seconds are streamed.
+    /// Returns null with `error` set when the file is missing or not ogg vorbis.
+    static std::shared_ptr<AudioClip> LoadOgg(const std::string& path, std::string& error);
+
+    /// Clips longer than this many seconds are decoded while they play (default 20).
+    static float StreamThreshold();
+    static void SetStreamThreshold(float seconds);
 };
 
 }  // namespace nyx

@@ -1,9 +1,10 @@
 #include "platform/audio/AudioSource.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Engine.h"
-#include "platform/core/Scene.h"
+#include "platform/core/GameObject.h"
 
 namespace nyx {
 
@@ -13,16 +14,16 @@ namespace {
 float g_listenerVolume = 1;
 }
 
-std::shared_ptr<AudioClip> AudioClip::Make(const std::string& name, float seconds) {
-    auto c = std::make_shared<AudioClip>();
-    c->name = name;
-    c->length = seconds;
-    return c;
-}
-
 AudioSource::AudioSource(const AudioSource& o)
-    : Component(o), clip(o.clip), volume(o.volume), pitch(o.pitch), loop(o.loop), playOnAwake(o.playOnAwake),
-      spatialBlend(o.spatialBlend), minDistance(o.minDistance), maxDistance(o.maxDistance) {
+    : Component(o),
+      clip(o.clip),
+      volume(o.volume),
+      pitch(o.pitch),
+      loop(o.loop),
+      playOnAwake(o.playOnAwake),
+      spatialBlend(o.spatialBlend),
+      minDistance(o.minDistance),
+      maxDistance(o.maxDistance) {
     All().push_back(this);
 }
 
@@ -40,7 +41,9 @@ void AudioSource::Awake() {
     if (playOnAwake && enabled()) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 void AudioSource::Play() {
     if (!clip) {
@@ -71,9 +74,23 @@ void AudioSource::UnPause() {
         ++generation_;
     }
 }
-void AudioSource::PlayOneShot(const AssetRef<AudioClip>& c, float) {
+void AudioSource::PlayOneShot(const AssetRef<AudioClip>& c, float volumeScale) {
     // One-shots are mixed by the device back end; the source's own state is unchanged.
-    (void)c;
+    if (!c) return;
+    ++oneShots_;
+    OneShot s;
+    s.clip = c.ptr;
+    s.gain = volume * volumeScale;
+    s.spatialBlend = spatialBlend;
+    s.position = transform() ? transform()->position() : Vector3{};
+    s.minDistance = minDistance;
+    s.maxDistance = maxDistance;
+    PendingOneShots().push_back(std::move(s));
+}
+
+std::vector<AudioSource::OneShot>& AudioSource::PendingOneShots() {
+    static std::vector<OneShot> pending;
+    return pending;
 }
 void AudioSource::SetTime(float seconds) {
     float len = clip ? clip->length : 0;
@@ -85,7 +102,7 @@ void AudioSource::Advance(float seconds) {
     time_ += seconds * pitch;
     if (time_ >= clip->length) {
         if (loop && clip->length > 0) {
-            while (time_ >= clip->length) time_ -= clip->length;
+            time_ = std::fmod(time_, clip->length);
         } else {
             playing_ = false;
             time_ = 0;
@@ -93,24 +110,22 @@ void AudioSource::Advance(float seconds) {
     }
 }
 
-float AudioSource::ListenerVolume() { return g_listenerVolume; }
-void AudioSource::SetListenerVolume(float v) { g_listenerVolume = std::clamp(v, 0.0f, 1.0f); }
-
-namespace {
-/// Advances every playing source by the frame's unscaled time. A device back end (OpenAL)
-/// reads the same state; without one this is the whole of the sound system.
-class NullAudioModule final : public EngineModule {
-public:
-    const char* name() const override { return "audio-null"; }
-    void EndFrame() override {
-        float dt = Time::unscaledDeltaTime();
-        for (AudioSource* s : AudioSource::All()) s->Advance(dt);
+void AudioSource::SyncFromDevice(float seconds, bool playing) {
+    if (!playing) {
+        playing_ = false;
+        paused_ = false;
+        time_ = 0;
+        return;
     }
-};
-const bool kRegistered = [] {
-    EngineModules::Register("audio-null", 50, [](Engine&) { return std::make_unique<NullAudioModule>(); });
-    return true;
-}();
-}  // namespace
+    float len = clip ? clip->length : 0;
+    time_ = std::clamp(seconds, 0.0f, len);
+}
+
+float AudioSource::ListenerVolume() {
+    return g_listenerVolume;
+}
+void AudioSource::SetListenerVolume(float v) {
+    g_listenerVolume = std::clamp(v, 0.0f, 1.0f);
+}
 
 }  // namespace nyx

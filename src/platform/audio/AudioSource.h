@@ -4,6 +4,7 @@
 // stops at the end of its clip.
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 
 namespace nyx {
 
@@ -15,7 +16,7 @@ public:
     float pitch = 1;
     bool loop = false;
     bool playOnAwake = false;
-    float spatialBlend = 0;   // 0: flat, 1: positioned in 3-D
+    float spatialBlend = 0;  // 0: flat, 1: positioned in 3-D
     float minDistance = 1, maxDistance = 25;
 
     template <class V>
@@ -41,6 +42,11 @@ public:
 
     /// Advances the playback position; called by the audio module.
     void Advance(float seconds);
+    /// Takes the position and playing state a sound device reports (a clip that ended on the
+    /// device stops here too); does not count as a play, stop or seek.
+    void SyncFromDevice(float seconds, bool playing);
+    /// One-shots started on this source so far (the device mixes them over the clip).
+    int oneShotCount() const { return oneShots_; }
     /// Bumped on every play, stop or seek, so a device back end can resync.
     unsigned generation() const { return generation_; }
     bool paused() const { return paused_; }
@@ -58,11 +64,23 @@ public:
     static float ListenerVolume();
     static void SetListenerVolume(float v);
 
+    /// A one-shot waiting for the sound device: the clip, its gain and where it was started.
+    struct OneShot {
+        std::shared_ptr<AudioClip> clip;
+        float gain = 1;
+        float spatialBlend = 0;
+        Vector3 position;
+        float minDistance = 1, maxDistance = 25;
+    };
+    /// One-shots started since the audio module last took them.
+    static std::vector<OneShot>& PendingOneShots();
+
 private:
     bool playing_ = false;
     bool paused_ = false;
     float time_ = 0;
     unsigned generation_ = 0;
+    int oneShots_ = 0;
 };
 
 }  // namespace nyx

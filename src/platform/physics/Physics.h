@@ -11,6 +11,9 @@ namespace nyx {
 class Collider;
 class Transform;
 
+/// Whether a query reports trigger volumes.
+enum class QueryTriggers { Collide, Ignore };
+
 struct RaycastHit {
     Collider* collider = nullptr;
     Transform* transform = nullptr;  // the transform of the collider's object
@@ -30,9 +33,14 @@ public:
         RaycastHit h;
         return Raycast(origin, direction, h, maxDistance, mask);
     }
+    /// The same, choosing whether trigger volumes count.
+    static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
+                        std::uint32_t mask, QueryTriggers triggers);
     /// Colliders whose bounds overlap a sphere.
     static std::vector<Collider*> OverlapSphere(Vector3 center, float radius,
                                                 std::uint32_t mask = Layers::kDefaultRaycastMask);
+    /// Picks up every moved transform now (queries pick up moving bodies by themselves).
+    static void SyncTransforms();
 };
 
 }  // namespace nyx

@@ -1,0 +1,5 @@
+#include "frontend/AdManager.h"
+
+namespace nyx {
+NYX_REGISTER_COMPONENT(AdManager);
+}  // namespace nyx

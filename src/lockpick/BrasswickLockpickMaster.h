@@ -1,0 +1,11 @@
+#pragma once
+// The lock-picking controller. Filled in with the lock-picking code.
+#include "platform/core/Component.h"
+
+namespace nyx {
+
+class BrasswickLockpickMaster : public Component {
+    NYX_COMPONENT(BrasswickLockpickMaster)
+};
+
+}  // namespace nyx

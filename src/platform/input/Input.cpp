@@ -1,0 +1,413 @@
+#include "platform/input/Input.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <set>
+
+#include "platform/core/Log.h"
+
+namespace nyx {
+
+namespace {
+
+constexpr float kKeyAxisSpeed = 3;  // keyboard axes move 3 units per second toward their target
+constexpr float kMouseAxisPerPixel = 0.1f;
+constexpr int kMouseButtons = 3;
+
+struct Event {
+    enum class Kind { Key, Touch, MouseButton, MouseMove, Wheel } kind = Kind::Key;
+    std::string key;
+    bool down = false;
+    int id = 0;
+    TouchPhase phase = TouchPhase::Began;
+    Vector2 pos, delta;
+    float wheel = 0;
+};
+
+struct State {
+    std::vector<Event> queue;
+    std::vector<Touch> touches;
+    std::set<std::string> held, down, up;
+    bool mouseHeld[kMouseButtons] = {}, mouseDown[kMouseButtons] = {}, mouseUp[kMouseButtons] = {};
+    bool mouseSeen = false;
+    Vector2 mousePos, mouseDelta;
+    float wheel = 0;
+    Vector3 accel;
+    Vector2 sticks[2];
+    Vector2 pendingSticks[2];
+    float smoothH = 0, smoothV = 0;
+    int mouseFinger = -1;  // finger of the touch the left mouse button makes
+    std::set<std::string> warned;
+};
+State& S() {
+    static State s;
+    return s;
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+void WarnOnce(const std::string& what) {
+    if (S().warned.insert(what).second) Log::Error(what);
+}
+
+Touch* FindTouch(int id) {
+    for (auto& t : S().touches)
+        if (t.fingerId == id) return &t;
+    return nullptr;
+}
+
+bool Ending(TouchPhase p) {
+    return p == TouchPhase::Ended || p == TouchPhase::Canceled;
+}
+
+/// Applies one touch event; returns false when it must wait for the next frame (a finger that
+/// went down this frame lifts next frame, so every touch is seen as Began once).
+bool ApplyTouch(int id, TouchPhase phase, Vector2 pos) {
+    auto& s = S();
+    Touch* t = FindTouch(id);
+    if (t && Ending(t->phase)) return false;  // the finger id is reused next frame
+    switch (phase) {
+        case TouchPhase::Began:
+        case TouchPhase::Moved:
+        case TouchPhase::Stationary:
+            if (!t) {
+                Touch n;
+                n.fingerId = id;
+                n.position = pos;
+                n.phase = TouchPhase::Began;
+                s.touches.push_back(n);
+                return true;
+            }
+            if (phase == TouchPhase::Stationary) {
+                t->position = pos;
+                return true;
+            }
+            if (t->phase != TouchPhase::Began) {
+                t->deltaPosition += pos - t->position;
+                t->phase = TouchPhase::Moved;
+                t->deltaTime = 0;
+            }
+            t->position = pos;
+            return true;
+        case TouchPhase::Ended:
+        case TouchPhase::Canceled:
+            if (!t) return true;
+            if (t->phase == TouchPhase::Began) return false;
+            t->deltaPosition += pos - t->position;
+            t->position = pos;
+            t->phase = phase;
+            return true;
+    }
+    return true;
+}
+
+float KeyTarget(const char* minus1, const char* minus2, const char* plus1, const char* plus2) {
+    auto& h = S().held;
+    float v = 0;
+    if (h.count(plus1) || h.count(plus2)) v += 1;
+    if (h.count(minus1) || h.count(minus2)) v -= 1;
+    return v;
+}
+
+float Smooth(float cur, float target, float dt) {
+    if (target != 0 && cur != 0 && (target > 0) != (cur > 0)) cur = 0;  // snap when reversing
+    return Mathf::MoveTowards(cur, target, kKeyAxisSpeed * dt);
+}
+
+/// The larger of two contributions to an axis.
+float Combine(float a, float b) {
+    return std::fabs(a) >= std::fabs(b) ? a : b;
+}
+
+}  // namespace
+
+bool Input::simulateTouchWithMouse = true;
+
+int Input::touchCount() {
+    return static_cast<int>(S().touches.size());
+}
+Touch Input::GetTouch(int index) {
+    auto& t = S().touches;
+    if (index < 0 || index >= static_cast<int>(t.size())) {
+        WarnOnce("Input.GetTouch: index " + std::to_string(index) + " is out of range (touchCount is " +
+                 std::to_string(t.size()) + ")");
+        return {};
+    }
+    return t[static_cast<size_t>(index)];
+}
+const std::vector<Touch>& Input::touches() {
+    return S().touches;
+}
+bool Input::touchSupported() {
+    return true;
+}
+
+bool Input::GetMouseButton(int b) {
+    return b >= 0 && b < kMouseButtons && S().mouseHeld[b];
+}
+bool Input::GetMouseButtonDown(int b) {
+    return b >= 0 && b < kMouseButtons && S().mouseDown[b];
+}
+bool Input::GetMouseButtonUp(int b) {
+    return b >= 0 && b < kMouseButtons && S().mouseUp[b];
+}
+Vector3 Input::mousePosition() {
+    return {S().mousePos.x, S().mousePos.y, 0};
+}
+bool Input::mousePresent() {
+    return S().mouseSeen;
+}
+
+bool Input::IsKeyName(const std::string& name) {
+    if (name.empty()) return false;
+    return SDL_GetKeyFromName(name.c_str()) != SDLK_UNKNOWN;
+}
+
+namespace {
+bool CheckKey(const std::string& name) {
+    if (Input::IsKeyName(name)) return true;
+    WarnOnce("Input: there is no key named \"" + name + "\"");
+    return false;
+}
+}  // namespace
+
+bool Input::GetKey(const std::string& name) {
+    std::string k = Lower(name);
+    return CheckKey(k) && S().held.count(k);
+}
+bool Input::GetKeyDown(const std::string& name) {
+    std::string k = Lower(name);
+    return CheckKey(k) && S().down.count(k);
+}
+bool Input::GetKeyUp(const std::string& name) {
+    std::string k = Lower(name);
+    return CheckKey(k) && S().up.count(k);
+}
+bool Input::anyKey() {
+    auto& s = S();
+    return !s.held.empty() || s.mouseHeld[0] || s.mouseHeld[1] || s.mouseHeld[2];
+}
+bool Input::anyKeyDown() {
+    auto& s = S();
+    return !s.down.empty() || s.mouseDown[0] || s.mouseDown[1] || s.mouseDown[2];
+}
+
+float Input::GetAxisRaw(const std::string& name) {
+    auto& s = S();
+    if (name == "Horizontal") return Combine(KeyTarget("a", "left", "d", "right"), s.sticks[0].x);
+    if (name == "Vertical") return Combine(KeyTarget("s", "down", "w", "up"), s.sticks[0].y);
+    if (name == "Mouse X") return s.mouseDelta.x * kMouseAxisPerPixel;
+    if (name == "Mouse Y") return s.mouseDelta.y * kMouseAxisPerPixel;
+    if (name == "Mouse ScrollWheel") return s.wheel * kMouseAxisPerPixel;
+    if (name == "LeftStick X") return s.sticks[0].x;
+    if (name == "LeftStick Y") return s.sticks[0].y;
+    if (name == "RightStick X") return s.sticks[1].x;
+    if (name == "RightStick Y") return s.sticks[1].y;
+    WarnOnce("Input: the axis \"" + name + "\" is not set up");
+    return 0;
+}
+
+float Input::GetAxis(const std::string& name) {
+    auto& s = S();
+    if (name == "Horizontal") return Combine(s.smoothH, s.sticks[0].x);
+    if (name == "Vertical") return Combine(s.smoothV, s.sticks[0].y);
+    return GetAxisRaw(name);
+}
+
+Vector3 Input::acceleration() {
+    return S().accel;
+}
+
+void Input::QueueKey(const std::string& name, bool down) {
+    Event e;
+    e.kind = Event::Kind::Key;
+    e.key = Lower(name);
+    e.down = down;
+    S().queue.push_back(std::move(e));
+}
+void Input::QueueTouch(int fingerId, TouchPhase phase, Vector2 position) {
+    Event e;
+    e.kind = Event::Kind::Touch;
+    e.id = fingerId;
+    e.phase = phase;
+    e.pos = position;
+    S().queue.push_back(std::move(e));
+}
+void Input::QueueMouseButton(int button, bool down) {
+    if (button < 0 || button >= kMouseButtons) return;
+    Event e;
+    e.kind = Event::Kind::MouseButton;
+    e.id = button;
+    e.down = down;
+    S().queue.push_back(std::move(e));
+}
+void Input::QueueMouseMove(Vector2 position, Vector2 delta) {
+    Event e;
+    e.kind = Event::Kind::MouseMove;
+    e.pos = position;
+    e.delta = delta;
+    S().queue.push_back(std::move(e));
+}
+void Input::QueueWheel(float delta) {
+    Event e;
+    e.kind = Event::Kind::Wheel;
+    e.wheel = delta;
+    S().queue.push_back(std::move(e));
+}
+void Input::SetAcceleration(Vector3 g) {
+    S().accel = g;
+}
+void Input::SetStick(int stick, Vector2 value) {
+    if (stick < 0 || stick > 1) return;
+    S().pendingSticks[stick] = {std::clamp(value.x, -1.0f, 1.0f), std::clamp(value.y, -1.0f, 1.0f)};
+}
+
+int Input::FreeFingerId() {
+    auto& s = S();
+    std::set<int> used;
+    for (auto& t : s.touches)
+        used.insert(t.fingerId);
+    for (auto& e : s.queue)
+        if (e.kind == Event::Kind::Touch) used.insert(e.id);
+    if (s.mouseFinger >= 0) used.insert(s.mouseFinger);
+    int id = 0;
+    while (used.count(id))
+        ++id;
+    return id;
+}
+
+void Input::BeginFrame(float dt) {
+    auto& s = S();
+    s.down.clear();
+    s.up.clear();
+    for (int b = 0; b < kMouseButtons; ++b)
+        s.mouseDown[b] = s.mouseUp[b] = false;
+    s.mouseDelta = {};
+    s.wheel = 0;
+    s.sticks[0] = s.pendingSticks[0];
+    s.sticks[1] = s.pendingSticks[1];
+    s.touches.erase(
+        std::remove_if(s.touches.begin(), s.touches.end(), [](const Touch& t) { return Ending(t.phase); }),
+        s.touches.end());
+    for (auto& t : s.touches) {
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = {};
+        t.deltaTime += dt;
+    }
+
+    std::vector<Event> later;
+    std::vector<Event> queue;
+    queue.swap(s.queue);
+    for (auto& e : queue) {
+        // Once an event of a kind waits, later ones of that kind wait behind it, keeping order.
+        bool blocked = std::any_of(later.begin(), later.end(), [&](const Event& l) {
+            if (l.kind != e.kind) return false;
+            if (e.kind == Event::Kind::Key) return l.key == e.key;
+            if (e.kind == Event::Kind::Touch || e.kind == Event::Kind::MouseButton) return l.id == e.id;
+            return false;
+        });
+        bool done = !blocked;
+        if (done) {
+            switch (e.kind) {
+                case Event::Kind::Key:
+                    if (e.down) {
+                        if (s.up.count(e.key)) {
+                            done = false;
+                        } else if (s.held.insert(e.key).second) {
+                            s.down.insert(e.key);
+                        }
+                    } else {
+                        if (s.down.count(e.key)) {
+                            done = false;
+                        } else if (s.held.erase(e.key)) {
+                            s.up.insert(e.key);
+                        }
+                    }
+                    break;
+                case Event::Kind::Touch:
+                    done = ApplyTouch(e.id, e.phase, e.pos);
+                    break;
+                case Event::Kind::MouseButton: {
+                    int b = e.id;
+                    s.mouseSeen = true;
+                    if (e.down) {
+                        if (s.mouseUp[b]) {
+                            done = false;
+                        } else if (!s.mouseHeld[b]) {
+                            s.mouseHeld[b] = s.mouseDown[b] = true;
+                            if (b == 0 && simulateTouchWithMouse) {
+                                s.mouseFinger = FreeFingerId();
+                                ApplyTouch(s.mouseFinger, TouchPhase::Began, s.mousePos);
+                            }
+                        }
+                    } else {
+                        if (s.mouseDown[b]) {
+                            done = false;
+                        } else if (s.mouseHeld[b]) {
+                            s.mouseHeld[b] = false;
+                            s.mouseUp[b] = true;
+                            if (b == 0 && s.mouseFinger >= 0) {
+                                ApplyTouch(s.mouseFinger, TouchPhase::Ended, s.mousePos);
+                                s.mouseFinger = -1;
+                            }
+                        }
+                    }
+                    break;
+                }
+                case Event::Kind::MouseMove:
+                    s.mouseSeen = true;
+                    s.mousePos = e.pos;
+                    s.mouseDelta += e.delta;
+                    if (s.mouseFinger >= 0) ApplyTouch(s.mouseFinger, TouchPhase::Moved, e.pos);
+                    break;
+                case Event::Kind::Wheel:
+                    s.wheel += e.wheel;
+                    break;
+            }
+        }
+        if (!done) later.push_back(std::move(e));
+    }
+    // Events queued while applying (none today) stay behind the waiting ones.
+    later.insert(later.end(), s.queue.begin(), s.queue.end());
+    s.queue = std::move(later);
+
+    s.smoothH = Smooth(s.smoothH, KeyTarget("a", "left", "d", "right"), dt);
+    s.smoothV = Smooth(s.smoothV, KeyTarget("s", "down", "w", "up"), dt);
+}
+
+void Input::ReleaseAll() {
+    auto& s = S();
+    for (const auto& k : s.held)
+        QueueKey(k, false);
+    for (int b = 0; b < kMouseButtons; ++b)
+        if (s.mouseHeld[b]) QueueMouseButton(b, false);
+    for (const auto& t : s.touches)
+        if (!Ending(t.phase) && t.fingerId != s.mouseFinger)
+            QueueTouch(t.fingerId, TouchPhase::Canceled, t.position);
+    for (int i = 0; i < 2; ++i)
+        s.pendingSticks[i] = {};
+}
+
+void Input::Reset() {
+    S() = State{};
+}
+
+namespace {
+int g_vibrations = 0;
+}
+// The desktop's input module turns new vibrations into a controller rumble.
+void Handheld::Vibrate() {
+    ++g_vibrations;
+}
+int Handheld::vibrationCount() {
+    return g_vibrations;
+}
+
+}  // namespace nyx

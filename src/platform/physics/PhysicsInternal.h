@@ -1,0 +1,86 @@
+#pragma once
+// Bullet-side state of the physics world; included by the physics sources only.
+#include <btBulletCollisionCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/physics/Collider.h"
+
+namespace nyx {
+
+class PhysicsWorld;
+class Rigidbody;
+class CharacterController;
+
+inline btVector3 ToBt(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
+inline Vector3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(Quaternion q) {
+    return {q.x, q.y, q.z, q.w};
+}
+
+/// One collider in the world.
+struct ColliderEntry {
+    Collider* collider = nullptr;
+    PhysicsWorld* world = nullptr;
+    CharacterController* controller = nullptr;  // when the collider is one
+    std::uint32_t id = 0;
+    btCollisionObject object;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionShape> innerShape;  // the unscaled mesh under a scaled mesh shape
+    std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+    ColliderShape cached;
+    Vector3 cachedScale;
+    std::uint64_t version = 0;  // transform version last placed
+    bool inBroadphase = false;
+    bool body = false;  // on an object with a rigid body (or below one) or a controller
+    Rigidbody* rigidbody = nullptr;
+    std::size_t bodyIndex = 0;
+
+    bool trigger() const { return collider->isTrigger; }
+    /// Gap within which two solids count as touching: the controller keeps its skin width away.
+    float contactOffset() const;
+};
+
+inline ColliderEntry* EntryOf(const btCollisionObject* o) {
+    return static_cast<ColliderEntry*>(o->getUserPointer());
+}
+
+struct BulletState {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world{&dispatcher, &broadphase, &config};
+};
+
+/// Nearest solid hit of a capsule swept from `from` to `to` (centres), ignoring `self` (and other
+/// colliders of the same object) and triggers.
+struct SweepHit {
+    bool hit = false;
+    float fraction = 1;
+    Vector3 normal;
+    Vector3 point;
+    ColliderEntry* other = nullptr;
+};
+SweepHit SweepShape(BulletState& bt, const btConvexShape* shape, const ColliderEntry* self, Vector3 from,
+                    Vector3 to);
+
+/// Nearest solid hit of a ray, ignoring `self` (and other colliders of its object) and triggers.
+bool RaySolid(BulletState& bt, const ColliderEntry* self, Vector3 from, Vector3 to, Vector3& point,
+              Vector3& normal);
+
+/// Penetrations of `self` (as placed now) into solids: each with the direction that pushes `self`
+/// out and the depth.
+struct Penetration {
+    Vector3 normal;
+    float depth;
+    ColliderEntry* other;
+};
+std::vector<Penetration> FindPenetrations(BulletState& bt, ColliderEntry& self);
+
+}  // namespace nyx

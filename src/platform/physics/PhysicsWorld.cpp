@@ -1,0 +1,751 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
+#include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace nyx {
+
+namespace {
+
+constexpr float kGravity = 9.81f;            // units per second squared, dynamic bodies
+constexpr float kTriggerExitSlack = 0.005f;  // a trigger pair ends only when this far apart, units
+constexpr float kContactExitSlack = 0.02f;   // a contact ends only when this much further apart, units
+constexpr float kMaxRayLength = 1.0e5f;      // longer rays are clipped, units
+constexpr float kMinExtent = 1.0e-4f;        // smallest shape dimension given to Bullet, units
+
+std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
+    if (a > b) std::swap(a, b);
+    return (static_cast<std::uint64_t>(a) << 32) | b;
+}
+
+Vector3 Abs(Vector3 v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
+
+bool InLayerMask(const ColliderEntry& e, std::uint32_t mask) {
+    int layer = e.collider->gameObject()->layer;
+    if (layer < 0 || layer > 31) return false;
+    return (mask >> layer) & 1u;
+}
+
+/// True when `p` lies inside a convex shape: rays starting inside a collider do not hit it.
+bool PointInside(const ColliderEntry& e, const btVector3& p) {
+    btVector3 local = e.object.getWorldTransform().invXform(p);
+    const btCollisionShape* s = e.object.getCollisionShape();
+    switch (s->getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE: {
+            btVector3 h = static_cast<const btBoxShape*>(s)->getHalfExtentsWithMargin();
+            return std::fabs(local.x()) <= h.x() && std::fabs(local.y()) <= h.y() &&
+                   std::fabs(local.z()) <= h.z();
+        }
+        case SPHERE_SHAPE_PROXYTYPE: {
+            btScalar r = static_cast<const btSphereShape*>(s)->getRadius();
+            return local.length2() <= r * r;
+        }
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            auto* c = static_cast<const btCapsuleShape*>(s);
+            int axis = c->getUpAxis();
+            btVector3 q = local;
+            q[axis] = std::max(btScalar(0), std::fabs(q[axis]) - c->getHalfHeight());
+            return q.length2() <= c->getRadius() * c->getRadius();
+        }
+        default:
+            return false;
+    }
+}
+
+struct RayCallback final : btCollisionWorld::RayResultCallback {
+    btVector3 from;
+    std::uint32_t mask;
+    QueryTriggers triggers;
+    btVector3 normal;
+    RayCallback(const btVector3& f, std::uint32_t m, QueryTriggers t) : from(f), mask(m), triggers(t) {
+        m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* e = EntryOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        if (!e || !InLayerMask(*e, mask)) return false;
+        return !(triggers == QueryTriggers::Ignore && e->trigger());
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+        auto* e = EntryOf(r.m_collisionObject);
+        if (PointInside(*e, from)) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        normal = normalInWorldSpace
+                     ? r.m_hitNormalLocal
+                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return m_closestHitFraction;
+    }
+};
+
+/// Everything near a body within a distance threshold, the closest distance per other collider.
+struct ContactCollector final : btCollisionWorld::ContactResultCallback {
+    struct Found {
+        ColliderEntry* other;
+        float distance;
+        Vector3 point;
+        Vector3 normal;  // from the other collider towards self
+    };
+    ColliderEntry* self;
+    std::vector<Found>& out;
+    ContactCollector(ColliderEntry* s, std::vector<Found>& o) : self(s), out(o) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* e = EntryOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        if (!e || e == self || e->collider->gameObject() == self->collider->gameObject()) return false;
+        return !(self->rigidbody && e->rigidbody == self->rigidbody);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper* w1, int, int) override {
+        bool selfIsA = w0->getCollisionObject() == &self->object;
+        auto* other = EntryOf(selfIsA ? w1->getCollisionObject() : w0->getCollisionObject());
+        if (!other) return 0;
+        float d = cp.getDistance();
+        Vector3 n = FromBt(cp.m_normalWorldOnB);
+        if (!selfIsA) n = -n;
+        Vector3 p = FromBt(cp.getPositionWorldOnB());
+        for (auto& f : out)
+            if (f.other == other) {
+                if (d < f.distance) f = {other, d, p, n};
+                return 0;
+            }
+        out.push_back({other, d, p, n});
+        return 0;
+    }
+};
+
+/// Bullet's own contact test looks only inside the shape's bounds; this one looks `threshold`
+/// further, so near misses within the threshold are reported with their distance.
+void QueryContacts(BulletState& bt, ColliderEntry& self, ContactCollector& cb) {
+    struct Candidates final : btBroadphaseAabbCallback {
+        ContactCollector& cb;
+        std::vector<btCollisionObject*> list;
+        explicit Candidates(ContactCollector& c) : cb(c) {}
+        bool process(const btBroadphaseProxy* proxy) override {
+            if (cb.needsCollision(const_cast<btBroadphaseProxy*>(proxy)))
+                list.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+            return true;
+        }
+    };
+    btVector3 mn, mx;
+    self.object.getCollisionShape()->getAabb(self.object.getWorldTransform(), mn, mx);
+    btVector3 grow(cb.m_closestDistanceThreshold, cb.m_closestDistanceThreshold,
+                   cb.m_closestDistanceThreshold);
+    Candidates cand(cb);
+    bt.broadphase.aabbTest(mn - grow, mx + grow, cand);
+    for (btCollisionObject* o : cand.list)
+        bt.world.contactPairTest(&self.object, o, cb);
+}
+
+void SendTrigger(GameObject* go, Collider& other, bool enter) {
+    if (!go) return;
+    std::vector<Component*> list;
+    list.reserve(go->components().size());
+    for (auto& c : go->components())
+        list.push_back(c.get());
+    for (Component* c : list) {
+        if (!c->alive()) continue;
+        if (enter)
+            c->OnTriggerEnter(other);
+        else
+            c->OnTriggerExit(other);
+    }
+}
+
+void SendCollision(GameObject* go, Collision& col) {
+    if (!go) return;
+    std::vector<Component*> list;
+    list.reserve(go->components().size());
+    for (auto& c : go->components())
+        list.push_back(c.get());
+    for (Component* c : list)
+        if (c->alive()) c->OnCollisionEnter(col);
+}
+
+/// The objects that hear about a collider's contacts: its own, and its rigid body's when that sits
+/// on an ancestor.
+template <class F>
+void ForListeners(Collider* c, F&& f) {
+    GameObject* own = c->gameObject();
+    f(own);
+    if (Rigidbody* rb = c->attachedRigidbody(); rb && rb->gameObject() != own) f(rb->gameObject());
+}
+
+PhysicsModule* g_module = nullptr;
+
+}  // namespace
+
+float ColliderEntry::contactOffset() const {
+    constexpr float kContactOffset = 0.01f;  // units
+    return controller ? controller->skinWidth + kContactOffset : kContactOffset;
+}
+
+SweepHit SweepShape(BulletState& bt, const btConvexShape* shape, const ColliderEntry* self, Vector3 from,
+                    Vector3 to) {
+    // Hits on surfaces the motion leaves or runs along are ignored, so a shape resting against a
+    // wall can still slide along it or move away.
+    struct Callback final : btCollisionWorld::ConvexResultCallback {
+        const ColliderEntry* self;
+        btVector3 dir;
+        btVector3 normal, point;
+        const btCollisionObject* object = nullptr;
+        Callback(const ColliderEntry* s, const btVector3& d) : self(s), dir(d) {}
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            auto* e = EntryOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
+            if (!e || e == self || e->trigger()) return false;
+            if (self) {
+                if (e->collider->gameObject() == self->collider->gameObject()) return false;
+                if (self->rigidbody && e->rigidbody == self->rigidbody) return false;
+            }
+            return true;
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+            btVector3 n = normalInWorldSpace
+                              ? r.m_hitNormalLocal
+                              : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            if (n.dot(dir) > -1e-4f) return m_closestHitFraction;
+            if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+            m_closestHitFraction = r.m_hitFraction;
+            normal = n;
+            point = r.m_hitPointLocal;
+            object = r.m_hitCollisionObject;
+            return m_closestHitFraction;
+        }
+    };
+    SweepHit out;
+    Vector3 d = to - from;
+    if (d.sqrMagnitude() < 1e-14f) return out;
+    btQuaternion rot = self ? self->object.getWorldTransform().getRotation() : btQuaternion::getIdentity();
+    btTransform a(rot, ToBt(from)), b(rot, ToBt(to));
+    Callback cb(self, ToBt(d.normalized()));
+    bt.world.convexSweepTest(shape, a, b, cb, 0);
+    if (!cb.object) return out;
+    out.hit = true;
+    out.fraction = cb.m_closestHitFraction;
+    out.normal = FromBt(cb.normal).normalized();
+    out.point = FromBt(cb.point);
+    out.other = EntryOf(cb.object);
+    return out;
+}
+
+bool RaySolid(BulletState& bt, const ColliderEntry* self, Vector3 from, Vector3 to, Vector3& point,
+              Vector3& normal) {
+    struct Callback final : btCollisionWorld::ClosestRayResultCallback {
+        const ColliderEntry* self;
+        Callback(const ColliderEntry* s, const btVector3& a, const btVector3& b)
+            : ClosestRayResultCallback(a, b), self(s) {}
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            auto* e = EntryOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
+            if (!e || e == self || e->trigger()) return false;
+            return !(self && e->collider->gameObject() == self->collider->gameObject());
+        }
+    };
+    Callback cb(self, ToBt(from), ToBt(to));
+    bt.world.rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, cb);
+    if (!cb.hasHit()) return false;
+    point = FromBt(cb.m_hitPointWorld);
+    normal = FromBt(cb.m_hitNormalWorld).normalized();
+    return true;
+}
+
+std::vector<Penetration> FindPenetrations(BulletState& bt, ColliderEntry& self) {
+    std::vector<ContactCollector::Found> found;
+    ContactCollector cb(&self, found);
+    cb.m_closestDistanceThreshold = 0;
+    QueryContacts(bt, self, cb);
+    std::vector<Penetration> out;
+    for (auto& f : found)
+        if (f.distance < 0 && !f.other->trigger()) out.push_back({f.normal, -f.distance, f.other});
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld(Scene* scene) : scene_(scene), bt_(std::make_unique<BulletState>()) {
+    // Pairs are never cached: contacts are found by the bodies' own queries each step.
+    bt_->broadphase.m_deferedcollide = true;
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (Rigidbody* rb : rigidbodies_)
+        rb->world_ = nullptr;
+    for (auto& e : entries_) {
+        if (e->inBroadphase) bt_->world.removeCollisionObject(&e->object);
+        e->collider->entry_ = nullptr;
+    }
+    entries_.clear();
+}
+
+PhysicsWorld* PhysicsWorld::Of(const GameObject* go) {
+    if (!g_module || !go || !go->scene()) return nullptr;
+    return g_module->WorldFor(go->scene());
+}
+
+PhysicsWorld* PhysicsWorld::Active() {
+    Engine* e = Engine::Current();
+    if (!g_module || !e) return nullptr;
+    return g_module->WorldFor(&e->scenes().active());
+}
+
+void PhysicsWorld::Add(Collider* c) {
+    if (c->entry_) return;
+    auto e = std::make_unique<ColliderEntry>();
+    e->collider = c;
+    e->world = this;
+    e->controller = dynamic_cast<CharacterController*>(c);
+    e->id = nextId_++;
+    e->object.setUserPointer(e.get());
+    e->object.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    e->object.setActivationState(ISLAND_SLEEPING);
+    c->entry_ = e.get();
+    ColliderEntry& ref = *e;
+    entries_.push_back(std::move(e));
+    RebuildShape(ref, c->transform()->lossyScale());
+    PlaceObject(ref);
+    bodiesDirty_ = true;
+}
+
+void PhysicsWorld::Remove(Collider* c, bool notify) {
+    ColliderEntry* e = c->entry_;
+    if (!e) return;
+    std::uint32_t id = e->id;
+    for (auto& ev : events_)
+        if (ev.idA == id || ev.idB == id) ev.cancelled = true;
+    std::vector<Event> exits;
+    for (auto it = pairs_.begin(); it != pairs_.end();) {
+        Pair& p = it->second;
+        if (p.idA != id && p.idB != id) {
+            ++it;
+            continue;
+        }
+        if (p.trigger && p.delivered)
+            exits.push_back({Event::Kind::TriggerExit, p.a, p.b, p.idA, p.idB, p.point, p.normal});
+        it = pairs_.erase(it);
+    }
+    if (e->inBroadphase) bt_->world.removeCollisionObject(&e->object);
+    if (e->body) {
+        bodyEntries_.erase(std::remove(bodyEntries_.begin(), bodyEntries_.end(), e), bodyEntries_.end());
+    }
+    if (e->controller) bodiesDirty_ = true;
+    c->entry_ = nullptr;
+    entries_.erase(std::find_if(entries_.begin(), entries_.end(), [e](auto& p) { return p.get() == e; }));
+    // The exits go out at once: the collider may be on its way to destruction.
+    if (notify)
+        for (auto& ev : exits)
+            Deliver(ev);
+}
+
+void PhysicsWorld::AddBody(Rigidbody* rb) {
+    if (rb->world_) return;
+    rb->world_ = this;
+    rigidbodies_.push_back(rb);
+    bodiesDirty_ = true;
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody* rb) {
+    if (rb->world_ != this) return;
+    rb->world_ = nullptr;
+    rigidbodies_.erase(std::remove(rigidbodies_.begin(), rigidbodies_.end(), rb), rigidbodies_.end());
+    bodiesDirty_ = true;
+}
+
+void PhysicsWorld::RefreshBodies() {
+    bodiesDirty_ = false;
+    bodyEntries_.clear();
+    for (auto& up : entries_) {
+        ColliderEntry& e = *up;
+        Rigidbody* rb = e.collider->attachedRigidbody();
+        e.rigidbody = rb && rb->isActiveAndEnabled() ? rb : nullptr;
+        bool controlled = false;
+        if (auto* cc = e.collider->gameObject()->GetComponent<CharacterController>())
+            controlled = cc->isActiveAndEnabled();
+        e.body = e.rigidbody || controlled;
+        e.object.setCollisionFlags(e.body ? btCollisionObject::CF_KINEMATIC_OBJECT
+                                          : btCollisionObject::CF_STATIC_OBJECT);
+        if (e.body) bodyEntries_.push_back(&e);
+    }
+}
+
+void PhysicsWorld::RebuildShape(ColliderEntry& e, Vector3 scale) {
+    if (e.inBroadphase) {
+        bt_->world.removeCollisionObject(&e.object);
+        e.inBroadphase = false;
+    }
+    e.cached = e.collider->shape();
+    e.cachedScale = scale;
+    e.meshArray.reset();
+    std::unique_ptr<btCollisionShape> shape, inner;
+    const ColliderShape& s = e.cached;
+    Vector3 sc = Abs(scale);
+    switch (s.kind) {
+        case ColliderShape::Kind::Box: {
+            Vector3 h = Abs(Vector3::Scale(s.size, sc)) * 0.5f;
+            shape = std::make_unique<btBoxShape>(
+                btVector3(std::max(h.x, kMinExtent), std::max(h.y, kMinExtent), std::max(h.z, kMinExtent)));
+            break;
+        }
+        case ColliderShape::Kind::Sphere: {
+            float r = std::fabs(s.radius) * std::max({sc.x, sc.y, sc.z});
+            shape = std::make_unique<btSphereShape>(std::max(r, kMinExtent));
+            break;
+        }
+        case ColliderShape::Kind::Capsule: {
+            int axis = std::clamp(s.direction, 0, 2);
+            float along = sc[axis];
+            float across = std::max(sc[(axis + 1) % 3], sc[(axis + 2) % 3]);
+            float r = std::max(std::fabs(s.radius) * across, kMinExtent);
+            float cyl = std::max(std::fabs(s.height) * along - 2.0f * r, 0.0f);
+            if (axis == 0)
+                shape = std::make_unique<btCapsuleShapeX>(r, cyl);
+            else if (axis == 2)
+                shape = std::make_unique<btCapsuleShapeZ>(r, cyl);
+            else
+                shape = std::make_unique<btCapsuleShape>(r, cyl);
+            break;
+        }
+        case ColliderShape::Kind::Mesh: {
+            const CollisionMesh* m = s.mesh;
+            if (!m || !m->Valid()) break;
+            auto array = std::make_unique<btTriangleIndexVertexArray>(
+                static_cast<int>(m->indices.size() / 3), const_cast<int*>(m->indices.data()), 3 * sizeof(int),
+                static_cast<int>(m->vertices.size()), const_cast<float*>(&m->vertices[0].x), sizeof(Vector3));
+            auto bvh = std::make_unique<btBvhTriangleMeshShape>(array.get(), true);
+            if (sc == Vector3::one()) {
+                shape = std::move(bvh);
+            } else {
+                shape = std::make_unique<btScaledBvhTriangleMeshShape>(bvh.get(), ToBt(sc));
+                inner = std::move(bvh);
+            }
+            e.meshArray = std::move(array);
+            break;
+        }
+    }
+    e.object.setCollisionShape(shape.get());
+    e.shape = std::move(shape);
+    e.innerShape = std::move(inner);
+    if (!e.shape) return;  // nothing to collide with (a mesh collider without triangles)
+    bt_->world.addCollisionObject(&e.object, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    e.inBroadphase = true;
+}
+
+void PhysicsWorld::PlaceObject(ColliderEntry& e) {
+    Transform* t = e.collider->transform();
+    Quaternion r = t->rotation();
+    Vector3 c = t->position() + r * Vector3::Scale(e.cachedScale, e.cached.center);
+    btTransform tr(e.cached.upright ? btQuaternion::getIdentity() : ToBt(r), ToBt(c));
+    e.object.setWorldTransform(tr);
+    e.version = t->version();
+    if (e.inBroadphase) bt_->world.updateSingleAabb(&e.object);
+}
+
+bool PhysicsWorld::SyncEntry(ColliderEntry& e) {
+    Transform* t = e.collider->transform();
+    if (t->version() == e.version && e.collider->shape() == e.cached) return false;
+    Vector3 scale = t->lossyScale();
+    if (!(e.collider->shape() == e.cached) || !(scale == e.cachedScale)) RebuildShape(e, scale);
+    PlaceObject(e);
+    return true;
+}
+
+void PhysicsWorld::Sync(Collider* c) {
+    if (c->entry_) SyncEntry(*c->entry_);
+}
+
+void PhysicsWorld::SyncAll() {
+    if (bodiesDirty_) RefreshBodies();
+    for (auto& e : entries_)
+        SyncEntry(*e);
+}
+
+void PhysicsWorld::SyncBodies() {
+    if (bodiesDirty_) RefreshBodies();
+    for (ColliderEntry* e : bodyEntries_)
+        SyncEntry(*e);
+}
+
+void PhysicsWorld::Step(float dt) {
+    ++stepCount_;
+    SyncAll();
+    for (size_t i = 0; i < rigidbodies_.size(); ++i)
+        MoveDynamic(rigidbodies_[i], dt);
+    if (bodiesDirty_) RefreshBodies();
+    FindContacts();
+    Dispatch();
+}
+
+void PhysicsWorld::MoveDynamic(Rigidbody* rb, float dt) {
+    if (rb->isKinematic || rb->driven() || !rb->isActiveAndEnabled()) return;
+    Vector3 v = rb->velocity;
+    if (rb->useGravity) v.y -= kGravity * dt;
+    const RigidbodyConstraints axes[3] = {RigidbodyConstraints::FreezePositionX,
+                                          RigidbodyConstraints::FreezePositionY,
+                                          RigidbodyConstraints::FreezePositionZ};
+    for (int i = 0; i < 3; ++i)
+        if (rb->IsFrozen(axes[i])) v[i] = 0;
+    Transform* t = rb->transform();
+    // The first solid convex collider on the body's own object sweeps the way.
+    ColliderEntry* shapeEntry = nullptr;
+    for (Collider* c : rb->gameObject()->GetComponents<Collider>()) {
+        ColliderEntry* e = c->entry_;
+        if (e && e->inBroadphase && !e->trigger() && e->shape->isConvex()) {
+            shapeEntry = e;
+            break;
+        }
+    }
+    Vector3 move = v * dt;
+    Vector3 offset;
+    if (shapeEntry) {
+        SyncEntry(*shapeEntry);
+        Vector3 start = FromBt(shapeEntry->object.getWorldTransform().getOrigin());
+        Vector3 pos = start;
+        for (int iter = 0; iter < 3 && move.sqrMagnitude() > 1e-12f; ++iter) {
+            SweepHit h = SweepShape(*bt_, static_cast<const btConvexShape*>(shapeEntry->shape.get()),
+                                    shapeEntry, pos, pos + move);
+            if (!h.hit) {
+                pos += move;
+                break;
+            }
+            float len = move.magnitude();
+            float travel = std::max(0.0f, h.fraction * len - 0.001f);
+            pos += move * (travel / len);
+            Vector3 rest = move * (1.0f - travel / len);
+            move = rest - h.normal * Vector3::Dot(rest, h.normal);
+            float into = Vector3::Dot(v, h.normal);
+            if (into < 0) v -= h.normal * into;
+        }
+        offset = pos - start;
+    } else {
+        offset = move;
+    }
+    rb->velocity = v;
+    if (offset.sqrMagnitude() > 0) t->SetPosition(t->position() + offset);
+    Vector3 w = rb->angularVelocity;
+    const RigidbodyConstraints rot[3] = {RigidbodyConstraints::FreezeRotationX,
+                                         RigidbodyConstraints::FreezeRotationY,
+                                         RigidbodyConstraints::FreezeRotationZ};
+    for (int i = 0; i < 3; ++i)
+        if (rb->IsFrozen(rot[i])) w[i] = 0;
+    rb->angularVelocity = w;
+    float speed = w.magnitude();
+    if (speed > 1e-6f) t->SetRotation(Quaternion::AngleAxis(speed * dt * kRad2Deg, w) * t->rotation());
+}
+
+void PhysicsWorld::FindContacts() {
+    std::vector<Event> enters;
+    std::vector<ContactCollector::Found> found;
+    for (size_t bi = 0; bi < bodyEntries_.size(); ++bi) {
+        ColliderEntry* self = bodyEntries_[bi];
+        if (!self->inBroadphase) continue;
+        found.clear();
+        ContactCollector cb(self, found);
+        cb.m_closestDistanceThreshold = self->contactOffset() + 0.12f + kContactExitSlack;
+        QueryContacts(*bt_, *self, cb);
+        for (auto& f : found) {
+            ColliderEntry* other = f.other;
+            bool trigger = self->trigger() || other->trigger();
+            std::uint64_t key = PairKey(self->id, other->id);
+            auto it = pairs_.find(key);
+            bool known = it != pairs_.end() && it->second.trigger == trigger;
+            float limit;
+            if (trigger)
+                limit = known ? kTriggerExitSlack : 0.0f;
+            else
+                limit = self->contactOffset() + other->contactOffset() + (known ? kContactExitSlack : 0.0f);
+            if (f.distance > limit) continue;
+            bool selfIsA = self->id < other->id;
+            Vector3 normalBA = selfIsA ? f.normal : -f.normal;
+            if (known) {
+                it->second.seenStep = stepCount_;
+                it->second.point = f.point;
+                it->second.normal = normalBA;
+                continue;
+            }
+            Pair p;
+            p.a = selfIsA ? self->collider : other->collider;
+            p.b = selfIsA ? other->collider : self->collider;
+            p.idA = std::min(self->id, other->id);
+            p.idB = std::max(self->id, other->id);
+            p.trigger = trigger;
+            p.seenStep = stepCount_;
+            p.point = f.point;
+            p.normal = normalBA;
+            pairs_[key] = p;
+            enters.push_back({trigger ? Event::Kind::TriggerEnter : Event::Kind::CollisionEnter, p.a, p.b,
+                              p.idA, p.idB, p.point, p.normal});
+        }
+    }
+    for (auto it = pairs_.begin(); it != pairs_.end();) {
+        Pair& p = it->second;
+        if (p.seenStep == stepCount_) {
+            ++it;
+            continue;
+        }
+        if (p.trigger && p.delivered)
+            events_.push_back({Event::Kind::TriggerExit, p.a, p.b, p.idA, p.idB, p.point, p.normal});
+        it = pairs_.erase(it);
+    }
+    events_.insert(events_.end(), enters.begin(), enters.end());
+}
+
+void PhysicsWorld::Dispatch() {
+    if (dispatching_) return;
+    dispatching_ = true;
+    for (size_t i = 0; i < events_.size(); ++i) {
+        Event ev = events_[i];
+        if (ev.cancelled) continue;
+        if (ev.kind != Event::Kind::TriggerExit) {
+            auto it = pairs_.find(PairKey(ev.idA, ev.idB));
+            if (it == pairs_.end()) continue;
+            it->second.delivered = true;
+        }
+        Deliver(ev);
+    }
+    events_.clear();
+    dispatching_ = false;
+}
+
+void PhysicsWorld::Deliver(const Event& ev) {
+    switch (ev.kind) {
+        case Event::Kind::TriggerEnter:
+        case Event::Kind::TriggerExit: {
+            bool enter = ev.kind == Event::Kind::TriggerEnter;
+            ForListeners(ev.a, [&](GameObject* go) { SendTrigger(go, *ev.b, enter); });
+            ForListeners(ev.b, [&](GameObject* go) { SendTrigger(go, *ev.a, enter); });
+            break;
+        }
+        case Event::Kind::CollisionEnter: {
+            auto make = [&](Collider* other, Vector3 normal) {
+                Collision c;
+                c.collider = other;
+                c.gameObject = other->gameObject();
+                c.transform = other->transform();
+                c.rigidbody = other->attachedRigidbody();
+                c.point = ev.point;
+                c.normal = normal;
+                return c;
+            };
+            Collision forA = make(ev.b, ev.normal);
+            Collision forB = make(ev.a, -ev.normal);
+            ForListeners(ev.a, [&](GameObject* go) { SendCollision(go, forA); });
+            ForListeners(ev.b, [&](GameObject* go) { SendCollision(go, forB); });
+            break;
+        }
+    }
+}
+
+bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
+                           std::uint32_t mask, QueryTriggers triggers) {
+    Vector3 dir = direction.normalized();
+    if (dir.sqrMagnitude() == 0 || !(maxDistance > 0)) return false;
+    SyncBodies();
+    float len = std::min(maxDistance, kMaxRayLength);
+    btVector3 from = ToBt(origin), to = ToBt(origin + dir * len);
+    RayCallback cb(from, mask, triggers);
+    bt_->world.rayTest(from, to, cb);
+    if (!cb.m_collisionObject) return false;
+    ColliderEntry* e = EntryOf(cb.m_collisionObject);
+    hit.collider = e->collider;
+    hit.transform = e->collider->transform();
+    hit.distance = cb.m_closestHitFraction * len;
+    hit.point = origin + dir * hit.distance;
+    hit.normal = FromBt(cb.normal).normalized();
+    return true;
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius, std::uint32_t mask,
+                                                   QueryTriggers triggers) {
+    struct Callback final : btBroadphaseAabbCallback {
+        std::vector<ColliderEntry*> hits;
+        bool process(const btBroadphaseProxy* proxy) override {
+            if (auto* e = EntryOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)))
+                hits.push_back(e);
+            return true;
+        }
+    };
+    std::vector<Collider*> out;
+    if (!(radius >= 0)) return out;
+    SyncBodies();
+    Callback cb;
+    btVector3 r(radius, radius, radius);
+    bt_->broadphase.aabbTest(ToBt(center) - r, ToBt(center) + r, cb);
+    for (ColliderEntry* e : cb.hits) {
+        if (!InLayerMask(*e, mask) || (triggers == QueryTriggers::Ignore && e->trigger())) continue;
+        if (e->collider->bounds().SqrDistance(center) <= radius * radius) out.push_back(e->collider);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+PhysicsModule::PhysicsModule(Engine& engine) : engine_(engine) {
+    g_module = this;
+}
+
+PhysicsModule::~PhysicsModule() {
+    worlds_.clear();
+    if (g_module == this) g_module = nullptr;
+}
+
+PhysicsModule* PhysicsModule::Current() {
+    return g_module;
+}
+
+PhysicsWorld* PhysicsModule::WorldFor(Scene* s) {
+    if (closed_.count(s)) return nullptr;
+    auto& w = worlds_[s];
+    if (!w) w = std::make_unique<PhysicsWorld>(s);
+    return w.get();
+}
+
+PhysicsWorld* PhysicsModule::Find(Scene* s) const {
+    auto it = worlds_.find(s);
+    return it == worlds_.end() ? nullptr : it->second.get();
+}
+
+void PhysicsModule::OnSceneUnloading(Scene& s) {
+    // The scene's colliders leave with their world; no exits are raised for a scene going away.
+    worlds_.erase(&s);
+    closed_.insert(&s);
+    accumulator_ = 0;
+}
+
+void PhysicsModule::OnSceneCreated(Scene& s) {
+    closed_.erase(&s);
+}
+
+void PhysicsModule::Physics(float dt) {
+    accumulator_ += dt;
+    int steps = 0;
+    // A hair of tolerance keeps 1/60 s frames at exactly one step each.
+    while (accumulator_ >= kFixedStep - 1e-6 && steps < kMaxStepsPerFrame) {
+        accumulator_ -= kFixedStep;
+        ++steps;
+        if (PhysicsWorld* w = Find(&engine_.scenes().active())) w->Step(kFixedStep);
+    }
+    if (steps == kMaxStepsPerFrame) accumulator_ = 0;  // a long stall is dropped, not caught up
+    if (accumulator_ < 0) accumulator_ = 0;
+}
+
+namespace {
+struct Registrar {
+    Registrar() {
+        EngineModules::Register("physics", 110, [](Engine& e) { return std::make_unique<PhysicsModule>(e); });
+    }
+} g_registrar;
+}  // namespace
+
+}  // namespace nyx

@@ -1,0 +1,87 @@
+#include "platform/render/Texture.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <stb_image.h>  // the implementation lives in libstb
+
+namespace nyx {
+
+namespace {
+bool ValidName(const std::string& name) {
+    return !name.empty() && name.front() != '/' && name.find("..") == std::string::npos;
+}
+unsigned char ToByte(float v) {
+    return static_cast<unsigned char>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+const bool kLoaderRegistered = [] {
+    Assets::RegisterLoader(
+        Texture::kKind, [](const std::string& name, std::string& error) -> std::shared_ptr<Asset> {
+            if (!ValidName(name)) {
+                error = "\"" + name + "\" is not a texture name (expected a path such as \"textures/wood\")";
+                return nullptr;
+            }
+            return Texture::LoadImageFile(Assets::Root() + "/" + name + ".png", error);
+        });
+    return true;
+}();
+}  // namespace
+
+Color Texture::GetPixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return Color::clear();
+    const unsigned char* p =
+        &pixels[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+void Texture::SetPixel(int x, int y, Color c) {
+    if (x < 0 || y < 0 || x >= width || y >= height) return;
+    unsigned char* p =
+        &pixels[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+    p[0] = ToByte(c.r);
+    p[1] = ToByte(c.g);
+    p[2] = ToByte(c.b);
+    p[3] = ToByte(c.a);
+}
+
+std::shared_ptr<Texture> Texture::Solid(const std::string& name, int w, int h, Color c) {
+    std::vector<unsigned char> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    for (size_t i = 0; i < px.size(); i += 4) {
+        px[i] = ToByte(c.r);
+        px[i + 1] = ToByte(c.g);
+        px[i + 2] = ToByte(c.b);
+        px[i + 3] = ToByte(c.a);
+    }
+    return FromPixels(name, w, h, std::move(px));
+}
+
+std::shared_ptr<Texture> Texture::FromPixels(const std::string& name, int w, int h,
+                                             std::vector<unsigned char> rgba) {
+    auto t = std::make_shared<Texture>();
+    t->name = name;
+    t->width = std::max(w, 0);
+    t->height = std::max(h, 0);
+    rgba.resize(static_cast<size_t>(t->width) * static_cast<size_t>(t->height) * 4, 255);
+    t->pixels = std::move(rgba);
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::LoadImageFile(const std::string& path, std::string& error) {
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+    if (!data) {
+        const char* why = stbi_failure_reason();
+        error = "image " + path + " cannot be read (" + (why ? why : "unknown reason") + ")";
+        return nullptr;
+    }
+    // Files store the top row first; textures keep the bottom row first.
+    std::vector<unsigned char> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    size_t row = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&px[static_cast<size_t>(h - 1 - y) * row], data + static_cast<size_t>(y) * row, row);
+    stbi_image_free(data);
+    return FromPixels("", w, h, std::move(px));
+}
+
+}  // namespace nyx

@@ -1,0 +1,61 @@
+#pragma once
+// Draws the interface into Dear ImGui draw lists: every canvas of the scene (on the background
+// list, in drawing order) and the engine's overlays (the console and the frame counter, on the
+// foreground list). It needs no GPU: the renderer hands the finished lists to the OpenGL back end,
+// and tests read them directly.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/UiLayout.h"
+
+struct ImDrawData;
+struct ImGuiContext;
+
+namespace nyx {
+
+class Scene;
+class Texture;
+
+class UiRenderer {
+public:
+    UiRenderer();
+    ~UiRenderer();
+    UiRenderer(const UiRenderer&) = delete;
+    UiRenderer& operator=(const UiRenderer&) = delete;
+
+    /// Lays out and draws the scene's interface for a w x h screen; `overlayLines` are drawn in a
+    /// box at the top left (the frame counter), the console when it is open.
+    void BuildFrame(const Scene& scene, int w, int h, float dt,
+                    const std::vector<std::string>& overlayLines = {});
+    /// The lists of the last frame (valid until the next BuildFrame).
+    ImDrawData* drawData() const;
+
+    /// Turns a texture into the id the draw lists carry (the renderer gives OpenGL names).
+    void SetTextureResolver(std::function<void*(const Texture*)> fn) { resolver_ = std::move(fn); }
+    /// True once after the font atlas was rebuilt (the GPU copy must be made again).
+    bool TakeFontsChanged();
+    ImGuiContext* context() const { return ctx_; }
+
+    // What the last frame drew, for tests and the frame counter.
+    int elementsDrawn() const { return elementsDrawn_; }
+    int canvasVertexCount() const;
+    /// The pixel sizes baked in the font atlas.
+    std::vector<int> bakedSizes() const;
+
+    static constexpr int kMinPixelSize = 6, kMaxPixelSize = 160;
+
+private:
+    friend class ImGuiPainter;
+    struct Fonts;
+    void EnsureFonts(const std::vector<std::pair<int, bool>>& wanted);
+
+    ImGuiContext* ctx_ = nullptr;
+    std::unique_ptr<Fonts> fonts_;
+    std::function<void*(const Texture*)> resolver_;
+    bool fontsChanged_ = true;
+    int elementsDrawn_ = 0;
+};
+
+}  // namespace nyx

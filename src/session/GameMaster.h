@@ -1,0 +1,268 @@
+#pragma once
+// The session hub of a level: holds the state the other parts of the game read and change,
+// starts the level (a new game or a restored one) and runs the per-frame loop that drives
+// looking at objects, the search progress bar, the hint fade, the screen blood while the
+// monster chases, the monster's phase timer and the background music.
+#include <string>
+#include <vector>
+
+#include "platform/ai/PerceptionAgent.h"
+#include "platform/animation/Animator.h"
+#include "platform/animation/CameraPathAnimator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/ProgressBar.h"
+#include "platform/ui/Text.h"
+
+namespace nyx {
+
+class AdManager;
+class BrasswickLockpickMaster;
+class BrasswickLockpickable;
+class Container;
+class Evil;
+class Item;
+class JoystickMovement;
+class Player;
+class SkillButton;
+class SkillPlayer;
+class TouchMovement;
+struct SaveData;
+struct SkillSaveData;
+enum class ItemType : int;
+
+class GameMaster : public Component {
+    NYX_COMPONENT(GameMaster)
+public:
+    GameMaster();
+    GameMaster(const GameMaster&);
+    ~GameMaster() override;
+
+    // ---- Data model, in declared order ------------------------------------------------------
+    Ref<GameObject> crowbarPrefab;
+    Ref<GameObject> lokcPickPrefab;
+    Ref<GameObject> keyPrefab;
+    Ref<GameObject> dollPrefab;
+    Vector3 savedEnemyPos;
+    Vector3 savedEnemyRotation;
+    int savedEnemyCurrentPath = 0;
+    Ref<AdManager> adManager;
+    Ref<GameObject> blood;
+    float targetTime = 10;  // seconds left in the current monster phase
+    Ref<Animator> HandFlashlight;
+    int keyCount = 0;
+    AssetRef<AudioClip> clip1;
+    AssetRef<AudioClip> clip2;
+    AssetRef<AudioClip> clip3;
+    AssetRef<AudioClip> sleepclip1;
+    AssetRef<AudioClip> sleepclip2;
+    AssetRef<AudioClip> sleepclip3;
+    AssetRef<AudioClip> sleepclip4;
+    bool paused = false;  // not used by the logic
+    Ref<AudioSource> siren;
+    Ref<AudioSource> whisper;
+    Ref<AudioSource> random;
+    Ref<AudioSource> randomSleep;
+    Ref<AudioSource> unlockSound;
+    Ref<AudioSource> itemPickUp;
+    Ref<AudioSource> lockpickBrokenSound;
+    Ref<AudioSource> lockpickDmgSound;
+    Ref<AudioSource> searchSound;
+    Ref<AudioSource> searchHardSound;
+    bool firstEffect = true;
+    Ref<GameObject> playerLightObject;  // not used by the logic
+    Ref<GameObject> camEffect;          // the camera's post-processing layer object
+    bool awaken = false;
+    bool gotEffect = false;
+    Color color3;
+    float duration = 0.3f;  // not read by the logic
+    bool destroyCanvas = true;
+    Ref<CanvasGroup> cr;
+    Ref<Camera> mainCamera;
+    Ref<Player> player;
+    Ref<Container> currentContainer;
+    Ref<Item> currentItem;
+    Ref<ProgressBar> progress;
+    Ref<CanvasGroup> progressCanvas;
+    Ref<CanvasGroup> objectiveCanvas;
+    int currentLevel = 1;
+    Ref<CameraPathAnimator> endingAnimation;
+    float searchStartTime = 0;
+    float searchTime = 6.5f;
+    std::vector<Ref<Item>> inventory;
+    Ref<Text> itemHint;
+    Ref<CanvasGroup> itemHintCanvas;
+    Ref<Transform> playerTransform;
+    bool lockPicking = false;
+    Ref<BrasswickLockpickable> lockpickable;
+    Ref<GameObject> playerLight;  // not used by the logic
+    float sens = 0.5f;
+    Ref<CanvasGroup> gameOverCanvas;
+    Ref<CanvasGroup> gameCompletedCanvas;
+    Ref<Canvas> savingCanvas;
+    Ref<PerceptionAgent> monster;
+    Ref<Evil> monsterEvil;
+    AssetRef<AudioClip> gameEndingClip;
+    Ref<AudioSource> musicPlayer;
+    Ref<Transform> cameraTransform;
+    std::vector<Ref<Item>> startItems;
+    std::vector<Ref<Transform>> playerLightTransforms;
+    Ref<ParticleSystem> ps;
+    Ref<ParticleSystem> ps2;
+    std::vector<Ref<SkillPlayer>> activeSkills;
+    std::vector<Ref<SkillButton>> skills;
+    Ref<VisionTarget> playerVisionTarget;
+    std::vector<Ref<GameObject>> floor1Objects;
+    std::vector<Ref<GameObject>> floor2Objects;
+    std::vector<Ref<Component>> floor1Renderers;
+    std::vector<Ref<Component>> floor2Renderers;
+    Ref<TouchMovement> rotationController;
+    Ref<JoystickMovement> movementController;
+    RoutineId resetSkill = 0;  // not used by the logic
+    Ref<BrasswickLockpickMaster> lp;
+    Ref<Text> lockTurnButton;
+    Ref<Text> lockCancelButton;
+    bool gameOverVar = false;
+    bool GameCompletedVar = false;
+    bool isChasing = false;
+    float wait_timer = 0;
+    RaycastHit hit;
+    int frame = 0;
+    int musicIndex = 0;
+    std::vector<AssetRef<AudioClip>> musics;
+    bool randomSleepPlaying = false;
+    int lastItemId = 99;
+
+    template <class V>
+    void fields(V& v) {
+        v("crowbarPrefab", crowbarPrefab);
+        v("lokcPickPrefab", lokcPickPrefab);
+        v("keyPrefab", keyPrefab);
+        v("dollPrefab", dollPrefab);
+        v("adManager", adManager);
+        v("blood", blood);
+        v("targetTime", targetTime);
+        v("HandFlashlight", HandFlashlight);
+        v("clip1", clip1);
+        v("clip2", clip2);
+        v("clip3", clip3);
+        v("sleepclip1", sleepclip1);
+        v("sleepclip2", sleepclip2);
+        v("sleepclip3", sleepclip3);
+        v("sleepclip4", sleepclip4);
+        v("siren", siren);
+        v("whisper", whisper);
+        v("random", random);
+        v("randomSleep", randomSleep);
+        v("unlockSound", unlockSound);
+        v("itemPickUp", itemPickUp);
+        v("lockpickBrokenSound", lockpickBrokenSound);
+        v("lockpickDmgSound", lockpickDmgSound);
+        v("searchSound", searchSound);
+        v("searchHardSound", searchHardSound);
+        v("playerLightObject", playerLightObject);
+        v("camEffect", camEffect);
+        v("player", player);
+        v("objectiveCanvas", objectiveCanvas);
+        v("endingAnimation", endingAnimation);
+        v("searchTime", searchTime);
+        v("itemHint", itemHint);
+        v("itemHintCanvas", itemHintCanvas);
+        v("playerTransform", playerTransform);
+        v("lockpickable", lockpickable);
+        v("playerLight", playerLight);
+        v("sens", sens);
+        v("gameOverCanvas", gameOverCanvas);
+        v("gameCompletedCanvas", gameCompletedCanvas);
+        v("savingCanvas", savingCanvas);
+        v("monster", monster);
+        v("monsterEvil", monsterEvil);
+        v("gameEndingClip", gameEndingClip);
+        v("musicPlayer", musicPlayer);
+        v("cameraTransform", cameraTransform);
+        v("startItems", startItems);
+        v("playerLightTransforms", playerLightTransforms);
+        v("ps", ps);
+        v("ps2", ps2);
+        v("activeSkills", activeSkills);
+        v("skills", skills);
+        v("playerVisionTarget", playerVisionTarget);
+        v("floor1Objects", floor1Objects);
+        v("floor2Objects", floor2Objects);
+        v("movementController", movementController);
+        v("lockTurnButton", lockTurnButton);
+        v("lockCancelButton", lockCancelButton);
+        v("musics", musics);
+    }
+
+    // ---- Engine steps ------------------------------------------------------------------------
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    bool CallMethod(std::string_view name) override;
+
+    Routine InitLevel();
+    void OnLowMemory();
+
+    // ---- Operations of the other parts of the game --------------------------------------------
+    // Monster activity cycle and dread effects.
+    void MonsterCycle();  // step 8 of the per-frame step
+    void ghostAwake();
+    void ghostSleep();
+    // Pause, menu, game over and completion.
+    void ShowMenu();
+    void PauseGame();
+    void ResumeGame();
+    void HideUI();
+    void DisplayUI();
+    void finishAll();
+    void GameOver();
+    void GameCompleted();
+    void ToMainMenu();
+    void HideObjective();
+    // Floors.
+    void InitCulling();
+    void SwitchLevel(int level);
+    // Inventory, searching and item actions.
+    void PickUpItem(Item* item);
+    void DrawInventory();
+    bool CheckItem(ItemType type);
+    void RemoveItem(ItemType type);
+    void ItemAction();
+    void setItemHint(const std::string& text);
+    void CompletedSearching();
+    // Item placement.
+    void CreateItems(const SaveData* saveData);
+    // Saving and restoring.
+    void SaveGame();
+    void LoadData();
+    // The monster's kill.
+    void PlayBlood();
+    // Lock-picking.
+    void Unlocked();
+    void UnlockCanceled();
+    void LockPickBroken();
+    void dmgLockpick();
+    // Spells and rewards.
+    void AddReward();
+    // Settings.
+    void UpdateSens();
+    void changeQuality();
+
+    /// The first music clip for a draw r in 0..99: clip 0 for 70..99, 1 for 35..69, 2 below 35.
+    static int FirstMusicIndex(int r);
+
+    /// The GameMaster of the active scene (on the object tagged "MainCamera"), if any.
+    static GameMaster* Find();
+
+private:
+    void ReleaseLookAt();
+    void LookAt();
+};
+
+}  // namespace nyx

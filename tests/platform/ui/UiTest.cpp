@@ -1,0 +1,323 @@
+// The interface: layout on the screen, hit-testing, pointer events per finger, sliders, the
+// console's control commands and drawing into the draw lists.
+#include <gtest/gtest.h>
+
+#include "platform/app/Console.h"
+#include "platform/core/EngineFixture.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiRenderer.h"
+
+namespace nyx {
+namespace {
+
+/// Counts the operations scene events call on it and the pointer events it receives.
+class Listener : public Component, public PointerHandler {
+    NYX_COMPONENT(Listener)
+public:
+    std::vector<std::string> calls;
+    bool CallMethod(std::string_view m) override {
+        calls.emplace_back(m);
+        return true;
+    }
+    void OnPointerDown(const PointerEvent& e) override {
+        calls.push_back("down " + std::to_string(e.fingerId));
+    }
+    void OnPointerUp(const PointerEvent& e) override { calls.push_back("up " + std::to_string(e.fingerId)); }
+    void OnPointerClick(const PointerEvent& e) override {
+        calls.push_back("click " + std::to_string(e.fingerId));
+    }
+    void OnDrag(const PointerEvent& e) override {
+        calls.push_back("drag " + std::to_string(static_cast<int>(e.delta.x)) + "," +
+                        std::to_string(static_cast<int>(e.delta.y)));
+    }
+};
+
+class Ui : public test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Screen::SetSize(1920, 1080);
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        Screen::SetSize(1280, 720);
+    }
+    GameObject* MakeCanvas(const std::string& name, int order = 0) {
+        GameObject* go = scene().CreateGameObject(name);
+        go->AddComponent<RectTransform>();
+        go->AddComponent<Canvas>()->sortingOrder = order;
+        return go;
+    }
+    /// An element at canvas position (x, y) (its centre, from the lower left) of size w x h.
+    GameObject* Element(GameObject* parent, const std::string& name, float x, float y, float w, float h) {
+        GameObject* go = scene().CreateGameObject(name, parent->transform());
+        auto* rt = go->AddComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = {0, 0};
+        rt->anchoredPosition = {x, y};
+        rt->sizeDelta = {w, h};
+        return go;
+    }
+    Button* MakeButton(GameObject* parent, const std::string& name, float x, float y, float w, float h,
+                       Listener* target) {
+        GameObject* go = Element(parent, name, x, y, w, h);
+        go->AddComponent<Image>();
+        auto* b = go->AddComponent<Button>();
+        b->onClick.AddListener(target->gameObject(), name + " clicked");
+        return b;
+    }
+    Listener* Probe() { return scene().CreateGameObject("Probe")->AddComponent<Listener>(); }
+    void Touch(const std::string& line) {
+        ASSERT_EQ(Console::Execute("touch " + line).status, CommandResult::Status::Ok);
+    }
+    EventSystem& events() { return *EventSystem::current(); }
+};
+
+TEST_F(Ui, RectanglesFollowAnchorsPivotAndTheCanvasScale) {
+    GameObject* canvas = MakeCanvas("Canvas");
+    GameObject* go = scene().CreateGameObject("E", canvas->transform());
+    auto* rt = go->AddComponent<RectTransform>();
+    struct Case {
+        Vector2 aMin, aMax, pivot, pos, size;
+        int w, h;
+        UiRect expected;  // screen pixels
+    } cases[] = {
+        // Centred 200 x 100 box at the reference size.
+        {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}, 1920, 1080, {860, 490, 200, 100}},
+        // Lower left corner, pivot at its own corner, moved by (10, 20).
+        {{0, 0}, {0, 0}, {0, 0}, {10, 20}, {300, 50}, 1920, 1080, {10, 20, 300, 50}},
+        // Stretched across the top with 40-unit margins and 80 units high.
+        {{0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {-80, 80}, 1920, 1080, {40, 990, 1840, 80}},
+        // A 1280 x 720 window: two thirds of everything.
+        {{0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {300, 0},
+         {200, 100},
+         1280,
+         720,
+         {773.33f, 326.67f, 133.33f, 66.67f}},
+        // A wider window (2560 x 1080): the scale is the geometric mean of width and height ratios.
+        {{1, 0}, {1, 0}, {1, 0}, {0, 0}, {100, 100}, 2560, 1080, {2560 - 115.47f, 0, 115.47f, 115.47f}},
+    };
+    for (auto& c : cases) {
+        Screen::SetSize(c.w, c.h);
+        rt->anchorMin = c.aMin;
+        rt->anchorMax = c.aMax;
+        rt->pivot = c.pivot;
+        rt->anchoredPosition = c.pos;
+        rt->sizeDelta = c.size;
+        UiRect r = rt->ScreenRect();
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        EXPECT_NEAR(r.x, c.expected.x, 0.05f);
+        EXPECT_NEAR(r.y, c.expected.y, 0.05f);
+        EXPECT_NEAR(r.w, c.expected.w, 0.05f);
+        EXPECT_NEAR(r.h, c.expected.h, 0.05f);
+    }
+}
+
+TEST_F(Ui, TheTopMostControlGetsThePointer) {
+    Listener* p = Probe();
+    // A canvas with a higher sorting order wins even though it comes first in the scene.
+    GameObject* high = MakeCanvas("High", 5);
+    GameObject* low = MakeCanvas("Low", 0);
+    // Two overlapping buttons on one canvas: the later sibling is drawn, and hit, on top.
+    MakeButton(low, "Under", 500, 500, 200, 200, p);
+    MakeButton(low, "Over", 550, 500, 200, 200, p);
+    MakeButton(high, "Top", 1200, 500, 200, 200, p);
+    MakeButton(low, "Beneath", 1200, 500, 200, 200, p);
+
+    struct Case {
+        float x, y;
+        const char* clicked;
+    } cases[] = {{430, 500, "Under clicked"}, {520, 500, "Over clicked"}, {1200, 500, "Top clicked"}};
+    for (auto& c : cases) {
+        p->calls.clear();
+        Touch("3 began " + std::to_string(c.x) + " " + std::to_string(c.y));
+        Frames(1);
+        Touch("3 ended " + std::to_string(c.x) + " " + std::to_string(c.y));
+        Frames(1);
+        EXPECT_EQ(p->calls, std::vector<std::string>{c.clicked}) << c.x;
+    }
+}
+
+TEST_F(Ui, CanvasGroupsDecideWhatStopsAndWhatReceivesRays) {
+    Listener* below = Probe();
+    GameObject* canvas = MakeCanvas("Canvas");
+    Button* back = MakeButton(canvas, "Back", 960, 540, 400, 400, below);
+    GameObject* panel = Element(canvas, "Panel", 960, 540, 400, 400);
+    auto* group = panel->AddComponent<CanvasGroup>();
+    Button* front = MakeButton(panel, "Front", 0, 0, 0, 0, below);
+    auto* frt = front->GetComponent<RectTransform>();
+    frt->anchorMin = {0, 0};
+    frt->anchorMax = {1, 1};
+    frt->sizeDelta = {0, 0};
+
+    struct Case {
+        float alpha;
+        bool interactable, blocks;
+        const char* clicked;  // null: nothing
+        bool over;            // the pointer is over a control
+    } cases[] = {
+        {1, true, true, "Front clicked", true},
+        {0, true, true, "Front clicked", true},   // invisible but still there
+        {0, false, false, "Back clicked", true},  // a hidden menu lets touches through
+        {1, false, true, nullptr, true},          // stops the ray, receives nothing
+    };
+    for (auto& c : cases) {
+        group->alpha = c.alpha;
+        group->interactable = c.interactable;
+        group->blocksRaycasts = c.blocks;
+        below->calls.clear();
+        Touch("0 began 960 540");
+        Frames(1);
+        EXPECT_EQ(events().IsPointerOverControl(0), c.over);
+        Touch("0 ended 960 540");
+        Frames(1);
+        std::vector<std::string> want;
+        if (c.clicked) want.push_back(c.clicked);
+        EXPECT_EQ(below->calls, want) << "alpha " << c.alpha << " interactable " << c.interactable;
+    }
+    EXPECT_FALSE(events().IsOverControl({50, 50}));
+    (void)back;
+}
+
+TEST_F(Ui, EachFingerPressesDragsAndReleasesItsOwnControl) {
+    GameObject* canvas = MakeCanvas("Canvas");
+    GameObject* pad = Element(canvas, "Pad", 400, 400, 400, 400);
+    pad->AddComponent<Image>();
+    auto* padL = pad->AddComponent<Listener>();
+    GameObject* stick = Element(canvas, "Stick", 1500, 400, 400, 400);
+    stick->AddComponent<Image>();
+    auto* stickL = stick->AddComponent<Listener>();
+
+    Touch("0 began 400 400");
+    Touch("1 began 1500 400");
+    Frames(1);
+    Touch("0 moved 430 380");
+    Touch("1 moved 1000 400");  // slides off its control: the drag still goes to it
+    Frames(1);
+    Touch("0 ended 430 380");
+    Touch("1 ended 1000 400");
+    Frames(1);
+    EXPECT_EQ(padL->calls, (std::vector<std::string>{"down 0", "drag 30,-20", "up 0", "click 0"}));
+    EXPECT_EQ(stickL->calls, (std::vector<std::string>{"down 1", "drag -500,0", "up 1"}));  // no click off it
+    EXPECT_TRUE(events().pressingFingers().empty());
+}
+
+TEST_F(Ui, SlidersClampRoundAndRaiseTheirEvent) {
+    Listener* p = Probe();
+    GameObject* canvas = MakeCanvas("Canvas");
+    GameObject* go = Element(canvas, "VolumeSlider", 960, 540, 1000, 40);
+    auto* s = go->AddComponent<Slider>();
+    s->onValueChanged.AddListener(p->gameObject(), "VolumeSlider");
+    s->minValue = 0;
+    s->maxValue = 10;
+
+    s->SetValue(12);
+    EXPECT_EQ(s->value, 10);
+    s->SetValue(10);  // no change, no event
+    s->wholeNumbers = true;
+    s->SetValue(3.4f);
+    EXPECT_EQ(s->value, 3);
+    EXPECT_EQ(s->changeCount(), 2);
+
+    // A finger at three quarters of the track, then dragged to the left end.
+    Touch("0 began 1210 540");
+    Frames(1);
+    EXPECT_EQ(s->value, 8);  // 7.5 rounds up
+    Touch("0 moved 100 540");
+    Frames(1);
+    EXPECT_EQ(s->value, 0);
+    Touch("0 ended 100 540");
+    Frames(1);
+    EXPECT_EQ(p->calls.size(), 4u);
+
+    EXPECT_EQ(Console::Execute("slider VolumeSlider 6").status, CommandResult::Status::Ok);
+    EXPECT_EQ(s->value, 6);
+    s->interactable = false;
+    EXPECT_NE(Console::Execute("slider VolumeSlider 2").line.find("not interactable"), std::string::npos);
+    EXPECT_EQ(s->value, 6);
+}
+
+TEST_F(Ui, ConsoleCommandsOperateControlsByName) {
+    Listener* p = Probe();
+    GameObject* canvas = MakeCanvas("Canvas");
+    Button* b = MakeButton(canvas, "SearchButton", 960, 540, 200, 100, p);
+    GameObject* turn = Element(canvas, "LockTurnButton", 300, 300, 100, 100);
+    auto* hold = turn->AddComponent<Listener>();
+
+    EXPECT_EQ(Console::Execute("click SearchButton").status, CommandResult::Status::Ok);
+    EXPECT_EQ(p->calls, std::vector<std::string>{"SearchButton clicked"});
+    EXPECT_EQ(b->clickCount(), 1);
+
+    Console::Execute("press LockTurnButton");
+    EXPECT_TRUE(events().IsPointerOverControl(90));
+    Console::Execute("release LockTurnButton");
+    EXPECT_EQ(hold->calls, (std::vector<std::string>{"down 90", "up 90"}));
+
+    b->interactable = false;
+    EXPECT_NE(Console::Execute("click SearchButton").line.find("not interactable"), std::string::npos);
+    canvas->AddComponent<CanvasGroup>()->interactable = false;
+    b->interactable = true;
+    EXPECT_NE(Console::Execute("click SearchButton").line.find("not interactable"), std::string::npos);
+    EXPECT_EQ(b->clickCount(), 1);
+
+    b->gameObject()->SetActive(false);
+    EXPECT_NE(Console::Execute("click SearchButton").line.find("not shown"), std::string::npos);
+    CommandResult r = Console::Execute("click NoSuchButton");
+    EXPECT_EQ(r.status, CommandResult::Status::Malformed);
+    EXPECT_NE(r.line.find("no object named \"NoSuchButton\""), std::string::npos);
+    EXPECT_EQ(Console::Execute("click Probe").status,
+              CommandResult::Status::Ok);  // a handler without a graphic
+}
+
+TEST_F(Ui, HiddenElementsDrawNothing) {
+    GameObject* canvas = MakeCanvas("Canvas");
+    GameObject* panel = Element(canvas, "UICanvas", 960, 540, 1920, 1080);
+    auto* group = panel->AddComponent<CanvasGroup>();
+    panel->AddComponent<Image>()->color = {0.3f, 0, 0, 1};
+    auto* label = Element(panel, "Label", 0, 0, 400, 60)->AddComponent<Text>();
+    label->text = "You hear whispers";
+
+    UiRenderer ui;
+    struct Case {
+        const char* label;
+        float alpha;
+        bool canvasOn;
+        bool drawn;
+    } cases[] = {{"shown", 1, true, true},
+                 {"faded in part", 0.2f, true, true},
+                 {"alpha 0", 0, true, false},
+                 {"below 0", -0.5f, true, false},
+                 {"canvas off", 1, false, false}};
+    for (auto& c : cases) {
+        group->alpha = c.alpha;
+        canvas->GetComponent<Canvas>()->SetEnabled(c.canvasOn);
+        ui.BuildFrame(scene(), 1920, 1080, 1.0f / 60);
+        EXPECT_EQ(ui.canvasVertexCount() > 0, c.drawn) << c.label;
+    }
+}
+
+TEST_F(Ui, TextIsBakedAtThePixelSizeOfTheWindow) {
+    GameObject* canvas = MakeCanvas("Canvas");
+    auto* t = Element(canvas, "Hint", 960, 540, 800, 100)->AddComponent<Text>();
+    t->text = "Search (Locked)";
+    t->fontSize = 40;
+    UiRenderer ui;
+    for (auto [w, h, px] : {std::tuple{1920, 1080, 40}, {960, 540, 20}, {1280, 720, 27}}) {
+        Screen::SetSize(w, h);
+        ui.BuildFrame(scene(), w, h, 1.0f / 60);
+        auto sizes = ui.bakedSizes();
+        EXPECT_NE(std::find(sizes.begin(), sizes.end(), px), sizes.end()) << w << "x" << h;
+        EXPECT_GT(ui.canvasVertexCount(), 0);
+    }
+}
+
+}  // namespace
+}  // namespace nyx
