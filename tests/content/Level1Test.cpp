@@ -117,6 +117,10 @@ protected:
     std::string Break(const std::function<void(json&)>& edit) {
         fs::path dir = fs::path(dataDir()) / "assets" / "scenes";
         fs::create_directories(dir);
+        for (const char* shared : {"sounds", "textures"})
+            if (!fs::exists(dir.parent_path() / shared))
+                fs::create_directory_symlink(std::string(NYX_SOURCE_DIR) + "/assets/" + shared,
+                                             dir.parent_path() / shared);
         fs::copy_file(std::string(NYX_SOURCE_DIR) + "/assets/scenes/Level1.bin", dir / "Level1.bin",
                       fs::copy_options::overwrite_existing);
         std::ifstream in(Shipped("Level1"));

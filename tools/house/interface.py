@@ -22,8 +22,8 @@ def full():
 
 
 def canvas(name, order=0, enabled=True, group=None, tag=None, extra=()):
-    comps = [full(), {"type": "Canvas", "sortingOrder": order, **({} if enabled else {"enabled": False})},
-             {"type": "CanvasScaler", "referenceResolution": REF, "matchWidthOrHeight": 1.0}]
+    comps = [full(), {"type": "Canvas", "sortingOrder": order, "referenceResolution": REF, "matchWidthOrHeight": 1.0,
+                      **({} if enabled else {"enabled": False})}]
     if group is not None:
         comps.append({"type": "CanvasGroup", **group})
     comps += list(extra)
@@ -53,13 +53,16 @@ def label(name, value, r, size=36, align=4, color=TEXT):
 
 
 def button(name, r, caption, events=None, behaviour=None, caption_name=None, texture="textures/ui_panel",
-           group=None):
+           group=None, released=None):
+    """A control: its image, its own behaviour (which takes the pointer itself) or a Button whose
+    click raises `events`, and a label. `released` is raised when the press ends."""
     comps = [image(texture)]
     if behaviour:
         comps.append(behaviour)
-    b = {"type": "Button"}
-    b.update(events or {})
-    comps.append(b)
+    else:
+        comps.append({"type": "Button", **(events or {})})
+    if released:
+        comps.append({"type": "EventTrigger", "onPointerUp": released})
     if group is not None:
         comps.append({"type": "CanvasGroup", **group})
     n = ui(name, r, *comps)
@@ -125,7 +128,7 @@ def build(gm, lock, player, ad_manager, skills, paths):
 
     picking = root.add(canvas("LockpickActionsCanvas", 4, enabled=False))
     picking.add(button("LockTurnButton", rect((1, 0), pos=(-120, 120), size=(260, 260), pivot=(1, 0)), "Turn",
-                       events={"onPointerUp": call(paths["lockTurn"], "TurnStop")},
+                       released=call(paths["lockTurn"], "TurnStop"),
                        behaviour={"type": "LockPickTurnButton", "lockPick": lock}, caption_name="LockTurnLabel",
                        texture="textures/ui_round"))
     picking.add(button("LockCancelButton", rect((0, 1), pos=(40, -40), size=(220, 90), pivot=(0, 1)), "Cancel",
@@ -193,7 +196,6 @@ def build(gm, lock, player, ad_manager, skills, paths):
     root.add(Node("TouchPadAndCameraRotater", tag="TouchPad", components=[
         {"type": "TouchMovement", "leftTouchSensitivity": 80.0, "cameraRotationSpeed": 4.0,
          "cameraRotationDamping": 0.5, "clampXRotation": True, "minXRotation": 40.0, "maxXRotation": 40.0}]))
-    root.add(Node("EventSystem", components=[{"type": "EventSystem"}]))
     return root
 
 

@@ -175,7 +175,7 @@ class Level:
         for k, dx in enumerate((-0.05, 0.05)):
             beam.add(Node("FlashlightRay %d" % (k + 1), pos=(dx, 0, 0), tag="flraycast"))
         camera.add(Node("HandTrigger", pos=(0.22, -0.28, 0.62), layer=IGNORE, components=[
-            collider((0.18, 0.18, 0.3), trigger=True), comp("RigidBody", isKinematic=True, useGravity=False),
+            collider((0.18, 0.18, 0.3), trigger=True), comp("Rigidbody", isKinematic=True, useGravity=False),
             comp("FlashlightTrigger", handPoint="/Main Camera/HandPoint", hand="/Main Camera/Hand")]))
         for name, color in (("Warning Particles", [0.6, 0.05, 0.05, 0.8]), ("Warning Dust", [0.5, 0.45, 0.4, 0.5])):
             camera.add(Node(name, pos=(0, 0, 1.5), components=[
@@ -231,12 +231,13 @@ class Level:
             comp("Animation", clips=MONSTER_CLIPS, playAutomatically=False, wrapMode="Loop"),
             comp("AudioSource", clip="sounds/monster", loop=True, volume=0.0, spatialBlend=1.0, playOnAwake=True,
                  minDistance=2.0, maxDistance=18.0),
-            comp("RigidBody", isKinematic=True, useGravity=False),
+            comp("Rigidbody", isKinematic=True, useGravity=False),
             comp("CapsuleCollider", height=2.0, radius=0.32, center=[0, 1.0, 0]),
             comp("NavMeshAgent", speed=2.0, angularSpeed=220.0, acceleration=8.0, stoppingDistance=0.4, radius=0.32,
                  height=2.0),
             comp("PerceptionAgent", walkSpeed=2.0, runSpeed=4.2, patrolWait=1.0),
-            comp("PerceptionVision", angle=145.0, range=15.0, nearRange=15.0, heightAbove=0.5, heightBelow=2.5),
+            comp("PerceptionVision", visionAngle=145.0, visionRange=15.0, nearRange=15.0, heightAbove=0.5,
+                 heightBelow=2.5, eyeHeight=1.8),
             comp("Evil", enemyHitClip="sounds/slash", gm=GM, finalScream="/Evil/Scream")])
         evil.add(source("Scream", "sounds/scream", spatial=1.0))
         body = evil.add(Node("Body"))
@@ -559,7 +560,7 @@ def main_menu():
                            comp("VideoSource", playOnAwake=True, isLooping=False),
                            comp("VideoPlayer", loading="/IntroCanvas/IntroLoading")))
     intro.add(interface.ui("IntroLoading", interface.full(), interface.image(None, (0, 0, 0, 1))))
-    return [camera, menu, ui, intro, Node("EventSystem", components=[comp("EventSystem")])]
+    return [camera, menu, ui, intro]
 
 
 def loading_scene():

@@ -17,6 +17,8 @@
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/physics/Physics.h"
 #include "platform/scene/SceneAssets.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/scene/SceneGeometry.h"
@@ -344,7 +346,7 @@ public:
         auto evil = c_.OfType("Evil");
         if (evil.size() != 1) return Problem("needs exactly one Evil, has " + std::to_string(evil.size()));
         const auto& n = *evil.front().first;
-        RequireEntries(n, {"Animation", "AudioSource", "RigidBody", "CapsuleCollider", "NavMeshAgent",
+        RequireEntries(n, {"Animation", "AudioSource", "Rigidbody", "CapsuleCollider", "NavMeshAgent",
                            "PerceptionAgent", "PerceptionVision"});
         if (const auto* anim = Content::EntryOf(n, "Animation")) {
             auto it = anim->fields.find("clips");
@@ -500,9 +502,11 @@ public:
                 if (!BodyFits({s.x, floorY, s.z})) continue;
                 Vector3 e{s.x, floorY + eye, s.z};
                 for (Vector3 a : aims) {
-                    SceneRayHit hit;
-                    if (!geo_.Raycast(e, a - e, reach, hit, Layers::kDefaultRaycastMask, true)) continue;
-                    if (std::find(targets.begin(), targets.end(), hit.box) != targets.end()) return;
+                    // The game's own ray: the physics world, default mask, triggers included.
+                    RaycastHit hit;
+                    if (!Physics::Raycast(e, (a - e).normalized(), hit, reach) || !hit.transform) continue;
+                    Transform* parent = hit.transform->parent();
+                    if ((parent ? parent->gameObject() : hit.transform->gameObject()) == go) return;
                 }
             }
         Problem(what + " cannot be looked at by a player standing within 1.2 m of its front");
@@ -527,12 +531,19 @@ public:
                 std::snprintf(b, sizeof b, "%.3f", gap);
                 Problem(what + ": the surface below (\"" + hit.box->path + "\") is " + b +
                         " away, not within 5 cm");
+                continue;
             }
+            // The same ray in the physics world, as an item dropped there would meet it.
+            RaycastHit ph;
+            if (!Physics::Raycast(from, Vector3::down(), ph, 0.1f + kPlaceTolerance, ~0u,
+                                  QueryTriggers::Ignore))
+                Problem(what + ": the physics world has no surface within 5 cm below it");
         }
     }
 
     void PatrolPoints() {
         int perFloor[2] = {0, 0};
+        std::map<int, Vector3> points;
         std::vector<const SceneBox*> floorVolumes[2], stairs;
         for (auto& b : geo_.boxes()) {
             if (b.trigger && b.object->tag == "StairsTrigger") stairs.push_back(&b);
@@ -549,6 +560,7 @@ public:
             const GameObject* go = v.front()->object.get();
             if (!go) continue;
             Vector3 p = go->transform()->position();
+            points[i] = p;
             std::string what = "\"PatrolPoint " + std::to_string(i) + "\" at " + Fmt(p);
             float floorY;
             if (!FloorAt(p.x, p.y + 0.5f, p.z, floorY) || floorY < p.y - 1.0f) {
@@ -568,10 +580,33 @@ public:
             if (!covered)
                 Problem(what + " lies outside every Floor" + std::to_string(floor + 1) + "Trigger volume");
         }
+        Route(points);
         for (int f = 0; f < 2; ++f)
             if (perFloor[f] < kMinPatrolPointsPerFloor)
                 Problem("floor " + std::to_string(f + 1) + " has " + std::to_string(perFloor[f]) +
                         " patrol points; it needs at least 10");
+    }
+
+    /// The monster walks the points in order, and from the last back to the first.
+    void Route(const std::map<int, Vector3>& points) {
+        if (!NavMesh::Exists()) {
+            out_.notes.push_back(file_ + ": no navigation mesh; the patrol route was not walked");
+            return;
+        }
+        for (auto& [i, p] : points)
+            if (!NavMesh::IsOnMesh(p, 0.5f))
+                Problem("\"PatrolPoint " + std::to_string(i) + "\" at " + Fmt(p) +
+                        " is off the navigation mesh");
+        for (auto& [i, p] : points) {
+            int j = (i + 1) % kPatrolPointCount;
+            auto next = points.find(j);
+            if (next == points.end()) continue;
+            std::vector<Vector3> corners;
+            if (!NavMesh::CalculatePath(p, next->second, corners))
+                Problem("the monster cannot walk from \"PatrolPoint " + std::to_string(i) +
+                        "\" to \"PatrolPoint " + std::to_string(j) + "\"" +
+                        (corners.empty() ? "" : " (stops at " + Fmt(corners.back()) + ")"));
+        }
     }
 
     // ---- Main menu and loading scene ----------------------------------------------------------
