@@ -12,6 +12,7 @@
 #include "platform/app/Console.h"
 #include "platform/core/Asset.h"
 #include "platform/core/EngineFixture.h"
+#include "platform/physics/Physics.h"
 #include "platform/scene/SceneCheck.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/scene/SceneGeometry.h"
@@ -42,40 +43,31 @@ protected:
 };
 
 TEST_F(HouseContent, EveryItemPlaceRestsOnASurfaceWithinFiveCentimetres) {
-    SceneFileReport report;
     std::string error;
-    Scene s("Level1");
-    s.BeginLoad();
-    ASSERT_TRUE(LoadSceneFile(s, Shipped("Level1"), error, &report)) << error;
-    SceneGeometry geo(report);
+    ASSERT_TRUE(engine().scenes().LoadNow("Level1", error)) << error;
+    ASSERT_NE(ActiveSceneReport(), nullptr);
+    SceneGeometry geo(*ActiveSceneReport());
     ASSERT_EQ(ItemPlacePositions().size(), 26u);
     for (auto& p : ItemPlacePositions()) {
         SCOPED_TRACE("place " + std::to_string(p.placeId));
         Vector3 from = p.position + Vector3{0, 0.1f, 0};
         EXPECT_TRUE(geo.SolidsAt(from).empty()) << "starts inside furniture";
+        // The colliders as the file declares them, and the physics world built from them.
         SceneRayHit hit;
         ASSERT_TRUE(geo.Raycast(from, Vector3::down(), 1.0f, hit, ~0u, false));
         EXPECT_NEAR(hit.point.y, p.position.y, 0.05f) << hit.box->path;
+        RaycastHit ph;
+        ASSERT_TRUE(Physics::Raycast(from, Vector3::down(), ph, 1.0f, ~0u, QueryTriggers::Ignore));
+        EXPECT_NEAR(ph.point.y, p.position.y, 0.05f) << ph.transform->gameObject()->name;
     }
 }
 
-TEST_F(HouseContent, ContainersPatrolPointsVolumesAndWiringPassTheCheck) {
-    SceneCheckResult r = CheckSceneFile(Shipped("Level1"));
-    // Sounds are checked by file; everything else must be right.
-    std::vector<std::string> rest;
-    for (auto& p : r.problems)
-        if (p.find("names a missing asset: \"sounds/") == std::string::npos) rest.push_back(p);
-    EXPECT_TRUE(rest.empty()) << ::testing::PrintToString(rest);
-}
-
-TEST_F(HouseContent, MenuAndLoadingScenesPassTheCheck) {
-    for (const char* name : {"MainMenu", "Loading"}) {
+TEST_F(HouseContent, EveryShippedScenePassesTheCheck) {
+    // Level1: containers reachable, patrol route walkable, volumes, wiring, assets present.
+    for (const char* name : {"Level1", "MainMenu", "Loading"}) {
         SCOPED_TRACE(name);
         SceneCheckResult r = CheckSceneFile(Shipped(name));
-        std::vector<std::string> rest;
-        for (auto& p : r.problems)
-            if (p.find("names a missing asset: \"sounds/") == std::string::npos) rest.push_back(p);
-        EXPECT_TRUE(rest.empty()) << ::testing::PrintToString(rest);
+        EXPECT_TRUE(r.problems.empty()) << ::testing::PrintToString(r.problems);
     }
 }
 
@@ -178,6 +170,16 @@ TEST_F(BrokenHouse, CheckerFindsWhatTheGameWouldTripOver) {
          "GameMaster.musicPlayer must be set"},
         {"a template left active", [](json& d) { (*NodeNamed(d, "Templates"))["extras"].erase("active"); },
          "must sit under an inactive root"},
+        {"a doorway walled up on the monster's route",
+         [](json& d) {
+             json blocker{
+                 {"name", "Blocker"},
+                 {"translation", {-19.4, 1.2, -31.5}},  // the closet door, z mirrored in the file
+                 {"extras", {{"components", {{{"type", "BoxCollider"}, {"size", {1.6, 2.4, 0.6}}}}}}}};
+             d["nodes"].push_back(blocker);
+             d["scenes"][0]["nodes"].push_back(d["nodes"].size() - 1);
+         },
+         "cannot walk from \"PatrolPoint 26\" to \"PatrolPoint 27\""},
         {"a reference to a node that is gone",
          [](json& d) { (*Entry(*NodeNamed(d, "Evil"), "Evil"))["finalScream"] = "/Evil/Howl"; },
          "names no node: \"/Evil/Howl\""},

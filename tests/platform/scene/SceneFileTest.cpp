@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneEvent.h"
+#include "platform/physics/MeshCollider.h"
 #include "platform/scene/SceneAssets.h"
 #include "platform/scene/SceneFile.h"
 
@@ -309,7 +310,8 @@ std::string WriteTriangle(const std::string& dir, size_t cutBytes = 0) {
     put(idx.data(), 6);
     bin.resize(bin.size() - cutBytes);
     std::ofstream(dir + "/tri.bin", std::ios::binary) << bin;
-    json d = Doc({json{{"name", "Tri"}, {"mesh", 0}}}, {0});
+    json tri{{"name", "Tri"}, {"mesh", 0}, {"extras", {{"components", {{{"type", "MeshCollider"}}}}}}};
+    json d = Doc({tri}, {0});
     d["buffers"] = {{{"uri", "tri.bin"}, {"byteLength", 102}}};
     d["bufferViews"] = {{{"buffer", 0}, {"byteOffset", 0}, {"byteLength", 96}},
                         {{"buffer", 0}, {"byteOffset", 96}, {"byteLength", 6}}};
@@ -364,6 +366,13 @@ TEST_F(SceneFiles, MeshesMaterialsAndClipsComeInMirroredAndWoundTheEnginesWay) {
     EXPECT_EQ(clip->clip->channels[0].target.get(), Get("/Tri"));
     EXPECT_EQ(clip->clip->channels[0].vectors[1], (Vector3{1, 0, 0}));
     EXPECT_FLOAT_EQ(clip->clip->length, 1);
+
+    // The node asked for a collider made of its mesh.
+    auto* mc = Get("/Tri")->GetComponent<MeshCollider>();
+    ASSERT_NE(mc, nullptr);
+    ASSERT_TRUE(mc->sharedMesh);
+    EXPECT_EQ(mc->sharedMesh->vertices.size(), 3u);
+    EXPECT_EQ(mc->sharedMesh->indices, (std::vector<int>{0, 2, 1}));
 }
 
 TEST_F(SceneFiles, TruncatedBufferIsRefused) {
