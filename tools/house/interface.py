@@ -153,7 +153,7 @@ def build(gm, lock, player, ad_manager, skills, paths):
     panel.add(label("LightCaption", "Light", rect((0.5, 1), pos=(-250, -620), size=(200, 80)), 34))
     slider = panel.add(ui("LightSlider", rect((0.5, 1), pos=(90, -620), size=(440, 50)),
                           image("textures/ui_panel", (1, 1, 1, 0.8)),
-                          {"type": "Slider", "minValue": 0.0, "maxValue": 1.0, "value": 0.0,
+                          {"type": "Slider", "minValue": 0.0, "maxValue": 1.0, "value": 0.3,
                            "onValueChanged": call(gm, "UpdateLight")}))
     slider.add(ui("LightSliderHandle", rect((0, 0.5), size=(50, 70)), image("textures/ui_handle")))
 

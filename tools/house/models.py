@@ -79,7 +79,7 @@ class Level:
     # ---- Surroundings --------------------------------------------------------------------------
     def environment(self):
         return Node("Environment", components=[
-            comp("RenderSettings", ambientLight=[0.035, 0.033, 0.04, 1.0], fog=True,
+            comp("RenderSettings", ambientLight=[0.039216, 0.039216, 0.039216, 1.0], fog=True,
                  fogColor=[0.01, 0.01, 0.012, 1.0], fogDensity=0.09)])
 
     def volumes(self):
@@ -556,10 +556,11 @@ def main_menu():
         comp("Camera", fieldOfView=60.0, nearClipPlane=0.3, farClipPlane=50.0), comp("AudioListener")])
     ui = interface.menu_scene_interface(controller)
     intro = interface.canvas("IntroCanvas", 10)
-    intro.add(interface.ui("IntroVideo", interface.full(), interface.image(None, (1, 1, 1, 1)),
+    # The overlay takes no pointer rays: the menu under it answers from the first frame.
+    intro.add(interface.ui("IntroVideo", interface.full(), interface.image(None, (1, 1, 1, 1), raycast=False),
                            comp("VideoSource", playOnAwake=True, isLooping=False),
                            comp("VideoPlayer", loading="/IntroCanvas/IntroLoading")))
-    intro.add(interface.ui("IntroLoading", interface.full(), interface.image(None, (0, 0, 0, 1))))
+    intro.add(interface.ui("IntroLoading", interface.full(), interface.image(None, (0, 0, 0, 1), raycast=False)))
     return [camera, menu, ui, intro]
 
 

@@ -16,13 +16,13 @@ def box(mesh, mat, center, size, euler=None, uv_scale=1.0, faces="all"):
     rot = quat_euler(*euler) if euler else None
     hx, hy, hz = size[0] / 2, size[1] / 2, size[2] / 2
     # Each face: normal, two in-plane axes (u, v) with their half lengths.
-    spec = [("+x", (1, 0, 0), (0, 0, -1), hz, (0, 1, 0), hy, hx),
+    faces_ = [("+x", (1, 0, 0), (0, 0, -1), hz, (0, 1, 0), hy, hx),
             ("-x", (-1, 0, 0), (0, 0, 1), hz, (0, 1, 0), hy, hx),
             ("+y", (0, 1, 0), (1, 0, 0), hx, (0, 0, -1), hz, hy),
             ("-y", (0, -1, 0), (1, 0, 0), hx, (0, 0, 1), hz, hy),
             ("+z", (0, 0, 1), (1, 0, 0), hx, (0, 1, 0), hy, hz),
             ("-z", (0, 0, -1), (-1, 0, 0), hx, (0, 1, 0), hy, hz)]
-    for name, n, u, hu, v, hv, hn in spec:
+    for name, n, u, hu, v, hv, hn in faces_:
         if faces != "all" and name not in faces:
             continue
         base = len(pos)
