@@ -701,8 +701,13 @@ SceneCheckResult CheckSceneFile(const std::string& path) {
         err = "no scene file is being checked";
         return false;
     });
-    for (auto& w : report->warnings)
-        out.notes.push_back(w);
+    for (auto& w : report->warnings) {
+        // A material whose image is missing still loads; the picture would be wrong.
+        if (w.find("File not found") != std::string::npos)
+            out.problems.push_back(w);
+        else
+            out.notes.push_back(w);
+    }
     if (!loaded) {
         std::string line;
         for (char ch : error + "\n") {
