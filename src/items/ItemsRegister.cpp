@@ -1,21 +1,11 @@
 #include "items/Container.h"
 #include "items/Item.h"
-#include "session/NotBuilt.h"
+#include "items/Outline.h"
+#include "items/SearchButton.h"
 
 namespace nyx {
 NYX_REGISTER_COMPONENT(Item);
 NYX_REGISTER_COMPONENT(Container);
-
-void Item::SeeObject() {
-    NotBuiltYet("Item.SeeObject");
-}
-void Item::LoseObject() {
-    NotBuiltYet("Item.LoseObject");
-}
-void Container::SeeObject() {
-    NotBuiltYet("Container.SeeObject");
-}
-void Container::LoseObject() {
-    NotBuiltYet("Container.LoseObject");
-}
+NYX_REGISTER_COMPONENT(SearchButton);
+NYX_REGISTER_COMPONENT(Outline);
 }  // namespace nyx

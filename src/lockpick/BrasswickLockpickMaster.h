@@ -6,6 +6,11 @@ namespace nyx {
 
 class BrasswickLockpickMaster : public Component {
     NYX_COMPONENT(BrasswickLockpickMaster)
+public:
+    bool turn = false;  // the turn button is held
+
+    /// Supplies a lockpick position.
+    void SetPosition(float pos);
 };
 
 }  // namespace nyx

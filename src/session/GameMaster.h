@@ -266,6 +266,7 @@ private:
 };
 
 }  // namespace nyx
+
 // The classes GameMaster's fields refer to, complete wherever this header is included: the field
 // listing's template code needs them by the end of every source file that includes it.
 #include "frontend/AdManager.h"

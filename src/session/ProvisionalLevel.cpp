@@ -1,6 +1,7 @@
 // The scenes built in code, used while no scene file of that name is shipped: a bare main menu
 // and loading scene, and a small level room holding everything the session looks up by tag and
 // name, so a level starts and runs.
+#include "items/ProvisionalItems.h"
 #include "lockpick/BrasswickLockpickMaster.h"
 #include "monster/Evil.h"
 #include "platform/app/Console.h"
@@ -87,6 +88,7 @@ bool BuildLevel(Scene& s, std::string&) {
     gm->gameCompletedCanvas = completed;
     gm->ps = ps;
     gm->ps2 = ps2;
+    AddProvisionalItemContent(s, *gm);
     return true;
 }
 

@@ -6,6 +6,16 @@ namespace nyx {
 
 class SkillButton : public Component {
     NYX_COMPONENT(SkillButton)
+public:
+    int requiredDoll = 1;  // dolls the spell costs
+    template <class V>
+    void fields(V& v) {
+        v("requiredDoll", requiredDoll);
+    }
+    /// Affordable: the button at full alpha.
+    void SkillEnable();
+    /// Not affordable: the button dimmed to alpha 0.3.
+    void SkillDisabled();
 };
 
 class SkillPlayer : public Component {

@@ -86,6 +86,8 @@ TEST_F(Session, SearchBarTruncatesAndClamps) {
     gm->searchStartTime = 100;  // far past the end
     Frames(1);
     EXPECT_EQ(gm->progress->BarValue, 100);
+    EXPECT_FALSE(gm->player->blocked);  // the search completed
+    gm->player->blocked = true;
     gm->searchStartTime = -5;  // before the start
     Frames(1);
     EXPECT_EQ(gm->progress->BarValue, 0);

@@ -1,0 +1,22 @@
+#pragma once
+// The search button: picks up the looked-at item or searches the looked-at container.
+#include "platform/core/Ref.h"
+#include "platform/ui/PointerHandler.h"
+
+namespace nyx {
+
+class GameMaster;
+
+class SearchButton : public Component, public PointerHandler {
+    NYX_COMPONENT(SearchButton)
+public:
+    Ref<GameMaster> gm;
+
+    void Awake() override;
+    void OnPointerDown(const PointerEvent&) override;
+};
+
+}  // namespace nyx
+
+// GameMaster, complete for the handle above by the end of every source file that includes this one.
+#include "session/GameMaster.h"
