@@ -15,6 +15,8 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/PostProcessLayer.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ProgressBar.h"
 #include "platform/ui/Text.h"
@@ -76,7 +78,7 @@ public:
     Ref<AudioSource> searchHardSound;
     bool firstEffect = true;
     Ref<GameObject> playerLightObject;  // not used by the logic
-    Ref<GameObject> camEffect;          // the camera's post-processing layer object
+    Ref<PostProcessLayer> camEffect;    // on only while the monster is awake
     bool awaken = false;
     bool gotEffect = false;
     Color color3;
@@ -119,8 +121,8 @@ public:
     Ref<VisionTarget> playerVisionTarget;
     std::vector<Ref<GameObject>> floor1Objects;
     std::vector<Ref<GameObject>> floor2Objects;
-    std::vector<Ref<Component>> floor1Renderers;
-    std::vector<Ref<Component>> floor2Renderers;
+    std::vector<Ref<Renderer>> floor1Renderers;
+    std::vector<Ref<Renderer>> floor2Renderers;
     Ref<TouchMovement> rotationController;
     Ref<JoystickMovement> movementController;
     RoutineId resetSkill = 0;  // not used by the logic
@@ -214,6 +216,12 @@ public:
     void MonsterCycle();  // step 8 of the per-frame step
     void ghostAwake();
     void ghostSleep();
+    Routine effectPlay();
+    Routine waitForSound();
+    Routine effectSleepPlay();
+    Routine createCanvas();
+    Routine stopSiren(int time);
+    Routine VolumeUpOne();
     // Pause, menu, game over and completion.
     void ShowMenu();
     void PauseGame();
@@ -223,6 +231,7 @@ public:
     void finishAll();
     void GameOver();
     void GameCompleted();
+    Routine GoToMainMenu(int seconds);
     void ToMainMenu();
     void HideObjective();
     // Floors.
