@@ -11,6 +11,8 @@ public:
 
     /// Supplies a lockpick position.
     void SetPosition(float pos);
+    /// Ends the current attempt (the menu opened or the session ended).
+    void Cancel();
 };
 
 }  // namespace nyx

@@ -12,4 +12,7 @@ void BrasswickLockpickable::Interact() {
 void BrasswickLockpickMaster::SetPosition(float) {
     NotBuiltYet("BrasswickLockpickMaster.SetPosition");
 }
+void BrasswickLockpickMaster::Cancel() {
+    NotBuiltYet("BrasswickLockpickMaster.Cancel");
+}
 }  // namespace nyx

@@ -43,6 +43,8 @@ protected:
     }
 
     void Complete() {
+        // The monster never spots the player here: a chase starts only when a test orders one.
+        gm->playerVisionTarget->visible = false;
         gm->siren = Source("Siren");
         gm->whisper = Source("Whisper");
         gm->random = Source("Scare");

@@ -13,7 +13,7 @@ Mesh::SubMesh Mesh::subMesh(int i) const {
 Bounds Mesh::bounds() const {
     Bounds b;
     if (positions.empty()) return b;
-    b.min = b.max = positions.front();
+    b = Bounds(positions.front(), Vector3{});
     for (const Vector3& p : positions)
         b.Encapsulate(p);
     return b;
@@ -143,7 +143,7 @@ std::shared_ptr<Mesh> Mesh::Cone(float radius, float length, int slices) {
     }
     for (std::uint32_t j = 0; j < static_cast<std::uint32_t>(slices); ++j) {
         std::uint32_t a = j * 2;
-        m->indices.insert(m->indices.end(), {a, a + 2, a + 3, a, a + 3, a + 1});
+        m->indices.insert(m->indices.end(), {a, a + 3, a + 1});
     }
     return m;
 }

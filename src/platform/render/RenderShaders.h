@@ -26,8 +26,10 @@ void main() {
 }
 )";
 
+// Compiled once per number of lights (NUM_LIGHTS, 0..8, defined in front), with the
+// shadow-casting light first when SHADOW_LIGHT is 1: fixed loops run much faster on a software
+// rasteriser than loops bounded by a uniform.
 inline const char* kLitFragment = R"(
-#define MAX_LIGHTS 8
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
@@ -35,52 +37,51 @@ layout(location = 0) out vec4 fragColor;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform sampler2D uTex;
+uniform float uHasTex;
 uniform float uUnlit;
 uniform float uSmooth;
 uniform float uReceiveShadows;
 uniform vec3 uAmbient;
 uniform vec3 uCamPos;
-uniform int uLightCount;
-uniform vec4 uLightPosRange[MAX_LIGHTS];
-uniform vec4 uLightColor[MAX_LIGHTS];
-uniform vec4 uLightDirCos[MAX_LIGHTS];
-uniform vec4 uLightParams[MAX_LIGHTS];
+#if NUM_LIGHTS > 0
+uniform vec4 uLightPosRange[NUM_LIGHTS];
+uniform vec4 uLightColor[NUM_LIGHTS];
+uniform vec4 uLightDirCos[NUM_LIGHTS];
+uniform vec4 uLightParams[NUM_LIGHTS];
+#endif
+#if SHADOW_LIGHT
 uniform sampler2DShadow uShadowMap;
 uniform mat4 uShadowMatrix;
-uniform vec2 uShadowTexel;
-uniform float uShadowSoft;
+#endif
 uniform vec4 uFog;
 uniform vec3 uFogColor;
 
+#if SHADOW_LIGHT
+// One bilinear comparison: the hardware blends the four nearest texels (soft edges).
 float ShadowAt(vec3 world, vec3 n) {
     vec4 s = uShadowMatrix * vec4(world + n * 0.015, 1.0);
     if (s.w <= 0.0) return 1.0;
     vec3 p = s.xyz / s.w;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     p.z -= 0.0008;
-    if (uShadowSoft < 0.5) return texture(uShadowMap, p);
-    float sum = 0.0;
-    sum += texture(uShadowMap, p + vec3(-0.75 * uShadowTexel.x, -0.75 * uShadowTexel.y, 0.0));
-    sum += texture(uShadowMap, p + vec3( 0.75 * uShadowTexel.x, -0.75 * uShadowTexel.y, 0.0));
-    sum += texture(uShadowMap, p + vec3(-0.75 * uShadowTexel.x,  0.75 * uShadowTexel.y, 0.0));
-    sum += texture(uShadowMap, p + vec3( 0.75 * uShadowTexel.x,  0.75 * uShadowTexel.y, 0.0));
-    return sum * 0.25;
+    return texture(uShadowMap, p);
 }
+#endif
 
 void main() {
-    vec4 base = uColor * texture(uTex, vUV);
+    vec4 base = uColor;
+    if (uHasTex > 0.5) base *= texture(uTex, vUV);
     vec3 col;
     if (uUnlit > 0.5) {
         col = base.rgb + uEmission;
     } else {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
-        vec3 v = normalize(uCamPos - vWorld);
         vec3 light = uAmbient;
+#if NUM_LIGHTS > 0
+        vec3 v = normalize(uCamPos - vWorld);
         vec3 spec = vec3(0.0);
-        float shininess = mix(8.0, 96.0, uSmooth);
-        for (int i = 0; i < MAX_LIGHTS; ++i) {
-            if (i >= uLightCount) break;
+        for (int i = 0; i < NUM_LIGHTS; ++i) {
             vec3 l;
             float att = 1.0;
             float type = uLightColor[i].w;
@@ -88,26 +89,26 @@ void main() {
                 l = -uLightDirCos[i].xyz;
             } else {
                 vec3 d = uLightPosRange[i].xyz - vWorld;
-                float dist = length(d);
-                l = d / max(dist, 1e-4);
-                float x = dist / uLightPosRange[i].w;
-                att = clamp((1.0 - x) * 4.0, 0.0, 1.0) / (1.0 + 25.0 * x * x);
-                if (type < 0.5) {
-                    float cd = dot(-l, uLightDirCos[i].xyz);
-                    att *= smoothstep(uLightDirCos[i].w, uLightParams[i].x, cd);
-                }
+                float dist2 = dot(d, d);
+                l = d * inversesqrt(max(dist2, 1e-8));
+                float x2 = dist2 / (uLightPosRange[i].w * uLightPosRange[i].w);
+                att = clamp((1.0 - x2) * 3.0, 0.0, 1.0) / (1.0 + 25.0 * x2);
+                if (type < 0.5) att *= smoothstep(uLightDirCos[i].w, uLightParams[i].x, dot(-l, uLightDirCos[i].xyz));
             }
             float ndl = max(dot(n, l), 0.0);
-            if (att * ndl <= 0.0) continue;
-            float sh = 1.0;
-            if (uLightParams[i].y > 0.5 && uReceiveShadows > 0.5)
-                sh = mix(1.0, ShadowAt(vWorld, n), uLightParams[i].z);
-            vec3 c = uLightColor[i].rgb * att * sh;
+            vec3 c = uLightColor[i].rgb * att;
+#if SHADOW_LIGHT
+            if (i == 0 && uReceiveShadows > 0.5 && att * ndl > 0.0) c *= mix(1.0, ShadowAt(vWorld, n), uLightParams[0].z);
+#endif
             light += c * ndl;
-            vec3 h = normalize(l + v);
-            spec += c * pow(max(dot(n, h), 0.0), shininess) * uSmooth * ndl;
+            float nh = max(dot(n, normalize(l + v)), 0.0);
+            float nh2 = nh * nh, nh4 = nh2 * nh2, nh8 = nh4 * nh4;
+            spec += c * (nh8 * nh8 * uSmooth * ndl);
         }
         col = base.rgb * light + spec + uEmission;
+#else
+        col = base.rgb * light + uEmission;
+#endif
     }
     if (uFog.x > 0.5) {
         float dist = length(uCamPos - vWorld);

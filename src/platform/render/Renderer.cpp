@@ -72,9 +72,10 @@ void FrustumPlanes(const Mat4& vp, float out[6][4]) {
 }
 
 bool BoxVisible(const float planes[6][4], const Bounds& b) {
+    Vector3 bmin = b.min(), bmax = b.max();
     for (int i = 0; i < 6; ++i) {
-        Vector3 p{planes[i][0] >= 0 ? b.max.x : b.min.x, planes[i][1] >= 0 ? b.max.y : b.min.y,
-                  planes[i][2] >= 0 ? b.max.z : b.min.z};
+        Vector3 p{planes[i][0] >= 0 ? bmax.x : bmin.x, planes[i][1] >= 0 ? bmax.y : bmin.y,
+                  planes[i][2] >= 0 ? bmax.z : bmin.z};
         if (planes[i][0] * p.x + planes[i][1] * p.y + planes[i][2] * p.z + planes[i][3] < 0) return false;
     }
     return true;
@@ -82,12 +83,13 @@ bool BoxVisible(const float planes[6][4], const Bounds& b) {
 
 Bounds TransformBounds(const Bounds& b, const Mat4& m) {
     Bounds out;
+    Vector3 bmin = b.min(), bmax = b.max();
     bool first = true;
     for (int i = 0; i < 8; ++i) {
-        Vector3 c{(i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z};
+        Vector3 c{(i & 1) ? bmax.x : bmin.x, (i & 2) ? bmax.y : bmin.y, (i & 4) ? bmax.z : bmin.z};
         Vector3 w = m.TransformPoint(c);
         if (first) {
-            out.min = out.max = w;
+            out = Bounds(w, Vector3{});
             first = false;
         } else {
             out.Encapsulate(w);
@@ -156,7 +158,9 @@ struct Renderer::Batch {
 
 struct Renderer::Gl {
     bool gles = false;
-    GlProgram lit, depth, outline, color, particle, beam, copy, post, blood;
+    GlProgram depth, outline, color, particle, beam, copy, post, blood;
+    std::unique_ptr<GlProgram> litVariants[kMaxLights + 1][2];  // by light count, shadow light or not
+    GlProgram* lit = nullptr;                                   // the variant of this frame
     GLuint emptyVao = 0;
     GLuint white = 0;
     GLuint shadowFbo = 0, shadowTex = 0;
@@ -174,6 +178,7 @@ struct Renderer::Gl {
     std::unordered_map<std::uint64_t, Tex> textures;
     std::map<std::pair<std::uint64_t, int>, std::unique_ptr<GlProgram>> effects;
     std::map<std::pair<std::uint64_t, int>, std::string> effectErrors;
+    bool screenStencil = false;  // the window's framebuffer has a stencil buffer
     bool imguiReady = false;
     bool imguiEs = false;
     bool warnedGlError = false;
@@ -233,8 +238,7 @@ void Renderer::InitGl() {
         const char* vs;
         const char* fs;
         const char* name;
-    } programs[] = {{&g->lit, shaders::kLitVertex, shaders::kLitFragment, "lit"},
-                    {&g->depth, shaders::kDepthVertex, shaders::kDepthFragment, "depth"},
+    } programs[] = {{&g->depth, shaders::kDepthVertex, shaders::kDepthFragment, "depth"},
                     {&g->outline, shaders::kOutlineVertex, shaders::kColorFragment, "outline"},
                     {&g->color, shaders::kDepthVertex, shaders::kColorFragment, "colour"},
                     {&g->particle, shaders::kParticleVertex, shaders::kParticleFragment, "particles"},
@@ -264,7 +268,17 @@ void Renderer::InitGl() {
     glGenVertexArrays(1, &g->particleVao);
     glGenBuffers(1, &g->particleVbo);
     g->cone = Mesh::Cone(1, 1, 40);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint stencilBits = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
+                                          &stencilBits);
+    g->screenStencil = stencilBits >= 8;
     gl_ = std::move(g);
+    // The lit program with a shadow light shows at once whether the surfaces can be drawn here.
+    if (!LitProgram(1, true)) {
+        ReleaseGl();
+        return;
+    }
 
     ui_ = std::make_unique<UiRenderer>();
     ui_->SetTextureResolver([this](const Texture* t) -> void* {
@@ -282,6 +296,23 @@ void Renderer::InitGl() {
     const char* ver = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* ren = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     Log::Info(std::string("renderer: ") + (ver ? ver : "?") + " on " + (ren ? ren : "?"));
+}
+
+GlProgram* Renderer::LitProgram(int lights, bool shadow) {
+    lights = std::clamp(lights, 0, kMaxLights);
+    auto& slot = gl_->litVariants[lights][shadow ? 1 : 0];
+    if (!slot) {
+        auto p = std::make_unique<GlProgram>();
+        std::string fs = "#define NUM_LIGHTS " + std::to_string(lights) + "\n#define SHADOW_LIGHT " +
+                         (shadow ? "1" : "0") + "\n" + shaders::kLitFragment;
+        std::string err;
+        if (!p->Build(gl_->gles, shaders::kLitVertex, fs, err)) {
+            Log::Error("renderer: the lit program does not compile: " + err);
+            return nullptr;
+        }
+        slot = std::move(p);
+    }
+    return slot.get();
 }
 
 void Renderer::ReleaseGl() {
@@ -514,7 +545,7 @@ void Renderer::BuildBatches(Scene& scene) {
                     Vector2 uv = src < mesh.uvs.size() ? mesh.uvs[src] : Vector2{};
                     p.verts.push_back({{w.x, w.y, w.z}, {wn.x, wn.y, wn.z}, {uv.x, uv.y}});
                     if (first) {
-                        item.bounds.min = item.bounds.max = w;
+                        item.bounds = Bounds(w, Vector3{});
                         first = false;
                     } else {
                         item.bounds.Encapsulate(w);
@@ -559,12 +590,13 @@ void Renderer::UseMaterial(const Material* m, bool lit) {
     else
         glEnable(GL_CULL_FACE);
     if (!lit) return;
-    GlProgram& p = gl_->lit;
+    GlProgram& p = *gl_->lit;
     p.Set("uColor", m->color);
     p.Set("uEmission", Vector3{m->emission.r, m->emission.g, m->emission.b});
     p.Set("uUnlit", m->unlit ? 1.0f : 0.0f);
     p.Set("uSmooth", std::clamp(m->smoothness, 0.0f, 1.0f));
     p.Set("uUVScale", m->textureScale);
+    p.Set("uHasTex", m->mainTexture ? 1.0f : 0.0f);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, TextureId(m->mainTexture.get()));
 }
@@ -573,7 +605,7 @@ void Renderer::DrawDynamic(MeshRenderer& r, int subMesh, const Mat4& model, bool
     GpuMesh* g = MeshFor(*r.mesh.ptr, false);
     Mesh::SubMesh sm = r.mesh->subMesh(subMesh);
     if (sm.indexCount == 0) return;
-    GlProgram& p = depthOnly ? gl_->depth : gl_->lit;
+    GlProgram& p = depthOnly ? gl_->depth : *gl_->lit;
     p.SetMat4("uModel", model.m);
     if (!depthOnly) {
         float nm[9];
@@ -588,7 +620,7 @@ void Renderer::DrawDynamic(MeshRenderer& r, int subMesh, const Mat4& model, bool
 }
 
 void Renderer::DrawOpaque(const Mat4& viewProj, const float planes[6][4], bool depthOnly, bool shadowPass) {
-    GlProgram& p = depthOnly ? gl_->depth : gl_->lit;
+    GlProgram& p = depthOnly ? gl_->depth : *gl_->lit;
     p.Use();
     p.SetMat4("uViewProj", viewProj.m);
     static const Mat4 identity;
@@ -646,9 +678,8 @@ void Renderer::DrawOpaque(const Mat4& viewProj, const float planes[6][4], bool d
     glBindVertexArray(0);
 }
 
-void Renderer::RenderScene(Scene& scene, Camera& cam, RenderTexture& target) {
+void Renderer::RenderScene(Scene& scene, Camera& cam, unsigned framebuffer, int w, int h) {
     Gl& g = *gl_;
-    int w = target.width(), h = target.height();
     Transform* ct = cam.transform();
     Vector3 camPos = ct->position();
     Mat4 view = Mat4::View(camPos, ct->rotation());
@@ -699,7 +730,7 @@ void Renderer::RenderScene(Scene& scene, Camera& cam, RenderTexture& target) {
         if (!l->enabled() || l->intensity <= 0) continue;
         Vector3 p = l->transform()->position();
         if (l->type != LightType::Directional) {
-            Bounds reach{p - Vector3::one() * l->range, p + Vector3::one() * l->range};
+            Bounds reach = Bounds::FromMinMax(p - Vector3::one() * l->range, p + Vector3::one() * l->range);
             if (!BoxVisible(planes, reach)) continue;
         }
         float d = l->type == LightType::Directional ? -1e9f : Vector3::Distance(p, camPos) - l->range;
@@ -714,6 +745,11 @@ void Renderer::RenderScene(Scene& scene, Camera& cam, RenderTexture& target) {
             shadowLight = l.light;
             break;
         }
+    if (shadowLight)  // the shadow light goes first: the programs look for it there
+        std::stable_partition(lights.begin(), lights.end(),
+                              [&](const L& l) { return l.light == shadowLight; });
+    g.lit = LitProgram(static_cast<int>(lights.size()), shadowLight != nullptr);
+    if (!g.lit) return;
 
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
@@ -769,7 +805,7 @@ void Renderer::RenderScene(Scene& scene, Camera& cam, RenderTexture& target) {
         stats_.shadows = true;
     }
 
-    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, w, h);
     Color bg = RenderSettings::fog ? RenderSettings::fogColor : cam.backgroundColor;
     glClearColor(bg.r, bg.g, bg.b, 1);
@@ -784,7 +820,7 @@ void Renderer::RenderScene(Scene& scene, Camera& cam, RenderTexture& target) {
         glDepthFunc(GL_LEQUAL);
     }
 
-    GlProgram& lit = g.lit;
+    GlProgram& lit = *g.lit;
     lit.Use();
     Color amb = RenderSettings::ambientLight;
     lit.Set("uAmbient", Vector3{amb.r, amb.g, amb.b});
@@ -814,15 +850,14 @@ void Renderer::RenderScene(Scene& scene, Camera& cam, RenderTexture& target) {
         params[i * 4 + 1] = l == shadowLight ? 1.0f : 0.0f;
         params[i * 4 + 2] = std::clamp(l->shadowStrength, 0.0f, 1.0f);
     }
-    lit.Set("uLightCount", static_cast<int>(lights.size()));
-    glUniform4fv(lit.Loc("uLightPosRange"), kMaxLights, posRange);
-    glUniform4fv(lit.Loc("uLightColor"), kMaxLights, color);
-    glUniform4fv(lit.Loc("uLightDirCos"), kMaxLights, dirCos);
-    glUniform4fv(lit.Loc("uLightParams"), kMaxLights, params);
-    lit.SetMat4("uShadowMatrix", shadowMatrix.m);
-    float texel = 1.0f / static_cast<float>(std::max(g.shadowSize, 1));
-    lit.Set("uShadowTexel", Vector2{texel, texel});
-    lit.Set("uShadowSoft", shadowLight && shadowLight->shadows == LightShadows::Soft ? 1.0f : 0.0f);
+    auto n = static_cast<GLsizei>(lights.size());
+    if (n > 0) {
+        glUniform4fv(lit.Loc("uLightPosRange"), n, posRange);
+        glUniform4fv(lit.Loc("uLightColor"), n, color);
+        glUniform4fv(lit.Loc("uLightDirCos"), n, dirCos);
+        glUniform4fv(lit.Loc("uLightParams"), n, params);
+    }
+    if (shadowLight) lit.SetMat4("uShadowMatrix", shadowMatrix.m);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowLight ? g.shadowTex : 0);
     glActiveTexture(GL_TEXTURE0);
@@ -999,7 +1034,8 @@ void Renderer::DrawBeams(Scene& scene, Camera& cam, const Mat4& viewProj) {
             g.beam.SetMat4("uViewProj", viewProj.m);
             g.beam.Set("uCamPos", cam.transform()->position());
             glBlendFunc(GL_ONE, GL_ONE);
-            glDisable(GL_CULL_FACE);
+            glEnable(GL_CULL_FACE);  // only the far side of the cone: from inside and out, that is the glow
+            glCullFace(GL_FRONT);
             any = true;
         }
         float radius = std::tan(std::clamp(angle, 1.0f, 170.0f) * 0.5f * kDeg2Rad) * length;
@@ -1017,6 +1053,7 @@ void Renderer::DrawBeams(Scene& scene, Camera& cam, const Mat4& viewProj) {
         glDrawElements(GL_TRIANGLES, gm->indexCount, GL_UNSIGNED_INT, nullptr);
         CountDrawCall(gm->indexCount / 3);
     }
+    glCullFace(GL_BACK);
     glBindVertexArray(0);
 }
 
@@ -1025,6 +1062,15 @@ void Renderer::Fullscreen() {
     glDrawArrays(GL_TRIANGLES, 0, 3);
     CountDrawCall(1);
     glBindVertexArray(0);
+}
+
+bool Renderer::NeedsPostChain(Camera& cam) const {
+    if (BloodOverlay::amount() > 0) return true;
+    for (auto& c : cam.gameObject()->components()) {
+        if (!c->enabled()) continue;
+        if (c->IsImageEffect() || dynamic_cast<PostProcessLayer*>(c.get())) return true;
+    }
+    return false;
 }
 
 RenderTexture* Renderer::PostChain(Camera& cam, RenderTexture* src) {
@@ -1227,9 +1273,16 @@ void Renderer::DrawFrame() {
             }
     }
     RenderTexture* result = nullptr;
+    bool direct = false;
     if (cam) {
-        RenderScene(scene, *cam, *gl_->scene);
-        result = PostChain(*cam, gl_->scene.get());
+        // Straight into the window when nothing works on the finished picture (saves a copy).
+        direct = gl_->screenStencil && rw == ww && rh == wh && !NeedsPostChain(*cam);
+        if (direct) {
+            RenderScene(scene, *cam, 0, ww, wh);
+        } else {
+            RenderScene(scene, *cam, gl_->scene->framebuffer(), rw, rh);
+            result = PostChain(*cam, gl_->scene.get());
+        }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, ww, wh);
@@ -1238,8 +1291,11 @@ void Renderer::DrawFrame() {
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDepthMask(GL_TRUE);
+    if (!direct) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     if (result) {
         gl_->copy.Use();
         gl_->copy.Set("_MainTex", 0);

@@ -23,6 +23,7 @@
 namespace nyx {
 
 class Camera;
+class GlProgram;
 class Light;
 class Material;
 class MeshRenderer;
@@ -85,13 +86,15 @@ private:
     struct Batch;
     struct DrawLights;
     void InitGl();
+    GlProgram* LitProgram(int lights, bool shadow);
     void ReleaseGl();
     void EnsureTargets(int w, int h);
     unsigned TextureId(const Texture* t);
     GpuMesh* MeshFor(const Mesh& m, bool outlineNormals);
     void BuildBatches(Scene& scene);
     void ReleaseBatches();
-    void RenderScene(Scene& scene, Camera& cam, RenderTexture& target);
+    void RenderScene(Scene& scene, Camera& cam, unsigned framebuffer, int w, int h);
+    bool NeedsPostChain(Camera& cam) const;
     RenderTexture* PostChain(Camera& cam, RenderTexture* src);
     void DrawUi(Scene& scene, int rw, int rh, int ww, int wh);
     void UseMaterial(const Material* m, bool lit);
