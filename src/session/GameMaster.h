@@ -33,6 +33,18 @@
 
 namespace nyx {
 
+// Declared here too: the game classes' headers include this one back.
+class AdManager;
+class BrasswickLockpickMaster;
+class BrasswickLockpickable;
+class Container;
+class Evil;
+class Item;
+class JoystickMovement;
+class Player;
+class SkillButton;
+class SkillPlayer;
+class TouchMovement;
 struct SaveData;
 struct SkillSaveData;
 
