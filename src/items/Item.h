@@ -6,9 +6,10 @@
 #include <string_view>
 
 #include "items/Outline.h"
-#include "items/RawImage.h"
-#include "items/RectTransform.h"
 #include "platform/core/Ref.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 namespace nyx {

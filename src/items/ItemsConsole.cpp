@@ -4,9 +4,7 @@
 
 #include "items/Container.h"
 #include "items/Item.h"
-#include "items/SearchButton.h"
 #include "platform/app/Console.h"
-#include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
 #include "platform/ui/Canvas.h"
 #include "session/GameMaster.h"
@@ -37,34 +35,6 @@ CommandResult Give(const CommandArgs& a) {
                                      " template");
     return CommandResult::Ok();
 }
-
-// A press on a control by object name. The interface's event system answers `press` for every
-// control once it is there; until then the search button answers here.
-CommandResult Press(const CommandArgs& a) {
-    if (a.size() != 1) throw CommandError("expected the name of a control");
-    GameObject* go = nyx::Find(a[0]);
-    if (!go) return CommandResult::Ok("press: no active object named \"" + a[0] + "\"");
-    auto* button = go->GetComponent<SearchButton>();
-    if (!button) return CommandResult::Ok("press: \"" + a[0] + "\" does not react to presses here");
-    if (button->enabled()) button->OnPointerDown();
-    return CommandResult::Ok();
-}
-
-// Registers the search button's `press` when the first engine starts, if nothing else answers it.
-const bool kPressFallback = [] {
-    EngineModules::Register("items.press", 1000, [](Engine&) -> std::unique_ptr<EngineModule> {
-        static bool checked = false;
-        if (!checked) {
-            checked = true;
-            // An unregistered command of the game's table answers "not available yet".
-            CommandResult r = Console::Execute("press");
-            if (r.status == CommandResult::Status::Ok && r.line == "press: not available yet")
-                Console::Register("press", "press NAME", Press);
-        }
-        return nullptr;
-    });
-    return true;
-}();
 
 const char* WhereIs(const Item& item, const GameMaster& gm, const std::vector<Container*>& containers) {
     for (const Ref<Item>& c : gm.inventory)
@@ -179,6 +149,6 @@ void WriteState(Json& root) {
 }  // namespace
 
 NYX_CONSOLE_COMMAND("give", "give TYPE [N]", Give);
-NYX_STATE_PROVIDER(60, "items", WriteState);
+NYX_STATE_PROVIDER(70, "items", WriteState);  // after the level's own list of containers
 
 }  // namespace nyx

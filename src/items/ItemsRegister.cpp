@@ -1,8 +1,6 @@
 #include "items/Container.h"
 #include "items/Item.h"
 #include "items/Outline.h"
-#include "items/RawImage.h"
-#include "items/RectTransform.h"
 #include "items/SearchButton.h"
 
 namespace nyx {
@@ -10,6 +8,4 @@ NYX_REGISTER_COMPONENT(Item);
 NYX_REGISTER_COMPONENT(Container);
 NYX_REGISTER_COMPONENT(SearchButton);
 NYX_REGISTER_COMPONENT(Outline);
-NYX_REGISTER_COMPONENT(RectTransform);
-NYX_REGISTER_COMPONENT(RawImage);
 }  // namespace nyx

@@ -26,12 +26,11 @@ AssetRef<AudioClip> Clip(const std::string& name, float fallbackSeconds) {
     return AssetRef<AudioClip>(AudioClip::Make("sounds/" + name, fallbackSeconds));
 }
 
-AssetRef<Texture> Icon(const std::string& name) {
-    if (auto t = Assets::Load<Texture>("icons/" + name)) return AssetRef<Texture>(t);
-    auto t = std::make_shared<Texture>();
-    t->name = "icons/" + name;
-    t->width = t->height = 64;
-    return AssetRef<Texture>(t);
+AssetRef<Texture> Icon(const std::string& name, Color colour) {
+    // The shipped icon when there is one; a plain square of the item's colour otherwise.
+    std::string path = "textures/icon_" + name;
+    if (auto t = Assets::Load<Texture>(path)) return AssetRef<Texture>(t);
+    return AssetRef<Texture>(Texture::Solid(path, 64, 64, colour));
 }
 
 GameObject* Child(Scene& s, const std::string& name, Transform* parent) {
@@ -41,12 +40,12 @@ GameObject* Child(Scene& s, const std::string& name, Transform* parent) {
 }
 
 GameObject* ItemTemplate(Scene& s, Transform* root, const std::string& name, ItemType type,
-                         const std::string& title) {
+                         const std::string& title, const std::string& icon, Color colour) {
     GameObject* go = s.CreateGameObject(name, root);
     auto* item = go->AddComponent<Item>();
     item->type = type;
     item->itemTitle = title;
-    item->inventorySprite = Icon(name);
+    item->inventorySprite = Icon(icon, colour);
     go->AddComponent<BoxCollider>()->size = {kItemSize, kItemSize, kItemSize};
     go->AddComponent<Outline>()->SetEnabled(false);
     return go;
@@ -102,10 +101,13 @@ void AddProvisionalItemContent(Scene& s, GameMaster& gm) {
     // Item templates under a switched-off root.
     GameObject* templates = s.CreateGameObject("ItemTemplates");
     templates->SetActive(false);
-    gm.keyPrefab = ItemTemplate(s, templates->transform(), "Key", ItemType::Key, "Key");
-    gm.crowbarPrefab = ItemTemplate(s, templates->transform(), "Crowbar", ItemType::Crowbar, "Crowbar");
-    gm.lokcPickPrefab = ItemTemplate(s, templates->transform(), "Lockpick", ItemType::Lockpick, "Lockpick");
-    gm.dollPrefab = ItemTemplate(s, templates->transform(), "Doll", ItemType::Doll, "Voodoo Doll");
+    Transform* t = templates->transform();
+    gm.keyPrefab = ItemTemplate(s, t, "Key", ItemType::Key, "Key", "key", {0.85f, 0.7f, 0.2f});
+    gm.crowbarPrefab =
+        ItemTemplate(s, t, "Crowbar", ItemType::Crowbar, "Crowbar", "crowbar", {0.6f, 0.15f, 0.1f});
+    gm.lokcPickPrefab =
+        ItemTemplate(s, t, "Lockpick", ItemType::Lockpick, "Lockpick", "lockpick", {0.7f, 0.7f, 0.75f});
+    gm.dollPrefab = ItemTemplate(s, t, "Doll", ItemType::Doll, "Voodoo Doll", "doll", {0.45f, 0.3f, 0.2f});
 
     // A row of crates, containers 1 to 27.
     for (int k = 1; k <= kContainers; ++k) {

@@ -1,7 +1,6 @@
 #include "items/SearchButton.h"
 
 #include "platform/core/SceneManager.h"
-#include "session/GameMaster.h"
 
 namespace nyx {
 
@@ -9,14 +8,8 @@ void SearchButton::Awake() {
     if (GameObject* cam = FindWithTag("MainCamera")) gm = cam->GetComponent<GameMaster>();
 }
 
-void SearchButton::OnPointerDown() {
+void SearchButton::OnPointerDown(const PointerEvent&) {
     if (gm) gm->ItemAction();
-}
-
-bool SearchButton::CallMethod(std::string_view name) {
-    if (name != "OnPointerDown") return false;
-    OnPointerDown();
-    return true;
 }
 
 }  // namespace nyx

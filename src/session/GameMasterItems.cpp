@@ -30,6 +30,8 @@ constexpr int kPlacementPauseMs = 25;       // before each placed item's generat
 constexpr int kFirstKeyPlaces = 25;         // the first key goes into one of containers 1..25
 constexpr Vector3 kSummonPosition{-100, -100, -100};
 constexpr int kFirstSummonedId = 100;
+constexpr int kFontNormal = 0;
+constexpr int kFontBold = 1;
 
 GameObject* TemplateFor(const GameMaster& gm, ItemType type) {
     switch (type) {
@@ -216,8 +218,8 @@ void GameMaster::ItemAction() {
             if (auto* c = g->GetComponent<Canvas>()) c->SetEnabled(true);
         for (Text* t : {lockTurnButton.get(), lockCancelButton.get()}) {
             if (!t) continue;
-            t->fontStyle = FontStyle::Normal;  // switching back and forth redraws the label
-            t->fontStyle = FontStyle::Bold;
+            t->fontStyle = kFontNormal;  // switching back and forth redraws the label
+            t->fontStyle = kFontBold;
         }
         return;
     }

@@ -8,6 +8,7 @@
 #include "platform/app/Console.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
+#include "platform/nav/NavMeshAgent.h"
 #include "platform/storage/Files.h"
 #include "player/Player.h"
 #include "player/TouchMovement.h"
@@ -63,6 +64,7 @@ bool BuildLevel(Scene& s, std::string&) {
 
     GameObject* monsterGo = s.CreateGameObject("Evil");
     monsterGo->transform()->SetPosition({0, 0, 8});
+    monsterGo->AddComponent<NavMeshAgent>();
     auto* agent = monsterGo->AddComponent<PerceptionAgent>();
     monsterGo->AddComponent<PerceptionVision>();
     auto* evil = monsterGo->AddComponent<Evil>();

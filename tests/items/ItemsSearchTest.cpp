@@ -14,7 +14,9 @@ using test::ItemsTest;
 
 class ItemsSearch : public ItemsTest {
 protected:
-    void Press() { scene().Find("SearchButton")->GetComponent<SearchButton>()->OnPointerDown(); }
+    void Press() {
+        scene().Find("SearchButton")->GetComponent<SearchButton>()->OnPointerDown(PointerEvent{});
+    }
     static int Plays(const AudioSource* s) { return static_cast<int>(s->generation()); }
 };
 
@@ -157,7 +159,7 @@ TEST_F(ItemsSearch, LockedContainerHandsOverToLockPicking) {
     box->unlockRange = std::make_shared<Container::UnlockRange>(0.2f, 0.5f);
     gm->lp->turn = true;
     gm->lockpickable->lockpickHealth = -0.05f;  // the last pick broke
-    gm->lockTurnButton->fontStyle = FontStyle::Italic;
+    gm->lockTurnButton->fontStyle = 0;
     Press();
     EXPECT_TRUE(gm->player->blocked);
     EXPECT_TRUE(gm->lockPicking);
@@ -165,8 +167,8 @@ TEST_F(ItemsSearch, LockedContainerHandsOverToLockPicking) {
     EXPECT_EQ(gm->lockpickable->currentRange, box->unlockRange);
     EXPECT_FLOAT_EQ(gm->lockpickable->lockpickHealth, 1.0f);
     EXPECT_TRUE(scene().Find("LockpickActionsCanvas")->GetComponent<Canvas>()->enabled());
-    EXPECT_EQ(gm->lockTurnButton->fontStyle, FontStyle::Bold);
-    EXPECT_EQ(gm->lockCancelButton->fontStyle, FontStyle::Bold);
+    EXPECT_EQ(gm->lockTurnButton->fontStyle, 1);  // bold
+    EXPECT_EQ(gm->lockCancelButton->fontStyle, 1);
     EXPECT_FLOAT_EQ(gm->progressCanvas->alpha, 1.0f);
 
     Frames(120);  // the mini-game holds the search

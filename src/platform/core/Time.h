@@ -21,8 +21,10 @@ public:
 /// The headless clock: exactly 1/60 s per frame, sleeping advances time without waiting.
 class VirtualClock final : public Clock {
 public:
+    // The tick count starts at the wall-clock start too, so the start (--clock-ms) decides every
+    // clock-seeded draw of a run.
     explicit VirtualClock(double startWallMs, double frameSeconds = 1.0 / 60.0)
-        : wallMs_(startWallMs), frameSeconds_(frameSeconds) {}
+        : wallMs_(startWallMs), tickMs_(startWallMs), frameSeconds_(frameSeconds) {}
     double WallClockMs() override { return wallMs_; }
     std::int64_t TickCountMs() override { return static_cast<std::int64_t>(tickMs_); }
     void Sleep(int ms) override {
@@ -37,7 +39,7 @@ public:
 
 private:
     double wallMs_;
-    double tickMs_ = 0;
+    double tickMs_;
     double frameSeconds_;
 };
 

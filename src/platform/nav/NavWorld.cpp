@@ -274,20 +274,36 @@ bool NavWorld::Build(const NavMeshBuildSettings& st) {
         mesh_.reset();
         return fail("the path search");
     }
+    // Medium-quality avoidance (29 velocity samples): ample for a few agents in a house.
+    dtObstacleAvoidanceParams avoid = *crowd_->getObstacleAvoidanceParams(0);
+    avoid.adaptiveDivs = 5;
+    avoid.adaptiveRings = 2;
+    avoid.adaptiveDepth = 2;
+    crowd_->setObstacleAvoidanceParams(0, &avoid);
+    // Mesh heights sit about one cell above the surfaces they stand for; agents and queries get
+    // the surface.
+    lift_ = cfg.ch;
     buildMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     for (NavMeshAgent* a : agents_)
         Place(a, a->transform()->position());
     return true;
 }
 
-bool NavWorld::Nearest(Vector3 p, Vector3 extents, Vector3& out, unsigned int* refOut) const {
+bool NavWorld::NearestOnMesh(Vector3 p, Vector3 extents, Vector3& out, unsigned int* refOut) const {
     if (!query_) return false;
     dtPolyRef ref = 0;
     float pt[3];
-    if (dtStatusFailed(query_->findNearestPoly(F(p), F(extents), filter_.get(), &ref, pt)) || !ref)
+    Vector3 q = p + Vector3{0, lift_, 0};
+    if (dtStatusFailed(query_->findNearestPoly(F(q), F(extents), filter_.get(), &ref, pt)) || !ref)
         return false;
     out = {pt[0], pt[1], pt[2]};
     if (refOut) *refOut = ref;
+    return true;
+}
+
+bool NavWorld::Nearest(Vector3 p, Vector3 extents, Vector3& out, unsigned int* refOut) const {
+    if (!NearestOnMesh(p, extents, out, refOut)) return false;
+    out.y -= lift_;
     return true;
 }
 
@@ -295,7 +311,8 @@ bool NavWorld::Path(Vector3 from, Vector3 to, std::vector<Vector3>& corners) con
     corners.clear();
     Vector3 a, b;
     dtPolyRef ra = 0, rb = 0;
-    if (!Nearest(from, kPlaceExtents, a, &ra) || !Nearest(to, kTargetExtents, b, &rb)) return false;
+    if (!NearestOnMesh(from, kPlaceExtents, a, &ra) || !NearestOnMesh(to, kTargetExtents, b, &rb))
+        return false;
     dtPolyRef path[kMaxPathPolys];
     int n = 0;
     dtStatus st = query_->findPath(ra, rb, F(a), F(b), filter_.get(), path, &n, kMaxPathPolys);
@@ -331,7 +348,7 @@ void NavWorld::Unplace(NavMeshAgent* a) {
 bool NavWorld::Place(NavMeshAgent* a, Vector3 p) {
     if (!crowd_) return false;
     Vector3 onMesh;
-    if (!Nearest(p - Vector3{0, a->baseOffset, 0}, kPlaceExtents, onMesh)) {
+    if (!NearestOnMesh(p - Vector3{0, a->baseOffset, 0}, kPlaceExtents, onMesh)) {
         if (!a->warnedOffMesh_)
             Log::Warning("NavMeshAgent on \"" + a->gameObject()->name +
                          "\" is not close enough to the navigation mesh");
@@ -349,7 +366,7 @@ bool NavWorld::Place(NavMeshAgent* a, Vector3 p) {
     params.pathOptimizationRange = a->radius * 30.0f;
     params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
                          DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-    params.obstacleAvoidanceType = 3;
+    params.obstacleAvoidanceType = 0;
     params.separationWeight = 2.0f;
     a->crowdIndex_ = crowd_->addAgent(F(onMesh), &params);
     if (a->crowdIndex_ < 0) {
@@ -362,7 +379,7 @@ bool NavWorld::Place(NavMeshAgent* a, Vector3 p) {
     a->appliedHeight_ = a->height;
     a->warnedOffMesh_ = false;
     Transform* t = a->transform();
-    t->SetPosition(onMesh + Vector3{0, a->baseOffset, 0});
+    t->SetPosition(onMesh + Vector3{0, a->baseOffset - lift_, 0});
     a->placedVersion_ = t->version();
     return true;
 }
@@ -371,8 +388,8 @@ bool NavWorld::RequestTarget(NavMeshAgent* a, Vector3 target) {
     if (a->crowdIndex_ < 0 && !Place(a, a->transform()->position())) return false;
     Vector3 onMesh;
     dtPolyRef ref = 0;
-    if (!Nearest(target, kTargetExtents, onMesh, &ref)) return false;
-    a->destination_ = onMesh;
+    if (!NearestOnMesh(target, kTargetExtents, onMesh, &ref)) return false;
+    a->destination_ = onMesh - Vector3{0, lift_, 0};
     a->hasDestination_ = true;
     crowd_->requestMoveTarget(a->crowdIndex_, ref, F(onMesh));
     return true;
@@ -439,11 +456,24 @@ void NavWorld::Update(float dt) {
         if (a->crowdIndex_ < 0) continue;
         Transform* t = a->transform();
         if (t->version() != a->placedVersion_) {
-            // Moved by code: the agent goes there and carries on to its destination.
-            if (Place(a, t->position()) && a->hasDestination_) RequestTarget(a, a->destination_);
-            if (a->crowdIndex_ < 0) continue;
+            // Moved by code: the agent goes there and carries on to its destination. Turning the
+            // object is no move.
+            const float* np = crowd_->getAgent(a->crowdIndex_)->npos;
+            Vector3 placed{np[0], np[1] + a->baseOffset - lift_, np[2]};
+            if ((t->position() - placed).sqrMagnitude() > 1e-6f) {
+                if (Place(a, t->position()) && a->hasDestination_) RequestTarget(a, a->destination_);
+                if (a->crowdIndex_ < 0) continue;
+            }
+            a->placedVersion_ = t->version();
         }
         SyncParams(a);
+        if (a->speed <= 0) {
+            // No speed: standing still at once, not coasting to a stop.
+            dtCrowdAgent* ag = crowd_->getEditableAgent(a->crowdIndex_);
+            dtVset(ag->vel, 0, 0, 0);
+            dtVset(ag->nvel, 0, 0, 0);
+            dtVset(ag->dvel, 0, 0, 0);
+        }
     }
     crowd_->update(dt, nullptr);
     for (size_t i = 0; i < agents_.size(); ++i) {
@@ -457,7 +487,7 @@ void NavWorld::Update(float dt) {
             dtVset(ag->dvel, 0, 0, 0);
         }
         Transform* t = a->transform();
-        Vector3 pos{ag->npos[0], ag->npos[1] + a->baseOffset, ag->npos[2]};
+        Vector3 pos{ag->npos[0], ag->npos[1] + a->baseOffset - lift_, ag->npos[2]};
         t->SetPosition(pos);
         Vector3 v{ag->vel[0], 0, ag->vel[2]};
         if (a->updateRotation && v.sqrMagnitude() > 0.01f) {

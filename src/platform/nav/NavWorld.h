@@ -48,6 +48,7 @@ public:
     dtCrowd* crowd() const { return crowd_.get(); }
 
 private:
+    bool NearestOnMesh(Vector3 p, Vector3 extents, Vector3& out, unsigned int* ref = nullptr) const;
     void Unplace(NavMeshAgent* a);
     void SyncParams(NavMeshAgent* a);
 
@@ -59,6 +60,7 @@ private:
     std::unique_ptr<dtQueryFilter> filter_;
     std::vector<NavMeshAgent*> agents_;
     double buildMs_ = 0;
+    float lift_ = 0;  // how far the mesh lies above the walkable surfaces, units
 };
 
 class NavModule final : public EngineModule {

@@ -1,0 +1,109 @@
+// Console commands and the `state` part for the monster's perception agent and the player's body:
+// `teleport X Y Z`, `monster sleep|wake|freeze|teleport X Y Z`, and `monster` in `state`.
+#include <cstdio>
+
+#include "platform/ai/PerceptionAgent.h"
+#include "platform/app/Console.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/CharacterController.h"
+
+namespace nyx {
+
+namespace {
+
+PerceptionAgent* FindAgent() {
+    Scene& s = SceneManager::Active();
+    if (PerceptionAgent* a = s.FindObjectOfType<PerceptionAgent>()) return a;
+    return s.FindObjectOfType<PerceptionAgent>(true);
+}
+
+Vector3 ParsePoint(const CommandArgs& a, size_t first) {
+    if (a.size() != first + 3)
+        throw CommandError("expected X Y Z, got " + std::to_string(a.size() - first) + " number(s)");
+    return {Console::ParseFloat(a[first], "X"), Console::ParseFloat(a[first + 1], "Y"),
+            Console::ParseFloat(a[first + 2], "Z")};
+}
+
+std::string Show(Vector3 p) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%.2f %.2f %.2f", p.x, p.y, p.z);
+    return buf;
+}
+
+}  // namespace
+
+NYX_STATE_PROVIDER(60, "monster", [](Json& root) {
+    PerceptionAgent* a = FindAgent();
+    if (!a) return;
+    Transform* t = a->transform();
+    PerceptionVision* v = a->vision();
+    Vector3 p = t->position(), r = t->eulerAngles();
+    Json m = Json::object();
+    m["pos"] = ToJson(p.x, p.y, p.z);
+    m["rot"] = ToJson(r.x, r.y, r.z);
+    m["agentState"] = AgentStateName(a->state);
+    m["routeIndex"] = a->currentPatrolIndex;
+    VisionTarget* seen = v ? v->seenTarget.get() : nullptr;
+    m["seenTarget"] = seen ? Json(seen->gameObject()->name) : Json(nullptr);
+    m["waitTimer"] = v ? v->waitTimer : 0.0f;
+    m["walkSpeed"] = a->walkSpeed;
+    m["runSpeed"] = a->runSpeed;
+    m["visionEnabled"] = v && v->visionEnabled();
+    m["agentEnabled"] = a->agentEnabled();
+    m["paused"] = a->paused();
+    root["monster"] = m;
+});
+
+NYX_CONSOLE_COMMAND("teleport", "teleport X Y Z", [](const CommandArgs& a) {
+    Vector3 p = ParsePoint(a, 0);
+    GameObject* player = SceneManager::Active().FindWithTag("Player");
+    if (!player) return CommandResult::Ok("teleport: no object tagged \"Player\" in this scene");
+    // The controller is off for the move, so it is placed, not swept there.
+    CharacterController* cc = player->GetComponent<CharacterController>();
+    bool wasOn = cc && cc->enabled();
+    if (wasOn) cc->SetEnabled(false);
+    player->transform()->SetPosition(p);
+    if (wasOn) cc->SetEnabled(true);
+    return CommandResult::Ok("teleported " + player->name + " to " + Show(p));
+});
+
+NYX_CONSOLE_COMMAND("monster", "monster sleep|wake|freeze|teleport X Y Z", [](const CommandArgs& a) {
+    if (a.empty()) throw CommandError("expected sleep, wake, freeze or teleport X Y Z");
+    const std::string& what = a[0];
+    if (what != "sleep" && what != "wake" && what != "freeze" && what != "teleport")
+        throw CommandError("unknown action \"" + what + "\"");
+    if (what != "teleport" && a.size() != 1) throw CommandError(what + " takes no arguments");
+    Vector3 p = what == "teleport" ? ParsePoint(a, 1) : Vector3{};
+    PerceptionAgent* agent = FindAgent();
+    if (!agent) return CommandResult::Ok("monster: no perception agent in this scene");
+    PerceptionVision* vision = agent->vision();
+    if (what == "sleep") {
+        if (vision) vision->SetVisionEnabled(false);
+        agent->Pause();
+        return CommandResult::Ok("monster asleep");
+    }
+    if (what == "wake") {
+        if (vision) vision->SetVisionEnabled(true);
+        agent->Resume();
+        return CommandResult::Ok("monster awake");
+    }
+    if (what == "freeze") {
+        agent->walkSpeed = 0;
+        agent->runSpeed = 0;
+        return CommandResult::Ok("monster frozen");
+    }
+    NavMeshAgent* nav = agent->GetComponent<NavMeshAgent>();
+    if (nav && nav->isActiveAndEnabled()) {
+        if (!nav->Warp(p))
+            return CommandResult::Ok("monster teleport: no place on the navigation mesh near " + Show(p));
+        return CommandResult::Ok("monster at " + Show(agent->transform()->position()));
+    }
+    agent->transform()->SetPosition(p);
+    return CommandResult::Ok("monster at " + Show(p));
+});
+
+}  // namespace nyx
