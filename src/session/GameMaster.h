@@ -6,12 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "frontend/AdManager.h"
-#include "items/Container.h"
-#include "items/Item.h"
-#include "lockpick/BrasswickLockpickMaster.h"
-#include "lockpick/BrasswickLockpickable.h"
-#include "monster/Evil.h"
 #include "platform/ai/PerceptionAgent.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/CameraPathAnimator.h"
@@ -20,16 +14,12 @@
 #include "platform/core/Routine.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/PostProcessLayer.h"
-#include "platform/render/Renderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ProgressBar.h"
 #include "platform/ui/Text.h"
-#include "player/JoystickMovement.h"
-#include "player/Player.h"
-#include "player/TouchMovement.h"
-#include "spells/SkillButton.h"
 
 namespace nyx {
 
@@ -47,6 +37,7 @@ class SkillPlayer;
 class TouchMovement;
 struct SaveData;
 struct SkillSaveData;
+enum class ItemType : int;
 
 class GameMaster : public Component {
     NYX_COMPONENT(GameMaster)
@@ -131,8 +122,8 @@ public:
     Ref<VisionTarget> playerVisionTarget;
     std::vector<Ref<GameObject>> floor1Objects;
     std::vector<Ref<GameObject>> floor2Objects;
-    std::vector<Ref<Renderer>> floor1Renderers;
-    std::vector<Ref<Renderer>> floor2Renderers;
+    std::vector<Ref<MeshRenderer>> floor1Renderers;
+    std::vector<Ref<MeshRenderer>> floor2Renderers;
     Ref<TouchMovement> rotationController;
     Ref<JoystickMovement> movementController;
     RoutineId resetSkill = 0;  // not used by the logic

@@ -10,7 +10,7 @@ void MenuButton::Start() {
     gm = GameMaster::Find();
 }
 
-void MenuButton::OnPointerDown(PointerEvent&) {
+void MenuButton::OnPointerDown(const PointerEvent&) {
     if (gm) gm->ShowMenu();
 }
 

@@ -1,21 +1,22 @@
 // Drawing one floor at a time.
 #include <gtest/gtest.h>
 
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderer.h"
+#include "session/LevelSwitch.h"
 #include "session/SessionLevelFixture.h"
 
 namespace nyx {
 namespace {
 
-/// A renderer that draws nothing; floor switching only reads and writes its enabled flag.
-class PlainRenderer : public Renderer {
-    NYX_COMPONENT(PlainRenderer)
-};
-
 class Floors : public test::SessionLevel {
 protected:
-    Renderer* Add(const char* name, GameObject* parent, bool enabled = true) {
+    MeshRenderer* Add(const char* name, GameObject* parent, bool enabled = true) {
         GameObject* go = scene().CreateGameObject(name, parent ? parent->transform() : nullptr);
-        auto* r = go->AddComponent<PlainRenderer>();
+        auto* r = go->AddComponent<MeshRenderer>();
         r->SetEnabled(enabled);
         return r;
     }
@@ -37,8 +38,8 @@ protected:
         gm->floor2Objects = {upstairs, stairs};
     }
 
-    Renderer *wall = nullptr, *table = nullptr, *brokenLamp = nullptr, *cellarBox = nullptr, *bed = nullptr,
-             *steps = nullptr;
+    MeshRenderer *wall = nullptr, *table = nullptr, *brokenLamp = nullptr, *cellarBox = nullptr,
+                 *bed = nullptr, *steps = nullptr;
 };
 
 TEST_F(Floors, OnlyTheCurrentFloorsCollectedRenderersAreDrawn) {
@@ -77,6 +78,43 @@ TEST_F(Floors, TheStartShowsTheFloorInCurrentLevel) {
     EXPECT_FALSE(wall->enabled());
     EXPECT_TRUE(bed->enabled());
     EXPECT_EQ(gm->currentLevel, 2);
+}
+
+TEST_F(Floors, SwitchVolumesReactOnlyToThePlayer) {
+    BuildHouse();
+    GameObject* landing = scene().CreateGameObject("Upstairs Landing");
+    landing->transform()->SetPosition({20, 0, 0});
+    auto* box = landing->AddComponent<BoxCollider>();
+    box->size = {2, 2, 2};
+    box->isTrigger = true;
+    auto* sw = landing->AddComponent<LevelSwitch>();
+    sw->level = 2;
+    sw->gm = gm;
+
+    GameObject* player = scene().Find("Player");
+    player->AddComponent<CharacterController>();
+    GameObject* monster = scene().Find("Evil");
+    monster->AddComponent<CapsuleCollider>();
+    monster->AddComponent<Rigidbody>()->isKinematic = true;
+    Frames(30);
+    ASSERT_EQ(gm->currentLevel, 1);
+
+    monster->transform()->SetPosition({20, 0, 0});
+    Frames(5);
+    EXPECT_EQ(gm->currentLevel, 1);
+    EXPECT_TRUE(wall->enabled());
+
+    for (int visit = 0; visit < 2; ++visit) {  // coming back repeats the same floor; nothing toggles
+        SCOPED_TRACE(visit);
+        player->transform()->SetPosition({20, 0, 0});
+        Frames(5);
+        EXPECT_EQ(gm->currentLevel, 2);
+        EXPECT_FALSE(wall->enabled());
+        EXPECT_TRUE(bed->enabled());
+        player->transform()->SetPosition({0, 0, 0});
+        Frames(5);
+        EXPECT_EQ(gm->currentLevel, 2);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/app/Console.h"
 #include "session/SessionLevelFixture.h"
 
 namespace nyx {
@@ -31,6 +32,10 @@ protected:
         gm->monster->Pause();  // keep the agent from deciding on its own in this room
     }
     void EndChase() { gm->monster->ChangeState(AgentState::Patrol); }
+    /// Keys carried as the search of a container would hand them over; the inventory counts them.
+    void GiveKeys(int n) {
+        ASSERT_EQ(Console::Execute("give Key " + std::to_string(n)).status, CommandResult::Status::Ok);
+    }
 };
 
 TEST_F(MonsterCycle, PhaseLengthsFollowTheKeyCount) {
@@ -38,10 +43,11 @@ TEST_F(MonsterCycle, PhaseLengthsFollowTheKeyCount) {
         int keys;
         float sleeping, awake;
     };
-    Frames(1);
+    Frames(30);
     for (Case c : {Case{3, 45, 60}, Case{4, 30, 90}}) {
         SCOPED_TRACE(c.keys);
-        gm->keyCount = c.keys;
+        GiveKeys(c.keys - gm->keyCount);
+        ASSERT_EQ(gm->keyCount, c.keys);
         WakeNow();
         EXPECT_FLOAT_EQ(gm->targetTime, c.awake);
         float awakeFor = RunUntil([&] { return !gm->awaken; }, c.awake + 1);
@@ -55,11 +61,12 @@ TEST_F(MonsterCycle, PhaseLengthsFollowTheKeyCount) {
 }
 
 TEST_F(MonsterCycle, KeyCountIsReadWhenAPhaseBegins) {
-    Frames(1);
-    gm->keyCount = 3;
+    Frames(30);
+    GiveKeys(3);
     WakeNow();
     EXPECT_FLOAT_EQ(gm->targetTime, 60);
-    gm->keyCount = 4;  // a fourth key found while the monster hunts
+    GiveKeys(1);  // a fourth key found while the monster hunts
+    ASSERT_EQ(gm->keyCount, 4);
     Frames(60);
     EXPECT_NEAR(gm->targetTime, 59, 1e-3);
     EndPhase();
@@ -152,7 +159,7 @@ TEST_F(MonsterCycle, ScaresFollowEachOtherAndTheFirstOfEachHuntIsClip2) {
         EXPECT_EQ(gm->random->clip, gm->clip2);
         int scares = 1;
         bool was = true;
-        while (gm->targetTime > 6) {
+        for (int f = 0; f < 60 * 60 && gm->targetTime > 6; ++f) {
             Frames(1);
             bool now = gm->random->isPlaying();
             scares += now && !was;

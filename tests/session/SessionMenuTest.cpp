@@ -1,6 +1,9 @@
 // The in-game menu, hiding and showing the controls, and the ends of a session.
 #include <gtest/gtest.h>
 
+#include "items/Container.h"
+#include "platform/app/Console.h"
+#include "session/MenuButton.h"
 #include "session/SessionLevelFixture.h"
 
 namespace nyx {
@@ -71,6 +74,33 @@ TEST_F(SessionMenu, ResumingDuringASearchLeavesTheLookControlOff) {
     EXPECT_FLOAT_EQ(gm->rotationController->cameraRotationSpeed, 0);
 }
 
+TEST_F(SessionMenu, MenuButtonOpensTheMenu) {
+    GameObject* go = scene().CreateGameObject("MenuButton", scene().Find("Canvas")->transform());
+    go->AddComponent<MenuButton>();
+    StartLevel();
+    EXPECT_EQ(Console::Execute("press MenuButton").line, "");
+    EXPECT_FLOAT_EQ(GroupOf("Menu")->alpha, 1);
+    EXPECT_FALSE(CanvasOf("Joystick")->enabled());
+}
+
+TEST_F(SessionMenu, FinishingHidesTheOutlineOfTheLookedAtObjectButLeavesItsLabel) {
+    StartLevel();
+    auto containers = FindObjectsOfType<Container>();
+    ASSERT_FALSE(containers.empty());
+    Container* c = containers.front();
+    c->transform()->SetPosition(gm->cameraTransform->position() + gm->cameraTransform->forward());
+    Frames(1);
+    ASSERT_EQ(gm->currentContainer.get(), c);
+    ASSERT_TRUE(c->myOutline->enabled());
+    ASSERT_TRUE(c->itemText->enabled());
+    std::string label = c->itemText->text;
+    EXPECT_FALSE(label.empty());
+    gm->finishAll();
+    EXPECT_FALSE(c->myOutline->enabled());
+    EXPECT_TRUE(c->itemText->enabled());
+    EXPECT_EQ(c->itemText->text, label);
+}
+
 TEST_F(SessionMenu, GameOverSilencesTheSessionAndReachesTheMainMenuAfterFiveSeconds) {
     StartLevel();
     gm->targetTime = 0.001f;
@@ -107,6 +137,8 @@ TEST_F(SessionMenu, GameOverSilencesTheSessionAndReachesTheMainMenuAfterFiveSeco
 TEST_F(SessionMenu, CompletionPlaysTheEndingAndReachesTheMainMenuAfterFourteenSeconds) {
     StartLevel();
     GroupOf("Menu")->alpha = 1;
+    gm->playerTransform->SetPosition({3, 0, 4});
+    gm->playerTransform->SetEulerAngles({0, 90, 0});
     gm->GameCompleted();
     EXPECT_TRUE(gm->GameCompletedVar);
     EXPECT_TRUE(gm->player->blocked);
@@ -119,8 +151,18 @@ TEST_F(SessionMenu, CompletionPlaysTheEndingAndReachesTheMainMenuAfterFourteenSe
     EXPECT_FALSE(music->loop);
     EXPECT_FLOAT_EQ(music->volume, 0.6f);
     EXPECT_TRUE(music->isPlaying());
+    EXPECT_FALSE(gm->HandFlashlight->enabled());
+    CameraPathAnimator* path = gm->endingAnimation;
+    EXPECT_TRUE(path->enabled());
+    EXPECT_TRUE(path->isPlaying());
+    EXPECT_EQ(path->points[0].position, (Vector3{3, 0, 4}));
+    EXPECT_NEAR(path->points[0].rotation.eulerAngles().y, 90, 1e-3);
+    EXPECT_EQ(path->pointCount(), 3);  // the rest of the path is the scene's
 
-    Frames(14 * 60 - 1);
+    Frames(12 * 60 + 1);
+    EXPECT_FALSE(path->isPlaying());
+    EXPECT_NEAR((gm->cameraTransform->position() - Vector3{0, 6, -6}).magnitude(), 0, 1e-3);
+    Frames(2 * 60 - 2);
     EXPECT_EQ(scene().name(), "SessionRoom");
     EXPECT_NEAR(gm->gameCompletedCanvas->alpha, 0.7f, 1e-3);
     EXPECT_EQ(music->clip, gm->gameEndingClip);  // the playlist does not take over
