@@ -11,6 +11,8 @@ namespace nyx {
 
 namespace {
 
+constexpr float kEndSlack = 1e-4f;  // seconds
+
 Vector3 CatmullRom(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float t) {
     float t2 = t * t, t3 = t2 * t;
     return ((p1 * 2.0f) + (p2 - p0) * t + (p0 * 2.0f - p1 * 5.0f + p2 * 4.0f - p3) * t2 +
@@ -127,7 +129,7 @@ void CameraPathAnimator::LateUpdate() {
     if (!playing_) return;
     elapsed_ += Time::deltaTime();
     float t = elapsed_ / duration_;
-    if (t >= 1.0f) {
+    if (elapsed_ >= duration_ - kEndSlack) {  // frame times summed in floats fall a hair short
         t = 1;
         playing_ = false;
     }
