@@ -1,6 +1,7 @@
 // The points where scene-file data becomes the components and assets of other engine modules.
-// Until a renderer, a mesh collider and a clip player exist, the data is kept as it was read.
+// Until a renderer and a clip player exist, meshes and clips are kept as they were read.
 #include "platform/core/GameObject.h"
+#include "platform/physics/MeshCollider.h"
 #include "platform/scene/SceneAssets.h"
 
 namespace nyx {
@@ -9,7 +10,20 @@ void HandOverMesh(GameObject& go, std::shared_ptr<const SceneMesh> mesh) {
     go.AddComponent<SceneMeshHolder>()->mesh = std::move(mesh);
 }
 
-bool HandOverMeshCollider(Component&, std::shared_ptr<const SceneMesh>) { return false; }
+bool HandOverMeshCollider(Component& collider, std::shared_ptr<const SceneMesh> mesh) {
+    auto* mc = dynamic_cast<MeshCollider*>(&collider);
+    if (!mc || !mesh) return false;
+    std::vector<Vector3> vertices;
+    std::vector<int> indices;
+    for (const auto& p : mesh->primitives) {
+        int base = static_cast<int>(vertices.size());
+        vertices.insert(vertices.end(), p.positions.begin(), p.positions.end());
+        for (auto i : p.indices)
+            indices.push_back(base + static_cast<int>(i));
+    }
+    mc->SetTriangles(std::move(vertices), std::move(indices));
+    return true;
+}
 
 void HandOverClip(std::shared_ptr<const SceneClip> clip) {
     auto a = std::make_shared<SceneClipAsset>();
