@@ -7,15 +7,13 @@
 
 namespace nyx {
 
-enum class FontStyle : int { Normal = 0, Bold = 1, Italic = 2, BoldAndItalic = 3 };
-
 class Text : public Graphic {
     NYX_COMPONENT(Text)
 public:
     std::string text;
     int fontSize = 24;
     int alignment = 4;  // 0..8, rows top to bottom, columns left to right; 4 is centred
-    FontStyle fontStyle = FontStyle::Normal;
+    int fontStyle = 0;  // 0 normal, 1 bold
     float lineSpacing = 1;
     Text() { raycastTarget = false; }  // labels do not catch pointers unless the scene says so
     template <class V>

@@ -48,7 +48,7 @@ void RawImage::Draw(UiPainter& p, const UiRect& r, float alpha, float) {
 void Text::Draw(UiPainter& p, const UiRect& r, float alpha, float scale) {
     if (text.empty() || fontSize <= 0) return;
     p.DrawText(r, text, std::round(static_cast<float>(fontSize) * scale), WithAlpha(color, alpha), alignment,
-               fontStyle == FontStyle::Bold || fontStyle == FontStyle::BoldAndItalic, lineSpacing);
+               fontStyle == 1, lineSpacing);
 }
 
 void ProgressBar::Draw(UiPainter& p, const UiRect& r, float alpha, float) {
