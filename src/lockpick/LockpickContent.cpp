@@ -80,8 +80,9 @@ BrasswickLockpickMaster* AddLockModel(Scene& s) {
 
     GameObject* mount = EnsureChild(s, padlock->transform(), "Lock Mount");
     mount->transform()->SetLocalPosition({0, 0, kLockDistance});
-    Ensure<Animator>(mount)->controller = AssetRef<AnimatorController>(ShakeController());
-    GameObject* root = EnsureChild(s, mount->transform(), "Lock Root");
+    GameObject* shake = EnsureChild(s, mount->transform(), "Lock Shake");  // the clip moves this one
+    Ensure<Animator>(shake)->controller = AssetRef<AnimatorController>(ShakeController());
+    GameObject* root = EnsureChild(s, shake->transform(), "Lock Root");
     GameObject* rod = EnsureChild(s, root->transform(), "Rod");
     GameObject* pick = EnsureChild(s, root->transform(), "Lockpick");
     pick->transform()->SetLocalPosition({0, 0, -0.02f});  // just in front of the keyway

@@ -13,8 +13,8 @@ class Scene;
 class Transform;
 
 /// Completes the object named "Lockpick Padlock Rusted" (created when missing): the controller, the
-/// lock, the close-up camera (off) and the lock model (a shaking mount with the "Damage" state,
-/// the lock root, the rod and the lockpick). Returns the controller.
+/// lock, the close-up camera (off) and the lock model (a mount in front of the camera, a part that
+/// shakes in the "Damage" state, the lock root, the rod and the lockpick). Returns the controller.
 BrasswickLockpickMaster* AddLockModel(Scene& s);
 
 /// Completes the canvas named "LockpickActionsCanvas" below `uiRoot` (created when missing, off):

@@ -4,6 +4,7 @@
 
 #include "lockpick/LockMath.h"
 #include "lockpick/LockpickFixture.h"
+#include "platform/animation/Animator.h"
 #include "platform/input/Input.h"
 
 namespace nyx::test {
@@ -102,6 +103,9 @@ TEST_F(LockpickLock, ForcedTurnDamagesEveryPauseAndTheTenthDamageBreaksThePick) 
     ASSERT_EQ(recorder->Count("lock.onPickDamage"), 1) << "damage on the first turning frame";
     EXPECT_NEAR(lock->lockpickHealth, 0.9f, 1e-5f);
     EXPECT_TRUE(lock->DamageRunning());
+    Animator* shake = master->gameObject()->GetComponentInChildren<Animator>();
+    ASSERT_NE(shake, nullptr);
+    EXPECT_TRUE(shake->IsInState("Damage"));
 
     int frames = 0;
     while (lock->lockpicking && frames < 600) {
