@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "monster/InvisibleArea.h"
 #include "monster/MonsterFixture.h"
+#include "monster/NoiseZone.h"
 #include "platform/app/Console.h"
 
 namespace nyx {
@@ -184,8 +186,10 @@ TEST_F(Monster, KillTimeline) {
     EXPECT_FALSE(sound->isPlaying());
     EXPECT_FALSE(sound->loop);
     EXPECT_TRUE(anim->IsPlaying("Screaming"));
+    Vector3 toPlayer = player->transform()->position() - monsterGo->transform()->position();
+    toPlayer.y = 0;
     Vector3 facing = monsterGo->transform()->forward();
-    EXPECT_NEAR(facing.x, std::sqrt(0.5f), 1e-4);  // toward (40, y, 40)
+    EXPECT_NEAR(Vector3::Angle(facing, toPlayer), 0, 0.01f);  // turned to the player, upright
     EXPECT_NEAR(facing.y, 0, 1e-6);
 
     // A second contact starts nothing more.
@@ -248,6 +252,100 @@ TEST_F(Monster, DeadPlayerIsNotKilledAgain) {
     evil->OnCollisionEnter(contact);
     EXPECT_FALSE(evil->gameOver);
     EXPECT_TRUE(controller->enabled());
+}
+
+// The whole hunt through the real agent, navigation and physics: patrol, a noise, a chase, hiding,
+// and the kill by bodily contact.
+TEST_F(Monster, HuntsHearsChasesGivesUpAndKillsInTheRoom) {
+    evil->SavedStartPoint = 0;
+    evil->CreateWaypoint();
+    agent->BuildRoute();
+    evil->awakeMonster();
+    Vector3 start = monsterGo->transform()->position();
+    Frames(120);
+    EXPECT_EQ(agent->state, AgentState::Patrol);
+    Vector3 next = scene().Find("PatrolPoint 1")->transform()->position();
+    EXPECT_LT(Vector3::Distance(monsterGo->transform()->position(), next),
+              Vector3::Distance(start, next) - 1);
+    EXPECT_TRUE(anim->IsPlaying("Walking"));
+
+    // A noise 8 units away brings the monster there.
+    GameObject* creak = scene().CreateGameObject("Creak");
+    Vector3 spot = monsterGo->transform()->position() + Vector3{-8, 0, 0};
+    creak->transform()->SetPosition(spot);
+    auto* zone = creak->AddComponent<NoiseZone>();
+    zone->TriggerNoise();
+    EXPECT_EQ(agent->state, AgentState::Alert);
+    float walked =
+        RunUntil([&] { return Vector3::Distance(monsterGo->transform()->position(), spot) < 1.5f; }, 10);
+    EXPECT_LT(walked, 10) << "the monster never came to the noise";
+
+    // The player in plain sight is chased.
+    auto inFront = [&](float distance) {
+        Vector3 at = monsterGo->transform()->position();
+        Vector3 f = monsterGo->transform()->forward();
+        f.y = 0;
+        f = f.normalized();
+        return Vector3{at.x + f.x * distance, kPlayerY, at.z + f.z * distance};
+    };
+    PutPlayer(inFront(6));
+    EXPECT_LT(RunUntil([&] { return agent->state == AgentState::Chase; }, 3), 3) << "never saw the player";
+
+    // Hiding ends the chase at once and keeps the player unseen.
+    GameObject* wardrobe = scene().CreateGameObject("Wardrobe");
+    wardrobe->transform()->SetPosition(player->transform()->position());
+    auto* box = wardrobe->AddComponent<BoxCollider>();
+    box->isTrigger = true;
+    box->size = {1.5f, 2.5f, 1.5f};
+    auto* area = wardrobe->AddComponent<InvisibleArea>();
+    area->playerVisionTarget = target;
+    area->monsterEvil = evil;
+    Frames(2);
+    EXPECT_FALSE(target->visible);
+    EXPECT_NE(agent->state, AgentState::Chase);
+    Frames(60);
+    EXPECT_NE(agent->state, AgentState::Chase);
+
+    // Out of hiding, in front of the monster again and standing still: the chase comes back and the
+    // contact kills.
+    PutPlayer(inFront(5));
+    EXPECT_LT(RunUntil([&] { return evil->gameOver; }, 10), 10) << "the chase never reached the player";
+    EXPECT_TRUE(target->visible);
+    Frames(2);
+    EXPECT_TRUE(player->dead);
+    EXPECT_TRUE(gm->gameOverVar);
+}
+
+TEST_F(Monster, TouchKillsASleepingOrFrozenMonstersPrey) {
+    for (bool frozen : {false, true}) {
+        SCOPED_TRACE(frozen ? "frozen" : "asleep");
+        if (frozen) {
+            TearDown();  // a fresh room
+            SetUp();
+            evil->awakeMonster();
+            ASSERT_EQ(Console::Execute("monster freeze").line, "monster frozen");
+        } else {
+            evil->sleepMonster();
+        }
+        Frames(30);
+        Vector3 m = monsterGo->transform()->position();
+        PutPlayer({m.x + 0.85f, kPlayerY, m.z});  // body against body
+        Frames(2);
+        EXPECT_TRUE(evil->gameOver);
+    }
+}
+
+TEST_F(Monster, ConsoleSleepAndWakeGoThroughTheMonster) {
+    ASSERT_EQ(Console::Execute("monster wake").line, "monster awake");
+    EXPECT_TRUE(evil->playSound);
+    EXPECT_EQ(agent->state, AgentState::Patrol);
+    ASSERT_EQ(Console::Execute("monster sleep").line, "monster asleep");
+    EXPECT_FALSE(evil->playSound);
+    EXPECT_EQ(agent->state, AgentState::None);
+    EXPECT_TRUE(agent->paused());
+    EXPECT_TRUE(nav->isStopped);
+    Frames(16);
+    EXPECT_EQ(evil->currentState, Evil::State::Waiting);
 }
 
 TEST_F(Monster, StateLineShowsTheMonster) {

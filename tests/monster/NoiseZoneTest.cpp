@@ -14,7 +14,7 @@ protected:
         MonsterTest::SetUp();
         evil->awakeMonster();
         GameObject* go = scene().CreateGameObject("Creaky Floor");
-        go->transform()->SetPosition({0, 0, 10});
+        go->transform()->SetPosition({kRing, 0, 10});  // 10 units from the monster
         auto* box = go->AddComponent<BoxCollider>();
         box->isTrigger = true;
         creak = go->AddComponent<AudioSource>();
@@ -69,8 +69,8 @@ TEST_F(NoiseZones, AlertReachesAgentsStrictlyInsideTheRange) {
         a->ChangeState(AgentState::Patrol);
         return a;
     };
-    PerceptionAgent* atEdge = makeAgent("At the edge", {0, 0, 30});      // exactly 20 away
-    PerceptionAgent* inside = makeAgent("Just inside", {0, 0, 29.99f});  // slightly closer
+    PerceptionAgent* atEdge = makeAgent("At the edge", {kRing, 0, 30});      // exactly 20 away
+    PerceptionAgent* inside = makeAgent("Just inside", {kRing, 0, 29.99f});  // slightly closer
     Frames(1);
     agent->ChangeState(AgentState::Patrol);
     zone->TriggerNoise();
@@ -100,13 +100,13 @@ TEST_F(NoiseZones, EffectAppearsAboveTheZoneWithItsOwnRotation) {
         if (go->name == "Dust" && go.get() != dust) copy = go.get();
     ASSERT_NE(copy, nullptr);
     EXPECT_TRUE(copy->activeInHierarchy());
-    EXPECT_EQ(copy->transform()->position(), (Vector3{0, 1, 10}));
+    EXPECT_EQ(copy->transform()->position(), (Vector3{kRing, 1, 10}));
     EXPECT_NEAR(copy->transform()->eulerAngles().y, 90, 1e-3);
 }
 
 TEST_F(NoiseZones, FlatTwinMeasuresEarshotInThePlane) {
     GameObject* go = scene().CreateGameObject("Flat Creak");
-    go->transform()->SetPosition({0, 15, 100});  // far along z, 15 above the monster in the plane
+    go->transform()->SetPosition({kRing, 15, 100});  // far along z, 15 above the monster in the plane
     auto* flat = go->AddComponent<NoiseZone2D>();
     flat->alert_range = 16;
     Frames(1);
@@ -124,7 +124,7 @@ protected:
         MonsterTest::SetUp();
         evil->awakeMonster();
         GameObject* go = scene().CreateGameObject("Wardrobe");
-        go->transform()->SetPosition({30, 1, 30});
+        go->transform()->SetPosition({25, 1, 25});
         auto* box = go->AddComponent<BoxCollider>();
         box->isTrigger = true;
         box->size = {2, 2, 2};
@@ -153,10 +153,10 @@ TEST_F(HidingPlaces, HidingEndsAChaseAndLeavingMakesThePlayerVisible) {
 
 TEST_F(HidingPlaces, PhysicsDeliversTheVolumeCrossings) {
     // The player's body walks into the wardrobe volume and out again through the physics world.
-    player->transform()->SetPosition({30, 1, 30});
+    PutPlayer({25, kPlayerY, 25});
     Frames(2);
     EXPECT_FALSE(target->visible);
-    player->transform()->SetPosition({45, 1, 45});
+    PutPlayer({28, kPlayerY, 28});
     Frames(2);
     EXPECT_TRUE(target->visible);
 }

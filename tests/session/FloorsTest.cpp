@@ -104,6 +104,7 @@ TEST_F(Floors, SwitchVolumesReactOnlyToThePlayer) {
     EXPECT_EQ(gm->currentLevel, 1);
     EXPECT_TRUE(wall->enabled());
 
+    monster->transform()->SetPosition({-20, 0, 0});  // out of the way: touching the player kills
     for (int visit = 0; visit < 2; ++visit) {  // coming back repeats the same floor; nothing toggles
         SCOPED_TRACE(visit);
         player->transform()->SetPosition({20, 0, 0});

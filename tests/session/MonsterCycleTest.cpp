@@ -96,7 +96,7 @@ TEST_F(MonsterCycle, WarningParticlesRunFromBeforeWakingUntilBeforeSleeping) {
 }
 
 TEST_F(MonsterCycle, AChaseHoldsThePhaseAndTheParticleWindow) {
-    Frames(1);
+    Frames(30);  // past the level start, which puts the monster to sleep
     gm->targetTime = 8;
     HoldTimerWithChase();
     Frames(5 * 60);
@@ -207,7 +207,7 @@ TEST_F(MonsterCycle, SleepingSoundsAreScheduledOnlyWithMoreThanTwentySecondsLeft
         }
         return starts;
     };
-    Frames(1);
+    Frames(30);  // past the level start, which puts the monster to sleep
     WakeNow();
     SleepNow();  // 45 s to sleep: the first sound is scheduled at once
     EXPECT_TRUE(gm->randomSleepPlaying);

@@ -83,6 +83,8 @@ protected:
         ending->SetEnabled(false);
         gm->endingAnimation = ending;
         gm->HandFlashlight = scene().CreateGameObject("Hand")->AddComponent<Animator>();
+        // The room is small: an awake monster would see the player and start chasing on its own.
+        gm->playerVisionTarget->visible = false;
     }
 
     /// Runs frames until `done` holds or `maxSeconds` of play have passed; returns the seconds run.

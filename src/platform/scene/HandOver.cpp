@@ -1,5 +1,6 @@
 // The points where scene-file data becomes the components and assets of other engine modules.
-// Until a renderer and a clip player exist, meshes and clips are kept as they were read.
+// Until a renderer exists, meshes are kept as they were read.
+#include "platform/animation/AnimationClip.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/scene/SceneAssets.h"
@@ -26,6 +27,24 @@ bool HandOverMeshCollider(Component& collider, std::shared_ptr<const SceneMesh> 
 }
 
 void HandOverClip(std::shared_ptr<const SceneClip> clip) {
+    // The clip players' own clip, its curves bound to the nodes the file animates.
+    auto played = AnimationClip::Make(clip->name, clip->length);
+    for (const auto& ch : clip->channels) {
+        TransformCurve c;
+        c.path = ch.targetPath;
+        c.bound = true;
+        c.target = ch.target;
+        c.property = ch.path == SceneClip::Path::Rotation ? TransformCurve::Property::Rotation
+                     : ch.path == SceneClip::Path::Scale  ? TransformCurve::Property::Scale
+                                                          : TransformCurve::Property::Position;
+        c.step = ch.step;
+        c.times = ch.times;
+        c.values = ch.vectors;
+        c.rotations = ch.rotations;
+        played->curves.push_back(std::move(c));
+    }
+    Assets::Add(AnimationClip::kKind, played);
+
     auto a = std::make_shared<SceneClipAsset>();
     a->name = clip->name;
     a->clip = std::move(clip);

@@ -703,7 +703,7 @@ SceneCheckResult CheckSceneFile(const std::string& path) {
     });
     for (auto& w : report->warnings) {
         // A material whose image is missing still loads; the picture would be wrong.
-        if (w.find("File not found") != std::string::npos)
+        if (w.find("image file not found") != std::string::npos)
             out.problems.push_back(w);
         else
             out.notes.push_back(w);

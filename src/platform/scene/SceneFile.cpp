@@ -478,7 +478,20 @@ bool Loader::ParseFile(const std::string& path, std::string& error) {
         error = file_ + ": not a readable glTF file: " + (err.empty() ? "unknown error" : err);
         return false;
     }
-    if (!warn.empty()) report_.warnings.push_back(file_ + ": " + warn);
+    // tinygltf's notes, one per line; a missing image is worth its own plain message.
+    std::string line;
+    for (char ch : warn + "\n") {
+        if (ch != '\n') {
+            line += ch;
+            continue;
+        }
+        static const std::string kMissing = "File not found : ";
+        if (line.rfind(kMissing, 0) == 0)
+            report_.warnings.push_back(file_ + ": image file not found: " + line.substr(kMissing.size()));
+        else if (!line.empty() && line.rfind("Failed to load external", 0) != 0)
+            report_.warnings.push_back(file_ + ": " + line);
+        line.clear();
+    }
     return true;
 }
 
