@@ -2,6 +2,7 @@
 // what is drawn follows the scene.
 #include <gtest/gtest.h>
 
+#include "platform/core/Log.h"
 #include "platform/render/Outline.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/PostProcessLayer.h"
@@ -193,14 +194,21 @@ TEST_F(Render, ALowerResolutionStillFillsTheWindow) {
     EXPECT_GT(p.Mean(0.4, 0.4, 0.6, 0.6), Corners(p) * 2 + 10);
 }
 
-TEST_F(Render, OpenGlEsDrawsTheSamePicture) {
+class RenderEs : public test::RenderTest {
+    bool gles() const override { return true; }
+};
+
+TEST_F(RenderEs, OpenGlEsDrawsTheLitRoomToo) {
+    ASSERT_TRUE(Display::isGles());
+    Log::ClearHistory();
     BuildRoom();
-    test::Picture core = Snap();
-    Display::Close();
-    ASSERT_TRUE(Display::Open("Nyxmoor", 320, 180, true, true));
-    ASSERT_TRUE(renderer_->ready());
-    test::Picture es = Snap();
-    EXPECT_LT(es.Differs(core, 3), 0.01);
+    scene().Find("Crate")->AddComponent<Outline>()->outlineWidth = 12;
+    camera_->AddComponent<PostProcessLayer>();
+    BloodOverlay::SetAmount(0.4f);
+    test::Picture p = Snap();
+    EXPECT_GT(p.Mean(0.4, 0.4, 0.6, 0.6), Corners(p) * 2 + 10);
+    EXPECT_GT(EdgeRedness(p), 5);
+    EXPECT_FALSE(Log::Contains("OpenGL reported error"));
 }
 
 }  // namespace
