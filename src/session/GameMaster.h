@@ -23,6 +23,7 @@
 
 namespace nyx {
 
+// Declared here too: the game classes' headers include this one back.
 class AdManager;
 class BrasswickLockpickMaster;
 class BrasswickLockpickable;
