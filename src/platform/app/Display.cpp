@@ -88,8 +88,8 @@ bool Display::IsOpen() { return state().window != nullptr; }
 SDL_Window* Display::window() { return state().window; }
 void* Display::glContext() { return state().context; }
 bool Display::isGles() { return state().gles; }
-int Display::width() { return Screen::width(); }
-int Display::height() { return Screen::height(); }
+int Display::width() { return Screen::windowWidth(); }
+int Display::height() { return Screen::windowHeight(); }
 
 void Display::Swap() {
     if (state().window) SDL_GL_SwapWindow(state().window);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 #include <stb_image.h>  // the implementation lives in libstb
 
@@ -15,9 +16,20 @@ unsigned char ToByte(float v) {
     return static_cast<unsigned char>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
+std::map<std::string, Texture::Generator>& builtins() {
+    static std::map<std::string, Texture::Generator> b;
+    return b;
+}
+
 const bool kLoaderRegistered = [] {
     Assets::RegisterLoader(
         Texture::kKind, [](const std::string& name, std::string& error) -> std::shared_ptr<Asset> {
+            if (auto it = builtins().find(name); it != builtins().end()) {
+                auto t = it->second();
+                if (t) return t;
+                error = "the built-in texture " + name + " could not be made";
+                return nullptr;
+            }
             if (!ValidName(name)) {
                 error = "\"" + name + "\" is not a texture name (expected a path such as \"textures/wood\")";
                 return nullptr;
@@ -27,6 +39,10 @@ const bool kLoaderRegistered = [] {
     return true;
 }();
 }  // namespace
+
+void Texture::RegisterBuiltin(const std::string& name, Generator g) {
+    builtins()[name] = g;
+}
 
 Color Texture::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return Color::clear();
