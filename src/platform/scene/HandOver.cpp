@@ -9,7 +9,9 @@ void HandOverMesh(GameObject& go, std::shared_ptr<const SceneMesh> mesh) {
     go.AddComponent<SceneMeshHolder>()->mesh = std::move(mesh);
 }
 
-bool HandOverMeshCollider(Component&, std::shared_ptr<const SceneMesh>) { return false; }
+bool HandOverMeshCollider(Component&, std::shared_ptr<const SceneMesh>) {
+    return false;
+}
 
 void HandOverClip(std::shared_ptr<const SceneClip> clip) {
     auto a = std::make_shared<SceneClipAsset>();

@@ -27,8 +27,8 @@ struct SceneMaterial {
 struct SceneMesh {
     struct Primitive {
         std::vector<Vector3> positions;
-        std::vector<Vector3> normals;     // empty when the file has none
-        std::vector<Vector2> uvs;         // empty when the file has none
+        std::vector<Vector3> normals;  // empty when the file has none
+        std::vector<Vector2> uvs;      // empty when the file has none
         std::vector<std::uint32_t> indices;
         std::shared_ptr<const SceneMaterial> material;
     };
@@ -45,10 +45,10 @@ struct SceneClip {
         Ref<GameObject> target;
         std::string targetPath;  // "/Root/Child" in the scene file
         Path path = Path::Translation;
-        bool step = false;       // step interpolation; otherwise linear (slerp for rotations)
+        bool step = false;  // step interpolation; otherwise linear (slerp for rotations)
         std::vector<float> times;
-        std::vector<Vector3> vectors;        // translation or scale keys
-        std::vector<Quaternion> rotations;   // rotation keys
+        std::vector<Vector3> vectors;       // translation or scale keys
+        std::vector<Quaternion> rotations;  // rotation keys
     };
     std::string name;  // the glTF animation's name, e.g. "monster/walk"
     float length = 0;  // seconds
