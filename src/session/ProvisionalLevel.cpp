@@ -4,7 +4,6 @@
 #include "items/ProvisionalItems.h"
 #include "lockpick/BrasswickLockpickMaster.h"
 #include "monster/Evil.h"
-#include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "player/Player.h"
