@@ -34,6 +34,7 @@ class JoystickMovement;
 class Player;
 class SkillButton;
 class SkillPlayer;
+class Slider;
 class TouchMovement;
 struct SaveData;
 struct SkillSaveData;
@@ -261,6 +262,8 @@ public:
     // Spells and rewards.
     void AddReward();
     // Settings.
+    /// Sets the scene's ambient light from the light slider's value (0 to 1).
+    void UpdateLight(Slider* slider);
     void UpdateSens();
     void changeQuality();
 
