@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/render/Mesh.h"
 
@@ -32,6 +33,7 @@ class Scene;
 class Shader;
 class Texture;
 class UiRenderer;
+class VolumetricLightBeam;
 struct Mat4;
 
 class Renderer final : public EngineModule {
@@ -86,7 +88,12 @@ private:
     struct Batch;
     struct DrawLights;
     void InitGl();
-    GlProgram* LitProgram(int lights, bool shadow);
+    GlProgram* LitProgram(int lights, bool shadow, bool beam);
+    struct BeamShape {
+        float angle = 0, length = 0;
+        Color color;
+    };
+    bool BeamOf(const VolumetricLightBeam& b, BeamShape& out) const;
     void ReleaseGl();
     void EnsureTargets(int w, int h);
     unsigned TextureId(const Texture* t);
@@ -123,6 +130,7 @@ private:
     std::uint64_t frame_ = 0;
     RenderTexture* written_ = nullptr;  // the last target a Blit drew into
     bool screenSaverOff_ = false;
+    const VolumetricLightBeam* hazeBeam_ = nullptr;  // the beam drawn as haze this frame
 };
 
 }  // namespace nyx

@@ -63,6 +63,12 @@ TEST_F(Render, TheFlashlightLightsTheRoomItPointsAt) {
     EXPECT_GT(p.StdDev(), 5);          // not uniform
     EXPECT_GT(centre, Corners(p) * 2 + 10) << "centre " << centre << " corners " << Corners(p);
 
+    // The beam glows in the air of the cone, nowhere else.
+    flashlight_->GetComponent<VolumetricLightBeam>()->SetEnabled(false);
+    test::Picture noBeam = Snap();
+    EXPECT_GT(centre, noBeam.Mean(0.4, 0.4, 0.6, 0.6) + 2);
+    EXPECT_NEAR(Corners(noBeam), Corners(p), 1.0);
+
     // Without the flashlight the room is nearly dark; ambient light alone lifts it evenly.
     flashlight_->SetEnabled(false);
     test::Picture off = Snap();
