@@ -1290,8 +1290,6 @@ void Renderer::DrawUi(Scene& scene, int rw, int rh, int ww, int wh) {
 void Renderer::DrawFrame() {
     if (!gl_) return;
     ++frame_;
-    int drawCallsBefore = stats_.drawCalls;
-    (void)drawCallsBefore;
     stats_ = {};
     Scene& scene = SceneManager::Active();
     int ww = Screen::windowWidth(), wh = Screen::windowHeight();
