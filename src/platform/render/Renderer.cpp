@@ -498,6 +498,18 @@ void Renderer::ReleaseBatches() {
     batched_.clear();
 }
 
+bool Renderer::MeshValid(const Mesh& m) {
+    auto key = std::make_pair(m.uid(), m.version);
+    auto it = meshChecks_.find(key);
+    if (it != meshChecks_.end()) return it->second;
+    std::string err;
+    bool ok = m.Validate(err);
+    if (!ok) Log::Warning("renderer: " + err + "; it is not drawn");
+    if (meshChecks_.size() > 4096) meshChecks_.clear();
+    meshChecks_[key] = ok;
+    return ok;
+}
+
 void Renderer::BuildBatches(Scene& scene) {
     ReleaseBatches();
     still_.clear();
@@ -509,15 +521,10 @@ void Renderer::BuildBatches(Scene& scene) {
         std::vector<Batch::Item> items;
     };
     std::map<std::uint64_t, Pending> groups;
-    std::set<std::string> warned;
     for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
         if (!r->mesh || r->mesh->positions.empty()) continue;
         const Mesh& mesh = *r->mesh.ptr;
-        std::string err;
-        if (!mesh.Validate(err)) {
-            if (warned.insert(mesh.name).second) Log::Warning("renderer: " + err);
-            continue;
-        }
+        if (!MeshValid(mesh)) continue;
         Mat4 model = ModelOf(*r->transform());
         float nm[9];
         model.NormalMatrix(nm);
@@ -719,9 +726,7 @@ void Renderer::RenderScene(Scene& scene, Camera& cam, unsigned framebuffer, int 
         std::uint64_t v = r->transform()->version();
         if (s.renderer.get() != r || s.version != v) s = {r, v, frame_};
         if (frame_ - s.since >= kStillFrames) ++stillWaiting;
-        if (!Drawable(*r)) continue;
-        std::string err;
-        if (!r->mesh->Validate(err)) continue;
+        if (!Drawable(*r) || !MeshValid(*r->mesh.ptr)) continue;
         dynamicThisFrame_.push_back(r);
     }
     stats_.dynamicRenderers = static_cast<int>(dynamicThisFrame_.size());

@@ -191,6 +191,25 @@ TEST_F(Render, OutlinesAndTheInterfaceDrawOverThePicture) {
     EXPECT_LT(Snap().Differs(without, 2), 0.001);
 }
 
+TEST_F(Render, BrokenMeshesAreReportedAndNotDrawn) {
+    BuildRoom();
+    test::Picture base = Snap();
+    auto bad = Mesh::Box({1, 1, 1});
+    bad->name = "Broken";
+    bad->indices.push_back(9999);  // past the positions, and no longer a multiple of three
+    auto* r = Box("Bad", {0, 1, 1}, {1, 1, 1}, {1, 0, 0, 1})->GetComponent<MeshRenderer>();
+    r->mesh = AssetRef<Mesh>(bad);
+    Log::ClearHistory();
+    test::Picture p = Snap();
+    Snap();
+    EXPECT_TRUE(Log::Contains("mesh Broken"));
+    EXPECT_LT(p.Differs(base, 2), 0.001);
+    int reports = 0;
+    for (auto& e : Log::History())
+        reports += e.text.find("mesh Broken") != std::string::npos;
+    EXPECT_EQ(reports, 1);
+}
+
 TEST_F(Render, ALowerResolutionStillFillsTheWindow) {
     BuildRoom();
     Screen::SetResolution(160, 90, true);
