@@ -1,6 +1,8 @@
 # Nyxmoor: the two commands that matter are `make play` and `make test`.
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE ?= cmake
+# CI runs the tests only; the benchmarks are built for `make bench`.
+BENCH ?= $(if $(CI),OFF,ON)
 
 .PHONY: all deps configure build play test test-release test-asan bench format check-scenes clean
 
@@ -10,7 +12,7 @@ deps:
 	@./scripts/install-deps
 
 build/CMakeCache.txt:
-	$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=Release
+	$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=Release -DNYX_BENCH=$(BENCH)
 
 build-asan/CMakeCache.txt:
 	$(CMAKE) -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DNYX_SANITIZE=ON -DNYX_BENCH=OFF
@@ -29,9 +31,12 @@ test-release: build
 test-asan: deps build-asan/CMakeCache.txt
 	$(CMAKE) --build build-asan -j $(JOBS)
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 		ctest --output-on-failure -j $(JOBS)
 
-bench: build
+bench: deps build/CMakeCache.txt
+	$(CMAKE) -S . -B build -DNYX_BENCH=ON
+	$(CMAKE) --build build -j $(JOBS)
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b; done
 
 format:

@@ -231,7 +231,7 @@ void PerceptionAgent::HeadFor(Vector3 p) {
 }
 
 bool PerceptionAgent::Reached(Vector3 p) const {
-    if (!requestedValid_) return true;  // no way there: the point is given up
+    if (!requestedValid_) return pointTime_ > kStuckTime;  // no way there: given up after a while
     if (HorizontalDistance(transform()->position(), p) < arriveDistance &&
         std::fabs(transform()->position().y - p.y) < 1.5f)
         return true;

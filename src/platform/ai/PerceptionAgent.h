@@ -10,10 +10,9 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "platform/nav/NavMeshAgent.h"
 
 namespace nyx {
-
-class NavMeshAgent;
 
 /// Agent states. None, Patrol, Alert and Chase are the game's; the numbers are stored in save
 /// files (Chase is 10). Search and Wait are the agent's own.
@@ -105,6 +104,8 @@ private:
     void LookAround(float dt);
     NavMeshAgent* nav() const;
 
+    mutable Ref<NavMeshAgent> navRef_;  // the sides on this object, looked up once
+    mutable Ref<PerceptionVision> visionRef_;
     std::vector<Vector3> route_;
     AgentState entered_ = AgentState::None;  // the state whose behaviour runs
     bool enteredOnce_ = false;

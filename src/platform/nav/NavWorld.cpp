@@ -274,6 +274,12 @@ bool NavWorld::Build(const NavMeshBuildSettings& st) {
         mesh_.reset();
         return fail("the path search");
     }
+    // Medium-quality avoidance (29 velocity samples): ample for a few agents in a house.
+    dtObstacleAvoidanceParams avoid = *crowd_->getObstacleAvoidanceParams(0);
+    avoid.adaptiveDivs = 5;
+    avoid.adaptiveRings = 2;
+    avoid.adaptiveDepth = 2;
+    crowd_->setObstacleAvoidanceParams(0, &avoid);
     // Mesh heights sit about one cell above the surfaces they stand for; agents and queries get
     // the surface.
     lift_ = cfg.ch;
@@ -360,7 +366,7 @@ bool NavWorld::Place(NavMeshAgent* a, Vector3 p) {
     params.pathOptimizationRange = a->radius * 30.0f;
     params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
                          DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-    params.obstacleAvoidanceType = 3;
+    params.obstacleAvoidanceType = 0;
     params.separationWeight = 2.0f;
     a->crowdIndex_ = crowd_->addAgent(F(onMesh), &params);
     if (a->crowdIndex_ < 0) {

@@ -38,12 +38,14 @@ struct Mover {
     };
     /// Sweeps `len` along the unit direction `dir`, looking `skin` further so that nothing ends up
     /// closer than the skin.
-    Cast Sweep(Vector3 from, Vector3 dir, float len) {
+    /// With `backOff`, a surface already closer than the skin pushes the capsule back (travel
+    /// below 0), so that standing on the ground keeps the skin below.
+    Cast Sweep(Vector3 from, Vector3 dir, float len, bool backOff = false) {
         float reach = len + skin;
         SweepHit h = SweepShape(bt, shape, &self, from, from + dir * reach);
         if (!h.hit) return {len, false, {}, {}};
         float c = std::max(std::fabs(Vector3::Dot(dir, h.normal)), 0.1f);
-        float travel = std::clamp(h.fraction * reach - skin / c, 0.0f, len);
+        float travel = std::clamp(h.fraction * reach - skin / c, backOff ? -skin : 0.0f, len);
         return {travel, true, h.normal, h.point};
     }
 
@@ -187,7 +189,7 @@ CollisionFlags CharacterController::Move(Vector3 motion) {
         float down = fall + stepBack + snap;
         Outcome o{p, false, false, ceiling, CollisionFlags::None, groundY_};
         if (down > 0) {
-            Mover::Cast h = m.Sweep(p, Vector3::down(), down);
+            Mover::Cast h = m.Sweep(p, Vector3::down(), down, true);
             if (h.hit) {
                 m.Flag(h.normal);
                 o.pos.y -= h.travel;
@@ -210,9 +212,17 @@ CollisionFlags CharacterController::Move(Vector3 motion) {
         return o;
     };
 
-    bool tryStep = wasGrounded && horizontal.sqrMagnitude() > 0 && stepOffset > 0;
-    Outcome out = attempt(tryStep ? std::min(stepOffset, height) : 0.0f);
-    if (tryStep && (out.steepLanding || !out.grounded)) out = attempt(0.0f);
+    // A plain move first; only when something blocks the way, a step up over it is tried.
+    auto progress = [&](const Outcome& o) {
+        Vector3 d = o.pos - pos;
+        return std::sqrt(d.x * d.x + d.z * d.z);
+    };
+    Outcome out = attempt(0.0f);
+    float want = horizontal.magnitude();
+    if (wasGrounded && stepOffset > 0 && want > 0 && progress(out) < want * 0.95f) {
+        Outcome up = attempt(std::min(stepOffset, height));
+        if (up.grounded && !up.steepLanding && progress(up) > progress(out) + 1e-4f) out = up;
+    }
 
     grounded_ = out.grounded;
     if (grounded_) groundY_ = out.groundY;

@@ -119,6 +119,7 @@ void MeshCollider::SetTriangles(std::vector<Vector3> vertices, std::vector<int> 
                      "\": the triangles are not valid (three indices per triangle, each naming a vertex); "
                      "the collider collides with nothing");
     sharedMesh = AssetRef<CollisionMesh>(std::move(mesh));
+    if (entry_) entry_->world->Sync(this);
 }
 
 }  // namespace nyx

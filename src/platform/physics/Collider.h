@@ -71,10 +71,10 @@ protected:
         v("isTrigger", isTrigger);
     }
 
+    ColliderEntry* entry_ = nullptr;  // owned by the physics world
+
 private:
     friend class PhysicsWorld;
-    friend class CharacterController;
-    ColliderEntry* entry_ = nullptr;  // owned by the physics world
 };
 
 }  // namespace nyx

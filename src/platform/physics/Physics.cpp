@@ -21,7 +21,7 @@ std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, std:
 }
 
 void Physics::SyncTransforms() {
-    if (PhysicsWorld* w = PhysicsWorld::Active()) w->SyncAll();
+    if (PhysicsWorld* w = PhysicsWorld::Active()) w->SyncAll(true);
 }
 
 }  // namespace nyx

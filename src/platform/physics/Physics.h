@@ -22,6 +22,10 @@ struct RaycastHit {
     float distance = 0;
 };
 
+/// Queries see moving bodies (rigid bodies, controllers and what hangs below them) where they are
+/// now; static colliders moved or resized by code are seen from the next physics step on (or
+/// after SyncTransforms). A ray that starts inside a collider does not hit it; a mesh collider is
+/// hit from its front side only.
 class Physics {
 public:
     /// Nearest hit along the ray within `maxDistance`, against colliders whose layer is in `mask`

@@ -27,6 +27,7 @@ inline btQuaternion ToBt(Quaternion q) {
 /// One collider in the world.
 struct ColliderEntry {
     Collider* collider = nullptr;
+    Transform* transform = nullptr;  // the collider's, cached
     PhysicsWorld* world = nullptr;
     CharacterController* controller = nullptr;  // when the collider is one
     std::uint32_t id = 0;
@@ -34,10 +35,12 @@ struct ColliderEntry {
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionShape> innerShape;  // the unscaled mesh under a scaled mesh shape
     std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+    std::shared_ptr<const CollisionMesh> meshData;  // kept alive while the mesh shape uses it
     ColliderShape cached;
     Vector3 cachedScale;
     std::uint64_t version = 0;  // transform version last placed
     bool inBroadphase = false;
+    bool fresh = true;  // added since the last step: its shape settings are read at the next one
     bool body = false;  // on an object with a rigid body (or below one) or a controller
     Rigidbody* rigidbody = nullptr;
     std::size_t bodyIndex = 0;

@@ -15,6 +15,7 @@
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/ShapeDistance.h"
 
 namespace nyx {
 
@@ -103,11 +104,21 @@ struct ContactCollector final : btCollisionWorld::ContactResultCallback {
     };
     ColliderEntry* self;
     std::vector<Found>& out;
+    bool solidsOnly = false;
     ContactCollector(ColliderEntry* s, std::vector<Found>& o) : self(s), out(o) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* e = EntryOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
         if (!e || e == self || e->collider->gameObject() == self->collider->gameObject()) return false;
+        if (solidsOnly && e->trigger()) return false;
         return !(self->rigidbody && e->rigidbody == self->rigidbody);
+    }
+    void Record(ColliderEntry* other, float d, Vector3 p, Vector3 n) {
+        for (auto& f : out)
+            if (f.other == other) {
+                if (d < f.distance) f = {other, d, p, n};
+                return;
+            }
+        out.push_back({other, d, p, n});
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                              const btCollisionObjectWrapper* w1, int, int) override {
@@ -115,22 +126,43 @@ struct ContactCollector final : btCollisionWorld::ContactResultCallback {
         auto* other = EntryOf(selfIsA ? w1->getCollisionObject() : w0->getCollisionObject());
         if (!other) return 0;
         float d = cp.getDistance();
+        if (d > m_closestDistanceThreshold) return 0;
         Vector3 n = FromBt(cp.m_normalWorldOnB);
         if (!selfIsA) n = -n;
-        Vector3 p = FromBt(cp.getPositionWorldOnB());
-        for (auto& f : out)
-            if (f.other == other) {
-                if (d < f.distance) f = {other, d, p, n};
-                return 0;
-            }
-        out.push_back({other, d, p, n});
+        Record(other, d, FromBt(cp.getPositionWorldOnB()), n);
         return 0;
     }
 };
 
+/// Distance between two colliders by the exact round-against-box formulas, when they apply.
+/// False when the general query must answer (other shapes, or a depth is needed that the
+/// formulas do not give).
+bool RoundBoxDistance(const ColliderEntry& self, const ColliderEntry& other, bool needDepth, float farEnough,
+                      float& d, Vector3& point, Vector3& normalToSelf) {
+    const btCollisionObject& so = self.object;
+    const btCollisionObject& oo = other.object;
+    RoundShape round;
+    BoxShape box;
+    float sign;
+    if (AsRound(so.getCollisionShape(), so.getWorldTransform(), round) &&
+        AsBox(oo.getCollisionShape(), oo.getWorldTransform(), box))
+        sign = 1;
+    else if (AsBox(so.getCollisionShape(), so.getWorldTransform(), box) &&
+             AsRound(oo.getCollisionShape(), oo.getWorldTransform(), round))
+        sign = -1;
+    else
+        return false;
+    ShapeGap g = RoundBoxGap(round, box, farEnough);
+    if (g.deep && needDepth) return false;
+    d = g.distance;
+    point = FromBt(g.point);
+    normalToSelf = FromBt(g.normal) * sign;
+    return true;
+}
+
 /// Bullet's own contact test looks only inside the shape's bounds; this one looks `threshold`
 /// further, so near misses within the threshold are reported with their distance.
-void QueryContacts(BulletState& bt, ColliderEntry& self, ContactCollector& cb) {
+void QueryContacts(BulletState& bt, ColliderEntry& self, ContactCollector& cb, bool needDepth) {
     struct Candidates final : btBroadphaseAabbCallback {
         ContactCollector& cb;
         std::vector<btCollisionObject*> list;
@@ -147,8 +179,22 @@ void QueryContacts(BulletState& bt, ColliderEntry& self, ContactCollector& cb) {
                    cb.m_closestDistanceThreshold);
     Candidates cand(cb);
     bt.broadphase.aabbTest(mn - grow, mx + grow, cand);
-    for (btCollisionObject* o : cand.list)
-        bt.world.contactPairTest(&self.object, o, cb);
+    for (btCollisionObject* o : cand.list) {
+        ColliderEntry* other = EntryOf(o);
+        float d;
+        Vector3 p, n;
+        // Only gaps up to what the pair needs matter: a trigger pair needs an overlap, solids
+        // their contact offsets.
+        float needed = std::min(cb.m_closestDistanceThreshold,
+                                self.trigger() || other->trigger()
+                                    ? kTriggerExitSlack
+                                    : self.contactOffset() + other->contactOffset() + kContactExitSlack);
+        if (RoundBoxDistance(self, *other, needDepth, needed, d, p, n)) {
+            if (d <= cb.m_closestDistanceThreshold) cb.Record(other, d, p, n);
+        } else {
+            bt.world.contactPairTest(&self.object, o, cb);
+        }
+    }
 }
 
 void SendTrigger(GameObject* go, Collider& other, bool enter) {
@@ -199,20 +245,10 @@ SweepHit SweepShape(BulletState& bt, const btConvexShape* shape, const ColliderE
     // Hits on surfaces the motion leaves or runs along are ignored, so a shape resting against a
     // wall can still slide along it or move away.
     struct Callback final : btCollisionWorld::ConvexResultCallback {
-        const ColliderEntry* self;
         btVector3 dir;
         btVector3 normal, point;
         const btCollisionObject* object = nullptr;
-        Callback(const ColliderEntry* s, const btVector3& d) : self(s), dir(d) {}
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
-            auto* e = EntryOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
-            if (!e || e == self || e->trigger()) return false;
-            if (self) {
-                if (e->collider->gameObject() == self->collider->gameObject()) return false;
-                if (self->rigidbody && e->rigidbody == self->rigidbody) return false;
-            }
-            return true;
-        }
+        explicit Callback(const btVector3& d) : dir(d) {}
         btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
             btVector3 n = normalInWorldSpace
                               ? r.m_hitNormalLocal
@@ -226,13 +262,58 @@ SweepHit SweepShape(BulletState& bt, const btConvexShape* shape, const ColliderE
             return m_closestHitFraction;
         }
     };
+    struct Candidates final : btBroadphaseAabbCallback {
+        const ColliderEntry* self;
+        std::vector<btCollisionObject*> list;
+        explicit Candidates(const ColliderEntry* s) : self(s) {}
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            auto* e = EntryOf(o);
+            if (!e || e == self || e->trigger()) return true;
+            if (self) {
+                if (e->collider->gameObject() == self->collider->gameObject()) return true;
+                if (self->rigidbody && e->rigidbody == self->rigidbody) return true;
+            }
+            list.push_back(o);
+            return true;
+        }
+    };
     SweepHit out;
     Vector3 d = to - from;
     if (d.sqrMagnitude() < 1e-14f) return out;
     btQuaternion rot = self ? self->object.getWorldTransform().getRotation() : btQuaternion::getIdentity();
     btTransform a(rot, ToBt(from)), b(rot, ToBt(to));
-    Callback cb(self, ToBt(d.normalized()));
-    bt.world.convexSweepTest(shape, a, b, cb, 0);
+    btVector3 mn0, mx0, mn1, mx1;
+    shape->getAabb(a, mn0, mx0);
+    shape->getAabb(b, mn1, mx1);
+    mn0.setMin(mn1);
+    mx0.setMax(mx1);
+    Candidates cand(self);
+    bt.broadphase.aabbTest(mn0, mx0, cand);
+    Callback cb(ToBt(d.normalized()));
+    RoundShape round;
+    bool isRound = AsRound(shape, a, round);
+    btVector3 motion = ToBt(d);
+    for (btCollisionObject* o : cand.list) {
+        BoxShape box;
+        if (isRound && AsBox(o->getCollisionShape(), o->getWorldTransform(), box)) {
+            btScalar f;
+            btVector3 n, p;
+            bool ok;
+            if (SweepRoundBox(round, motion, box, f, n, p, ok)) {
+                if (f < cb.m_closestHitFraction) {
+                    cb.m_closestHitFraction = f;
+                    cb.normal = n;
+                    cb.point = p;
+                    cb.object = o;
+                }
+                continue;
+            }
+            if (ok) continue;
+        }
+        btCollisionWorld::objectQuerySingle(shape, a, b, o, o->getCollisionShape(), o->getWorldTransform(),
+                                            cb, 0);
+    }
     if (!cb.object) return out;
     out.hit = true;
     out.fraction = cb.m_closestHitFraction;
@@ -266,7 +347,8 @@ std::vector<Penetration> FindPenetrations(BulletState& bt, ColliderEntry& self) 
     std::vector<ContactCollector::Found> found;
     ContactCollector cb(&self, found);
     cb.m_closestDistanceThreshold = 0;
-    QueryContacts(bt, self, cb);
+    cb.solidsOnly = true;
+    QueryContacts(bt, self, cb, true);
     std::vector<Penetration> out;
     for (auto& f : found)
         if (f.distance < 0 && !f.other->trigger()) out.push_back({f.normal, -f.distance, f.other});
@@ -305,6 +387,7 @@ void PhysicsWorld::Add(Collider* c) {
     if (c->entry_) return;
     auto e = std::make_unique<ColliderEntry>();
     e->collider = c;
+    e->transform = c->transform();
     e->world = this;
     e->controller = dynamic_cast<CharacterController*>(c);
     e->id = nextId_++;
@@ -317,6 +400,7 @@ void PhysicsWorld::Add(Collider* c) {
     RebuildShape(ref, c->transform()->lossyScale());
     PlaceObject(ref);
     bodiesDirty_ = true;
+    ++additionsSinceOptimize_;
 }
 
 void PhysicsWorld::Remove(Collider* c, bool notify) {
@@ -387,8 +471,9 @@ void PhysicsWorld::RebuildShape(ColliderEntry& e, Vector3 scale) {
     }
     e.cached = e.collider->shape();
     e.cachedScale = scale;
-    e.meshArray.reset();
     std::unique_ptr<btCollisionShape> shape, inner;
+    std::unique_ptr<btTriangleIndexVertexArray> array;
+    std::shared_ptr<const CollisionMesh> meshData;
     const ColliderShape& s = e.cached;
     Vector3 sc = Abs(scale);
     switch (s.kind) {
@@ -418,9 +503,11 @@ void PhysicsWorld::RebuildShape(ColliderEntry& e, Vector3 scale) {
             break;
         }
         case ColliderShape::Kind::Mesh: {
-            const CollisionMesh* m = s.mesh;
+            auto* mc = dynamic_cast<MeshCollider*>(e.collider);
+            meshData = mc ? mc->sharedMesh.ptr : nullptr;
+            const CollisionMesh* m = meshData.get();
             if (!m || !m->Valid()) break;
-            auto array = std::make_unique<btTriangleIndexVertexArray>(
+            array = std::make_unique<btTriangleIndexVertexArray>(
                 static_cast<int>(m->indices.size() / 3), const_cast<int*>(m->indices.data()), 3 * sizeof(int),
                 static_cast<int>(m->vertices.size()), const_cast<float*>(&m->vertices[0].x), sizeof(Vector3));
             auto bvh = std::make_unique<btBvhTriangleMeshShape>(array.get(), true);
@@ -430,20 +517,23 @@ void PhysicsWorld::RebuildShape(ColliderEntry& e, Vector3 scale) {
                 shape = std::make_unique<btScaledBvhTriangleMeshShape>(bvh.get(), ToBt(sc));
                 inner = std::move(bvh);
             }
-            e.meshArray = std::move(array);
             break;
         }
     }
+    // The old shape goes only after the new one is in place (a scaled mesh refers to its inner
+    // shape, the mesh shape to its triangles).
     e.object.setCollisionShape(shape.get());
     e.shape = std::move(shape);
     e.innerShape = std::move(inner);
+    e.meshArray = std::move(array);
+    e.meshData = std::move(meshData);
     if (!e.shape) return;  // nothing to collide with (a mesh collider without triangles)
     bt_->world.addCollisionObject(&e.object, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     e.inBroadphase = true;
 }
 
 void PhysicsWorld::PlaceObject(ColliderEntry& e) {
-    Transform* t = e.collider->transform();
+    Transform* t = e.transform;
     Quaternion r = t->rotation();
     Vector3 c = t->position() + r * Vector3::Scale(e.cachedScale, e.cached.center);
     btTransform tr(e.cached.upright ? btQuaternion::getIdentity() : ToBt(r), ToBt(c));
@@ -452,29 +542,43 @@ void PhysicsWorld::PlaceObject(ColliderEntry& e) {
     if (e.inBroadphase) bt_->world.updateSingleAabb(&e.object);
 }
 
-bool PhysicsWorld::SyncEntry(ColliderEntry& e) {
-    Transform* t = e.collider->transform();
-    if (t->version() == e.version && e.collider->shape() == e.cached) return false;
+bool PhysicsWorld::SyncEntry(ColliderEntry& e, bool checkShape) {
+    Transform* t = e.transform;
+    bool moved = t->version() != e.version;
+    if (!moved && !checkShape) return false;
+    ColliderShape now = e.collider->shape();
+    bool reshaped = !(now == e.cached);
+    if (!moved && !reshaped) return false;
     Vector3 scale = t->lossyScale();
-    if (!(e.collider->shape() == e.cached) || !(scale == e.cachedScale)) RebuildShape(e, scale);
+    if (reshaped || !(scale == e.cachedScale)) RebuildShape(e, scale);
     PlaceObject(e);
     return true;
 }
 
 void PhysicsWorld::Sync(Collider* c) {
-    if (c->entry_) SyncEntry(*c->entry_);
+    if (c->entry_) SyncEntry(*c->entry_, true);
 }
 
-void PhysicsWorld::SyncAll() {
+void PhysicsWorld::SyncAll(bool allShapes) {
     if (bodiesDirty_) RefreshBodies();
+    // Moved transforms are picked up at once; changed shape settings (sizes, radii) of unmoved
+    // colliders a slice at a time, every collider within kShapeCheckSlices steps.
+    ++shapeSlice_;
+    for (size_t i = 0, n = entries_.size(); i < n; ++i)
+        SyncEntry(*entries_[i], allShapes || entries_[i]->body || entries_[i]->fresh ||
+                                    (i + shapeSlice_) % kShapeCheckSlices == 0);
     for (auto& e : entries_)
-        SyncEntry(*e);
+        e->fresh = false;
+    if (additionsSinceOptimize_ > 32) {
+        bt_->broadphase.optimize();
+        additionsSinceOptimize_ = 0;
+    }
 }
 
 void PhysicsWorld::SyncBodies() {
     if (bodiesDirty_) RefreshBodies();
     for (ColliderEntry* e : bodyEntries_)
-        SyncEntry(*e);
+        SyncEntry(*e, true);
 }
 
 void PhysicsWorld::Step(float dt) {
@@ -509,7 +613,7 @@ void PhysicsWorld::MoveDynamic(Rigidbody* rb, float dt) {
     Vector3 move = v * dt;
     Vector3 offset;
     if (shapeEntry) {
-        SyncEntry(*shapeEntry);
+        SyncEntry(*shapeEntry, true);
         Vector3 start = FromBt(shapeEntry->object.getWorldTransform().getOrigin());
         Vector3 pos = start;
         for (int iter = 0; iter < 3 && move.sqrMagnitude() > 1e-12f; ++iter) {
@@ -553,7 +657,7 @@ void PhysicsWorld::FindContacts() {
         found.clear();
         ContactCollector cb(self, found);
         cb.m_closestDistanceThreshold = self->contactOffset() + 0.12f + kContactExitSlack;
-        QueryContacts(*bt_, *self, cb);
+        QueryContacts(*bt_, *self, cb, false);
         for (auto& f : found) {
             ColliderEntry* other = f.other;
             bool trigger = self->trigger() || other->trigger();

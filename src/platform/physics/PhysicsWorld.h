@@ -35,8 +35,9 @@ public:
     /// One fixed step: picks up moved transforms, moves dynamic bodies, raises trigger and
     /// collision callbacks.
     void Step(float dt);
-    /// Picks up moved transforms of every collider now.
-    void SyncAll();
+    /// Picks up moved transforms of every collider now; with `allShapes` also every changed shape
+    /// setting (the fixed step spreads those checks over a few steps).
+    void SyncAll(bool allShapes = false);
     /// Picks up moved transforms of moving bodies (before queries).
     void SyncBodies();
 
@@ -81,7 +82,7 @@ private:
         bool cancelled = false;
     };
     void RefreshBodies();
-    bool SyncEntry(ColliderEntry& e);
+    bool SyncEntry(ColliderEntry& e, bool checkShape);
     void RebuildShape(ColliderEntry& e, Vector3 scale);
     void PlaceObject(ColliderEntry& e);
     void MoveDynamic(Rigidbody* rb, float dt);
@@ -98,6 +99,9 @@ private:
     std::vector<Event> events_;
     std::uint32_t nextId_ = 1;
     std::uint64_t stepCount_ = 0;
+    static constexpr std::size_t kShapeCheckSlices = 8;
+    std::size_t shapeSlice_ = 0;
+    int additionsSinceOptimize_ = 0;
     bool bodiesDirty_ = true;
     bool dispatching_ = false;
 };

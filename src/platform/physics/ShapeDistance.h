@@ -1,0 +1,39 @@
+#pragma once
+// Exact distances and sweeps between round shapes (spheres, capsules) and boxes, the pairs a
+// house is made of; cheaper than the general convex queries. Physics sources only.
+#include <btBulletCollisionCommon.h>
+
+namespace nyx {
+
+/// A sphere or capsule as a segment with a radius (a == b for a sphere).
+struct RoundShape {
+    btVector3 a, b;
+    btScalar radius;
+};
+struct BoxShape {
+    btTransform transform;  // centre and axes
+    btVector3 half;
+};
+
+/// True when `shape` placed at `t` is a sphere or capsule; fills `out`.
+bool AsRound(const btCollisionShape* shape, const btTransform& t, RoundShape& out);
+/// True when `shape` is a box; fills `out`.
+bool AsBox(const btCollisionShape* shape, const btTransform& t, BoxShape& out);
+
+struct ShapeGap {
+    btScalar distance;  // surface to surface; negative when overlapping
+    btVector3 normal;   // unit, from the box towards the round shape
+    btVector3 point;    // on the box surface
+    bool deep;          // the segment reaches inside the box: distance and normal are rough
+};
+/// The gap between the shapes. When a quick lower bound already exceeds `farEnough`, that bound
+/// is returned instead (never more than the true gap; normal and point then rough).
+ShapeGap RoundBoxGap(const RoundShape& r, const BoxShape& box, btScalar farEnough = BT_LARGE_FLOAT);
+
+/// Sweep of a round shape by `motion` against a box: the fraction of the motion at first contact.
+/// Returns false when there is no contact on the way (or the shape starts touching and moves
+/// along or away). `ok` is false when the answer could not be found this way.
+bool SweepRoundBox(const RoundShape& r, const btVector3& motion, const BoxShape& box, btScalar& fraction,
+                   btVector3& normal, btVector3& point, bool& ok);
+
+}  // namespace nyx
