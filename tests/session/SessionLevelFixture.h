@@ -77,9 +77,8 @@ protected:
         Ui<Canvas>("GameCompletedCanvas")->SetEnabled(false);
 
         auto* ending = scene().CreateGameObject("Ending Path")->AddComponent<CameraPathAnimator>();
-        ending->points = {{{0, 0, 0}, Quaternion::identity()},
-                          {{0, 3, -2}, Quaternion::Euler(20, 0, 0)},
-                          {{0, 6, -6}, Quaternion::Euler(40, 0, 0)}};
+        ending->points = {{0, 0, 0}, {0, 3, -2}, {0, 6, -6}};
+        ending->rotations = {{0, 0, 0}, {20, 0, 0}, {40, 0, 0}};
         ending->SetEnabled(false);
         gm->endingAnimation = ending;
         gm->HandFlashlight = scene().CreateGameObject("Hand")->AddComponent<Animator>();
