@@ -33,7 +33,8 @@ void JoystickMovement::OnDrag(const PointerEvent& e) {
     if (joystickInput.magnitude() > 1.0f) joystickInput = joystickInput.normalized();
     if (RectTransform* h = RectOf(joystickHandleImg)) {
         Vector2 size = h->size();
-        h->anchoredPosition = {joystickInput.x * size.x / handleArea, joystickInput.y * size.y / handleArea};
+        float travel = handleArea > 0 ? handleArea : 1.0f;  // a bad scene value must not fling the handle
+        h->anchoredPosition = {joystickInput.x * size.x / travel, joystickInput.y * size.y / travel};
     }
 }
 

@@ -58,6 +58,7 @@ void Player::Start() {
 
     if (!camera)
         Log::Error("Player: no object is tagged \"MainCamera\"; the camera will not follow the body");
+    if (!InputHandler) Log::Warning("Player: InputHandler is not set; only the keys move the body");
     if (!controller)
         Log::Error("Player: no CharacterController on \"" + gameObject()->name + "\"; it cannot walk");
 }
@@ -122,8 +123,7 @@ void Player::Update() {
                 Vector3 c = camera->position();
                 c.x = pos.x;
                 c.z = pos.z;
-                Vector3 goal{pos.x, newCameraY, pos.z};
-                c.y = Mathf::MoveTowards(c.y, goal.y, kCameraBobSpeed * Time::deltaTime());
+                c.y = Mathf::MoveTowards(c.y, newCameraY, kCameraBobSpeed * Time::deltaTime());
                 camera->SetPosition(c);
             }
             doFootStep(now);

@@ -140,9 +140,6 @@ public:
     void Update() override;
     void OnTriggerEnter(Collider& other) override;
     void OnTriggerExit(Collider& other) override;
-
-private:
-    bool warnedMissing_ = false;
 };
 
 }  // namespace nyx

@@ -49,7 +49,8 @@ void TouchMovement::HandleTouch(const Touch& t) {
             if (t.position.x < halfWidth && t.fingerId == leftFingerID) {
                 touchMoveDistance = t.position - leftFingerCenter;
                 float d = touchMoveDistance.magnitude();
-                float p = std::min(d * 100.0f / leftTouchSensitivity, 100.0f);
+                float p = leftTouchSensitivity > 0 ? std::min(d * 100.0f / leftTouchSensitivity, 100.0f)
+                                                   : (d > 0 ? 100.0f : 0.0f);
                 Vector2 dir = d > 0.00001f ? touchMoveDistance / d : Vector2{};
                 leftFingerInput = dir * p / 100.0f;
             } else if (t.position.x >= halfWidth && t.fingerId == rightFingerID) {

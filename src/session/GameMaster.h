@@ -14,15 +14,16 @@
 #include "platform/core/Routine.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/PostProcessLayer.h"
-#include "platform/render/Renderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ProgressBar.h"
 #include "platform/ui/Text.h"
 
 namespace nyx {
 
+// Declared here too: the game classes' headers include this one back.
 class AdManager;
 class BrasswickLockpickMaster;
 class BrasswickLockpickable;
@@ -121,8 +122,8 @@ public:
     Ref<VisionTarget> playerVisionTarget;
     std::vector<Ref<GameObject>> floor1Objects;
     std::vector<Ref<GameObject>> floor2Objects;
-    std::vector<Ref<Renderer>> floor1Renderers;
-    std::vector<Ref<Renderer>> floor2Renderers;
+    std::vector<Ref<MeshRenderer>> floor1Renderers;
+    std::vector<Ref<MeshRenderer>> floor2Renderers;
     Ref<TouchMovement> rotationController;
     Ref<JoystickMovement> movementController;
     RoutineId resetSkill = 0;  // not used by the logic

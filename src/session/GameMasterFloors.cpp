@@ -9,23 +9,23 @@ namespace nyx {
 
 namespace {
 /// Appends the enabled renderers of each root and its active descendants.
-void CollectRenderers(const std::vector<Ref<GameObject>>& roots, std::vector<Ref<Renderer>>& out) {
+void CollectRenderers(const std::vector<Ref<GameObject>>& roots, std::vector<Ref<MeshRenderer>>& out) {
     for (const Ref<GameObject>& root : roots) {
         if (!root) continue;
-        for (Renderer* r : root->GetComponentsInChildren<Renderer>(/*includeInactive=*/false))
+        for (MeshRenderer* r : root->GetComponentsInChildren<MeshRenderer>(/*includeInactive=*/false))
             if (r->enabled()) out.emplace_back(r);
     }
 }
 
-int CountEnabled(const std::vector<Ref<Renderer>>& renderers) {
+int CountEnabled(const std::vector<Ref<MeshRenderer>>& renderers) {
     int n = 0;
-    for (const Ref<Renderer>& r : renderers)
+    for (const Ref<MeshRenderer>& r : renderers)
         n += r && r->enabled();
     return n;
 }
 
-void SetAll(const std::vector<Ref<Renderer>>& renderers, bool on) {
-    for (const Ref<Renderer>& r : renderers)
+void SetAll(const std::vector<Ref<MeshRenderer>>& renderers, bool on) {
+    for (const Ref<MeshRenderer>& r : renderers)
         if (r) r->SetEnabled(on);
 }
 }  // namespace

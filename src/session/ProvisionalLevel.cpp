@@ -3,6 +3,7 @@
 // name, so a level starts and runs.
 #include "items/ProvisionalItems.h"
 #include "lockpick/BrasswickLockpickMaster.h"
+#include "lockpick/LockpickContent.h"
 #include "monster/Evil.h"
 #include "platform/app/Console.h"
 #include "platform/core/Engine.h"
@@ -89,6 +90,7 @@ bool BuildLevel(Scene& s, std::string&) {
     gm->ps = ps;
     gm->ps2 = ps2;
     AddProvisionalItemContent(s, *gm);
+    AddProvisionalLockpickContent(s, *gm);
     return true;
 }
 

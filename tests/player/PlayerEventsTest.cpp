@@ -124,7 +124,7 @@ TEST_F(PlayerDeath, FacingTheMonsterPausesThenTakesTheTwoPointPath) {
         EXPECT_TRUE(player->blocked);
         EXPECT_TRUE(player->seeingMonster);
         ASSERT_EQ(player->dieCam.get(), player->dieEffectTwo.get());
-        EXPECT_EQ(player->dieEffectTwo->points[0].position, start);
+        EXPECT_EQ(player->dieEffectTwo->points[0], start);
         EXPECT_TRUE(flashlight->playerDied);
         EXPECT_TRUE(flashlight->isHandBack);
         Frames(100);  // 1.68 s
@@ -152,15 +152,15 @@ TEST_F(PlayerDeath, NotFacingItTheThreePointPathStartsAtOnceAndASecondDeathDoesN
     EXPECT_TRUE(path->isPlaying());
     ASSERT_EQ(path->pointCount(), 3);
     // Point 1: one monster-forward in front of the monster at camera height, looking at its head.
-    EXPECT_LT(Vector3::Distance(path->points[1].position, {0, Cam()->position().y, 0.2f}), 1e-4f);
+    EXPECT_LT(Vector3::Distance(path->points[1], {0, Cam()->position().y, 0.2f}), 1e-4f);
     EXPECT_NEAR(PlayedSeconds(path), 3.25f, 2.5f / 60);
     EXPECT_LT(Vector3::Distance(Cam()->position(), CloseUp()), 1e-4f);
     // Looking at the head (1.75 above the monster), and at the close-up a quarter turn to the left.
-    Vector3 look = (Vector3{0, 1.75f, 1.2f} - path->points[0].position).normalized();
-    EXPECT_GT(Vector3::Dot(path->points[1].rotation * Vector3::forward(), look), 0.9999f);
-    EXPECT_GT(Vector3::Dot(path->points[2].rotation * Vector3::forward(),
-                           path->points[1].rotation * Vector3::left()),
-              0.9999f);
+    Vector3 look = (Vector3{0, 1.75f, 1.2f} - path->points[0]).normalized();
+    EXPECT_GT(Vector3::Dot(path->Point(1).rotation * Vector3::forward(), look), 0.9999f);
+    EXPECT_GT(
+        Vector3::Dot(path->Point(2).rotation * Vector3::forward(), path->Point(1).rotation * Vector3::left()),
+        0.9999f);
 
     monster->StartRoutine(player->Die());
     Frames(120);

@@ -139,5 +139,33 @@ TEST_F(TouchPad, ControllerSticksAreFingers) {
     EXPECT_EQ(handler->inputVector, Vector2{});
 }
 
+TEST_F(TouchPad, TheMouseIsAFingerForTheLookAndTheJoystick) {
+    Frames(1);
+    Vector2 at;
+    auto mouse = [&](Vector2 to, int button = -1, bool down = false) {
+        Input::QueueMouseMove(to, to - at);
+        at = to;
+        if (button >= 0) Input::QueueMouseButton(button, down);
+        Frames(1);
+    };
+    // Held down on the right half, a drag turns the look as a finger would.
+    mouse({900, 300}, 0, true);
+    EXPECT_NE(touchPad->rightFingerID, -1);
+    mouse({960, 300});
+    EXPECT_NEAR(touchPad->xAxisMovementRotation, 60.0f / 60.0f * touchPad->cameraRotationSpeed, 1e-3f);
+    mouse({960, 300}, 0, false);
+    EXPECT_EQ(touchPad->rightFingerID, -1);
+    // Over the joystick, it drags the joystick and the look stays.
+    float yaw = touchPad->xAxisMovementRotation;
+    mouse({200, 200}, 0, true);
+    mouse({300, 200});
+    EXPECT_NEAR(joystick->joystickInput.x, 1, 1e-4f);
+    Frames(1);
+    EXPECT_NEAR(handler->inputVector.x, 1, 1e-4f);
+    mouse({300, 200}, 0, false);
+    EXPECT_EQ(joystick->joystickInput, Vector2{});
+    EXPECT_EQ(touchPad->xAxisMovementRotation, yaw);
+}
+
 }  // namespace
 }  // namespace nyx

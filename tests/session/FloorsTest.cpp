@@ -5,22 +5,18 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderer.h"
 #include "session/LevelSwitch.h"
 #include "session/SessionLevelFixture.h"
 
 namespace nyx {
 namespace {
 
-/// A renderer that draws nothing; floor switching only reads and writes its enabled flag.
-class PlainRenderer : public Renderer {
-    NYX_COMPONENT(PlainRenderer)
-};
-
 class Floors : public test::SessionLevel {
 protected:
-    Renderer* Add(const char* name, GameObject* parent, bool enabled = true) {
+    MeshRenderer* Add(const char* name, GameObject* parent, bool enabled = true) {
         GameObject* go = scene().CreateGameObject(name, parent ? parent->transform() : nullptr);
-        auto* r = go->AddComponent<PlainRenderer>();
+        auto* r = go->AddComponent<MeshRenderer>();
         r->SetEnabled(enabled);
         return r;
     }
@@ -42,8 +38,8 @@ protected:
         gm->floor2Objects = {upstairs, stairs};
     }
 
-    Renderer *wall = nullptr, *table = nullptr, *brokenLamp = nullptr, *cellarBox = nullptr, *bed = nullptr,
-             *steps = nullptr;
+    MeshRenderer *wall = nullptr, *table = nullptr, *brokenLamp = nullptr, *cellarBox = nullptr,
+                 *bed = nullptr, *steps = nullptr;
 };
 
 TEST_F(Floors, OnlyTheCurrentFloorsCollectedRenderersAreDrawn) {

@@ -159,7 +159,7 @@ TEST_F(MonsterCycle, ScaresFollowEachOtherAndTheFirstOfEachHuntIsClip2) {
         EXPECT_EQ(gm->random->clip, gm->clip2);
         int scares = 1;
         bool was = true;
-        while (gm->targetTime > 6) {
+        for (int f = 0; f < 60 * 60 && gm->targetTime > 6; ++f) {
             Frames(1);
             bool now = gm->random->isPlaying();
             scares += now && !was;

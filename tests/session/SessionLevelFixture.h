@@ -43,6 +43,8 @@ protected:
     }
 
     void Complete() {
+        // The monster never spots the player here: a chase starts only when a test orders one.
+        gm->playerVisionTarget->visible = false;
         gm->siren = Source("Siren");
         gm->whisper = Source("Whisper");
         gm->random = Source("Scare");
@@ -75,9 +77,8 @@ protected:
         Ui<Canvas>("GameCompletedCanvas")->SetEnabled(false);
 
         auto* ending = scene().CreateGameObject("Ending Path")->AddComponent<CameraPathAnimator>();
-        ending->points = {{{0, 0, 0}, Quaternion::identity()},
-                          {{0, 3, -2}, Quaternion::Euler(20, 0, 0)},
-                          {{0, 6, -6}, Quaternion::Euler(40, 0, 0)}};
+        ending->points = {{0, 0, 0}, {0, 3, -2}, {0, 6, -6}};
+        ending->rotations = {{0, 0, 0}, {20, 0, 0}, {40, 0, 0}};
         ending->SetEnabled(false);
         gm->endingAnimation = ending;
         gm->HandFlashlight = scene().CreateGameObject("Hand")->AddComponent<Animator>();

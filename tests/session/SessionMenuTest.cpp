@@ -155,8 +155,8 @@ TEST_F(SessionMenu, CompletionPlaysTheEndingAndReachesTheMainMenuAfterFourteenSe
     CameraPathAnimator* path = gm->endingAnimation;
     EXPECT_TRUE(path->enabled());
     EXPECT_TRUE(path->isPlaying());
-    EXPECT_EQ(path->points[0].position, (Vector3{3, 0, 4}));
-    EXPECT_NEAR(path->points[0].rotation.eulerAngles().y, 90, 1e-3);
+    EXPECT_EQ(path->Point(0).position, (Vector3{3, 0, 4}));
+    EXPECT_NEAR(path->Point(0).rotation.eulerAngles().y, 90, 1e-3);
     EXPECT_EQ(path->pointCount(), 3);  // the rest of the path is the scene's
 
     Frames(12 * 60 + 1);

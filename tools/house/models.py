@@ -211,7 +211,7 @@ class Level:
             gameOverCanvas="/Interface/GameOverCanvas", gameCompletedCanvas="/Interface/GameCompletedCanvas",
             savingCanvas="/Interface/SavingCanvas", monster="/Evil", monsterEvil="/Evil",
             gameEndingClip="sounds/ending", musicPlayer="/Sounds/MusicPlayer", cameraTransform="/Main Camera",
-            startItems=["/StartItems/Start Lockpick"],
+            startItems=["/StartItems/" + name for name, _, _ in self.start_list()],
             ps="/Main Camera/Warning Particles", ps2="/Main Camera/Warning Dust",
             skills=["/Interface/ActionsCanvas/FreezeButton", "/Interface/ActionsCanvas/InvisibleButton",
                     "/Interface/ActionsCanvas/SilenceButton"],
@@ -527,13 +527,26 @@ class Level:
                                comp("RuneringFX_AxisRotateByTime", RotateAxis=[0.0, 90.0, 0.0])]))
         return n
 
+    KINDS = ((0, "Key", "icon_key"), (1, "Crowbar", "icon_crowbar"), (2, "Lockpick", "icon_lockpick"),
+             (3, "Voodoo Doll", "icon_doll"))
+
+    def start_list(self):
+        """(node name, type, itemId) of the items carried from the start."""
+        out = []
+        for type_, item_id in self.L.get("start", {}).get("items", []):
+            out.append(("Start %s %d" % (self.KINDS[type_][1], item_id), type_, item_id))
+        return out
+
     def start_items(self):
-        _, _, pick, _ = self.item_meshes()
+        meshes = self.item_meshes()
+        sizes = (((0.14, 0.03, 0.06), (0, 0.015, 0)), ((0.68, 0.06, 0.08), (0, 0.03, 0)),
+                 ((0.18, 0.03, 0.04), (0, 0.015, 0)), ((0.16, 0.08, 0.26), (0, 0, 0.12)))
         root = Node("StartItems")
-        start = self.item("Start Lockpick", 2, "Lockpick", "textures/icon_lockpick", pick, (0.18, 0.03, 0.04),
-                          (0, 0.015, 0), item_id=90)
-        start.pos = (-10, -10, -10)
-        root.add(start)
+        for name, type_, item_id in self.start_list():
+            _, title, icon = self.KINDS[type_]
+            start = self.item(name, type_, title, "textures/" + icon, meshes[type_], *sizes[type_], item_id=item_id)
+            start.pos = (-10, -10, -10)  # carried items are parked out of reach
+            root.add(start)
         return root
 
 

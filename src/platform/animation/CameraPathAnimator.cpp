@@ -11,7 +11,7 @@ namespace nyx {
 
 namespace {
 
-constexpr float kEndSlack = 1e-4f;  // seconds
+constexpr float kEndSlack = 1e-4f;  // seconds; frame times summed in floats fall a hair short
 
 Vector3 CatmullRom(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float t) {
     float t2 = t * t, t3 = t2 * t;
@@ -23,19 +23,21 @@ Vector3 CatmullRom(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float t) {
 }  // namespace
 
 void CameraPathAnimator::Awake() {
-    if (!points.empty()) return;
-    for (size_t i = 0; i < pointPositions.size(); ++i) {
-        Vector3 e = i < pointRotations.size() ? pointRotations[i] : Vector3{};
-        points.push_back({pointPositions[i], Quaternion::Euler(e)});
-    }
-    if (pointRotations.size() > pointPositions.size())
+    if (rotations.size() > points.size())
         Log::Warning("CameraPathAnimator on '" + gameObject()->name +
-                     "': " + std::to_string(pointRotations.size() - pointPositions.size()) +
-                     " rotations have no position and are ignored");
+                     "': " + std::to_string(rotations.size() - points.size()) +
+                     " rotations have no point and are ignored");
+    if (curve != "EaseInOut" && curve != "Linear") {
+        Log::Warning("CameraPathAnimator on '" + gameObject()->name + "': unknown curve \"" + curve +
+                     "\" (EaseInOut or Linear); using EaseInOut");
+        curve = "EaseInOut";
+    }
 }
 
-void CameraPathAnimator::Start() {
-    if (playOnStart) Play();
+CameraPathPoint CameraPathAnimator::Point(int i) const {
+    auto n = static_cast<size_t>(i);
+    if (i < 0 || n >= points.size()) return {};
+    return {points[n], Quaternion::Euler(n < rotations.size() ? rotations[n] : Vector3{})};
 }
 
 void CameraPathAnimator::SetPoint(int i, Vector3 position, Quaternion rotation) {
@@ -44,21 +46,26 @@ void CameraPathAnimator::SetPoint(int i, Vector3 position, Quaternion rotation) 
         return;
     }
     auto n = static_cast<size_t>(i);
-    if (points.size() <= n)
-        points.resize(n + 1, points.empty() ? CameraPathPoint{position, rotation} : points.back());
-    points[n] = {position, rotation.Normalized()};
+    Vector3 euler = rotation.Normalized().eulerAngles();
+    rotations.resize(points.size());
+    if (points.size() <= n) {
+        points.resize(n + 1, points.empty() ? position : points.back());
+        rotations.resize(n + 1, rotations.empty() ? euler : rotations.back());
+    }
+    points[n] = position;
+    rotations[n] = euler;
 }
 
-Transform* CameraPathAnimator::target() const {
-    if (animationObject) return animationObject.get();
+Transform* CameraPathAnimator::Target() const {
+    if (target) return target.get();
     if (GameObject* cam = SceneManager::Active().FindWithTag("MainCamera")) return cam->transform();
     return transform();
 }
 
 void CameraPathAnimator::Play(float seconds) {
     if (!std::isfinite(seconds) || seconds < 0) {
-        Log::Warning("CameraPathAnimator.Play: duration " + std::to_string(seconds) +
-                     " is not a time; playing at once");
+        Log::Warning("CameraPathAnimator.Play: " + std::to_string(seconds) +
+                     " is not a duration; playing at once");
         seconds = 0;
     }
     if (points.empty()) {
@@ -72,26 +79,17 @@ void CameraPathAnimator::Play(float seconds) {
     Apply(seconds > 0 ? 0.0f : 1.0f);
 }
 
-void CameraPathAnimator::Stop() {
-    playing_ = false;
-}
-
-float CameraPathAnimator::progress() const {
-    if (duration_ <= 0) return playing_ ? 0.0f : 1.0f;
-    return Mathf::Clamp01(elapsed_ / duration_);
-}
-
 CameraPathPoint CameraPathAnimator::Sample(float t) const {
-    if (points.empty()) return {};
     size_t n = points.size();
-    if (n == 1) return points[0];
-    float u = Mathf::SmoothStep01(t);  // eases in at the first point and out at the last
+    if (n == 0) return {};
+    if (n == 1) return Point(0);
+    float u = curve == "Linear" ? Mathf::Clamp01(t) : Mathf::SmoothStep01(t);
 
     // Time on each segment in proportion to its length; equal shares when the points coincide.
     std::vector<float> len(n - 1);
     float total = 0;
     for (size_t i = 0; i + 1 < n; ++i)
-        total += len[i] = Vector3::Distance(points[i].position, points[i + 1].position);
+        total += len[i] = Vector3::Distance(points[i], points[i + 1]);
     if (total < 1e-6f) {
         total = static_cast<float>(n - 1);
         for (float& l : len)
@@ -99,7 +97,7 @@ CameraPathPoint CameraPathAnimator::Sample(float t) const {
     }
     float d = u * total;
     size_t seg = 0;
-    while (seg + 1 < n - 1 && d > len[seg])
+    while (seg + 2 < n && d > len[seg])
         d -= len[seg++];
     float f = len[seg] > 0 ? Mathf::Clamp01(d / len[seg]) : 1.0f;
     if (u >= 1.0f) {
@@ -107,18 +105,16 @@ CameraPathPoint CameraPathAnimator::Sample(float t) const {
         f = 1;
     }
 
-    const Vector3& p1 = points[seg].position;
-    const Vector3& p2 = points[seg + 1].position;
-    Vector3 p0 = seg > 0 ? points[seg - 1].position : p1 * 2.0f - p2;
-    Vector3 p3 = seg + 2 < n ? points[seg + 2].position : p2 * 2.0f - p1;
-    CameraPathPoint out;
-    out.position = f >= 1.0f ? p2 : CatmullRom(p0, p1, p2, p3, f);
-    out.rotation = Quaternion::Slerp(points[seg].rotation, points[seg + 1].rotation, f);
-    return out;
+    const Vector3& p1 = points[seg];
+    const Vector3& p2 = points[seg + 1];
+    Vector3 p0 = seg > 0 ? points[seg - 1] : p1 * 2.0f - p2;
+    Vector3 p3 = seg + 2 < n ? points[seg + 2] : p2 * 2.0f - p1;
+    CameraPathPoint a = Point(static_cast<int>(seg)), b = Point(static_cast<int>(seg + 1));
+    return {f >= 1.0f ? p2 : CatmullRom(p0, p1, p2, p3, f), Quaternion::Slerp(a.rotation, b.rotation, f)};
 }
 
 void CameraPathAnimator::Apply(float t) {
-    Transform* tr = target();
+    Transform* tr = Target();
     if (!tr) return;
     CameraPathPoint p = Sample(t);
     tr->SetPositionAndRotation(p.position, p.rotation);
@@ -129,7 +125,7 @@ void CameraPathAnimator::LateUpdate() {
     if (!playing_) return;
     elapsed_ += Time::deltaTime();
     float t = elapsed_ / duration_;
-    if (elapsed_ >= duration_ - kEndSlack) {  // frame times summed in floats fall a hair short
+    if (elapsed_ >= duration_ - kEndSlack) {
         t = 1;
         playing_ = false;
     }

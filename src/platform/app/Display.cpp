@@ -50,6 +50,7 @@ bool Display::Open(const char* title, int width, int height, bool hidden, bool g
     }
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);  // outlines are masked with the stencil
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (hidden) flags |= SDL_WINDOW_HIDDEN;
     s.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
@@ -88,8 +89,8 @@ bool Display::IsOpen() { return state().window != nullptr; }
 SDL_Window* Display::window() { return state().window; }
 void* Display::glContext() { return state().context; }
 bool Display::isGles() { return state().gles; }
-int Display::width() { return Screen::width(); }
-int Display::height() { return Screen::height(); }
+int Display::width() { return Screen::windowWidth(); }
+int Display::height() { return Screen::windowHeight(); }
 
 void Display::Swap() {
     if (state().window) SDL_GL_SwapWindow(state().window);

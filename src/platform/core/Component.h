@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/core/Fields.h"
 #include "platform/core/Object.h"
@@ -50,6 +51,11 @@ public:
     /// True for components that implement OnRenderImage (image effects).
     virtual bool IsImageEffect() const { return false; }
 
+    /// Which of Start, Update and LateUpdate the class overrides (bits kStep*); the engine calls
+    /// only those, so colliders and other passive components cost nothing per frame.
+    static constexpr std::uint8_t kStepStart = 1, kStepUpdate = 2, kStepLateUpdate = 4;
+    virtual std::uint8_t overriddenSteps() const { return kStepStart | kStepUpdate | kStepLateUpdate; }
+
     bool enabled() const { return enabled_; }
     void SetEnabled(bool on);
     bool isActiveAndEnabled() const;
@@ -90,23 +96,46 @@ private:
 
 namespace detail {
 template <class T, class V>
-concept HasFields = requires(T& t, V& v) { t.fields(v); };
-}
+concept HasFields = requires(T& t, V& v) {
+    t.fields(v);
+};
+}  // namespace detail
 
 template <class T>
 void VisitFieldsOf(T& self, FieldVisitor& v) {
     if constexpr (detail::HasFields<T, FieldVisitor>) self.fields(v);
 }
 
+/// The steps a component class overrides: `&T::Update` names the class that declares the
+/// Update it inherits, which is Component itself when no class on the way overrides it.
+template <class T>
+constexpr std::uint8_t OverriddenStepsOf() {
+    using Step = void (Component::*)();
+    std::uint8_t m = 0;
+    if constexpr (!std::is_same_v<decltype(&T::Start), Step>) m |= Component::kStepStart;
+    if constexpr (!std::is_same_v<decltype(&T::Update), Step>) m |= Component::kStepUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), Step>) m |= Component::kStepLateUpdate;
+    return m;
+}
+
 /// Declares the type name, copying and field listing of a component class. Put it first in the
 /// class body; the class must be copy-constructible.
-#define NYX_COMPONENT(T)                                                                        \
-public:                                                                                         \
-    static constexpr const char* kTypeName = #T;                                                \
-    const char* typeName() const override { return #T; }                                        \
-    std::unique_ptr<::nyx::Component> Clone() const override { return std::make_unique<T>(*this); } \
-    void VisitFields(::nyx::FieldVisitor& v) override { ::nyx::VisitFieldsOf(*this, v); }        \
-                                                                                                \
+#define NYX_COMPONENT(T)                                       \
+public:                                                        \
+    static constexpr const char* kTypeName = #T;               \
+    const char* typeName() const override {                    \
+        return #T;                                             \
+    }                                                          \
+    std::unique_ptr<::nyx::Component> Clone() const override { \
+        return std::make_unique<T>(*this);                     \
+    }                                                          \
+    void VisitFields(::nyx::FieldVisitor& v) override {        \
+        ::nyx::VisitFieldsOf(*this, v);                        \
+    }                                                          \
+    std::uint8_t overriddenSteps() const override {            \
+        return ::nyx::OverriddenStepsOf<T>();                  \
+    }                                                          \
+                                                               \
 private:
 
 /// Creating components by type name, for the scene loader.
@@ -129,7 +158,6 @@ struct ComponentRegistrar {
 #define NYX_CONCAT_INNER(a, b) a##b
 #define NYX_CONCAT(a, b) NYX_CONCAT_INNER(a, b)
 /// Makes a component type creatable from scene files under its class name.
-#define NYX_REGISTER_COMPONENT(T) \
-    static ::nyx::ComponentRegistrar<T> NYX_CONCAT(nyx_registrar_, __LINE__)(#T)
+#define NYX_REGISTER_COMPONENT(T) static ::nyx::ComponentRegistrar<T> NYX_CONCAT(nyx_registrar_, __LINE__)(#T)
 
 }  // namespace nyx

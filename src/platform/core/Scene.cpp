@@ -11,7 +11,9 @@ namespace nyx {
 
 Scene::Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
 
-Scene::~Scene() { DestroyAll(); }
+Scene::~Scene() {
+    DestroyAll();
+}
 
 GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
     objects_.push_back(std::unique_ptr<GameObject>(new GameObject(this, std::move(name))));
@@ -34,6 +36,10 @@ GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
 void Scene::OnComponentAdded(Component* c) {
     c->order_ = nextOrder_++;
     behaviours_.push_back(c);
+    std::uint8_t steps = c->overriddenSteps();
+    pendingStart_.push_back(c);
+    if (steps & Component::kStepUpdate) updaters_.push_back(c);
+    if (steps & Component::kStepLateUpdate) lateUpdaters_.push_back(c);
     if (!loading_ && c->go_->activeInHierarchy()) ActivateComponent(c);
 }
 
@@ -55,11 +61,14 @@ void Scene::EndLoad() {
     for (size_t i = 0; i < objects_.size(); ++i) {
         GameObject* go = objects_[i].get();
         if (!go->activeInHierarchy()) continue;
-        for (size_t k = 0; k < go->components_.size(); ++k) ActivateComponent(go->components_[k].get());
+        for (size_t k = 0; k < go->components_.size(); ++k)
+            ActivateComponent(go->components_[k].get());
     }
 }
 
-static bool NameMatches(const GameObject& go, std::string_view name) { return go.name == name; }
+static bool NameMatches(const GameObject& go, std::string_view name) {
+    return go.name == name;
+}
 
 GameObject* Scene::Find(std::string_view nameOrPath) const {
     GameObject* go = FindIncludingInactive(nameOrPath);
@@ -114,10 +123,12 @@ public:
     using FieldVisitorBase::operator();
     void operator()(const char*, RefBase& r) override { Remap(r); }
     void refList(const char*, RefListView v) override {
-        for (size_t i = 0, n = v.size(); i < n; ++i) Remap(v.at(i));
+        for (size_t i = 0, n = v.size(); i < n; ++i)
+            Remap(v.at(i));
     }
     void operator()(const char*, SceneEvent& e) override {
-        for (auto& l : e.listeners) Remap(l.target);
+        for (auto& l : e.listeners)
+            Remap(l.target);
     }
 
 private:
@@ -153,7 +164,8 @@ GameObject* Scene::Instantiate(const GameObject& original, Transform* parent) {
             if (c->destroyQueued_) continue;
             dst->AddComponent(c->Clone());
         }
-        for (Transform* ch : st.children()) self(self, *ch->gameObject(), dst->transform_);
+        for (Transform* ch : st.children())
+            self(self, *ch->gameObject(), dst->transform_);
         return dst;
     };
     GameObject* root = copy(copy, original, parent);
@@ -166,16 +178,19 @@ GameObject* Scene::Instantiate(const GameObject& original, Transform* parent) {
     root->transform_->Touch();
     RefRemapper remap(map);
     for (GameObject* go : created)
-        for (size_t i = 1; i < go->components_.size(); ++i) go->components_[i]->VisitFields(remap);
+        for (size_t i = 1; i < go->components_.size(); ++i)
+            go->components_[i]->VisitFields(remap);
     loading_ = wasLoading;
     if (!loading_)
         for (GameObject* go : created)
             if (go->activeInHierarchy())
-                for (size_t i = 0; i < go->components_.size(); ++i) ActivateComponent(go->components_[i].get());
+                for (size_t i = 0; i < go->components_.size(); ++i)
+                    ActivateComponent(go->components_[i].get());
     return root;
 }
 
-GameObject* Scene::Instantiate(const GameObject& original, Vector3 position, Quaternion rotation, Transform* parent) {
+GameObject* Scene::Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
+                               Transform* parent) {
     bool wasLoading = loading_;
     loading_ = true;
     GameObject* go = Instantiate(original, parent);
@@ -185,9 +200,11 @@ GameObject* Scene::Instantiate(const GameObject& original, Vector3 position, Qua
     if (!loading_) {
         std::vector<GameObject*> sub{go};
         for (size_t i = 0; i < sub.size(); ++i) {
-            for (Transform* ch : sub[i]->transform_->children()) sub.push_back(ch->gameObject());
+            for (Transform* ch : sub[i]->transform_->children())
+                sub.push_back(ch->gameObject());
             if (sub[i]->activeInHierarchy())
-                for (size_t k = 0; k < sub[i]->components_.size(); ++k) ActivateComponent(sub[i]->components_[k].get());
+                for (size_t k = 0; k < sub[i]->components_.size(); ++k)
+                    ActivateComponent(sub[i]->components_[k].get());
         }
     }
     return go;
@@ -201,7 +218,8 @@ void Scene::Destroy(GameObject* go) {
 
 void Scene::QueueDestroy(GameObject* go) {
     go->destroyQueued_ = true;
-    for (Transform* ch : go->transform_->children()) QueueDestroy(ch->gameObject());
+    for (Transform* ch : go->transform_->children())
+        QueueDestroy(ch->gameObject());
 }
 
 void Scene::Destroy(Component* c) {
@@ -211,28 +229,37 @@ void Scene::Destroy(Component* c) {
 }
 
 void Scene::RunStart() {
-    size_t n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = behaviours_[i];
-        if (!c || c->started_ || !c->enabled_ || !c->awoken_ || c->destroyQueued_ || !c->go_->activeInHierarchy())
+    if (pendingStart_.empty()) return;
+    // Components added by a Start wait for the next frame; keep them pending.
+    std::vector<Component*> pending = std::move(pendingStart_);
+    pendingStart_.clear();
+    std::vector<Component*> still;
+    for (Component* c : pending) {
+        if (!c || !c->alive() || c->destroyQueued_) continue;
+        if (c->started_) continue;
+        if (!c->enabled_ || !c->awoken_ || !c->go_->activeInHierarchy()) {
+            still.push_back(c);
             continue;
+        }
         c->started_ = true;
-        c->Start();
+        if (c->overriddenSteps() & Component::kStepStart) c->Start();
     }
+    still.insert(still.end(), pendingStart_.begin(), pendingStart_.end());
+    pendingStart_ = std::move(still);
 }
 
 void Scene::RunUpdate() {
-    size_t n = behaviours_.size();
+    size_t n = updaters_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = behaviours_[i];
+        Component* c = updaters_[i];
         if (c && c->started_ && c->enabled_ && c->go_->activeInHierarchy_) c->Update();
     }
 }
 
 void Scene::RunLateUpdate() {
-    size_t n = behaviours_.size();
+    size_t n = lateUpdaters_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = behaviours_[i];
+        Component* c = lateUpdaters_[i];
         if (c && c->started_ && c->enabled_ && c->go_->activeInHierarchy_) c->LateUpdate();
     }
 }
@@ -244,8 +271,10 @@ void Scene::DestroyComponentNow(Component* c) {
     }
     if (c->awoken_) c->OnDestroy();
     if (Engine* e = Engine::Current()) e->routines().StopAll(c);
-    auto it = std::find(behaviours_.begin(), behaviours_.end(), c);
-    if (it != behaviours_.end()) *it = nullptr;
+    for (auto* list : {&behaviours_, &pendingStart_, &updaters_, &lateUpdaters_}) {
+        auto it = std::find(list->begin(), list->end(), c);
+        if (it != list->end()) *it = nullptr;
+    }
     needsCompact_ = true;
 }
 
@@ -253,7 +282,8 @@ void Scene::DestroyNow(GameObject* go) {
     // Switch the subtree off (raising OnDisable), then raise OnDestroy, deepest objects last.
     std::vector<GameObject*> sub{go};
     for (size_t i = 0; i < sub.size(); ++i)
-        for (Transform* ch : sub[i]->transform_->children()) sub.push_back(ch->gameObject());
+        for (Transform* ch : sub[i]->transform_->children())
+            sub.push_back(ch->gameObject());
     for (GameObject* g : sub)
         for (size_t i = 1; i < g->components_.size(); ++i) {
             Component* c = g->components_[i].get();
@@ -286,9 +316,10 @@ void Scene::DestroyNow(GameObject* go) {
 }
 
 void Scene::CompactBehaviours() {
-    behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(),
-                                     [](Component* c) { return c == nullptr || !c->alive(); }),
-                      behaviours_.end());
+    for (auto* list : {&behaviours_, &pendingStart_, &updaters_, &lateUpdaters_})
+        list->erase(std::remove_if(list->begin(), list->end(),
+                                   [](Component* c) { return c == nullptr || !c->alive(); }),
+                    list->end());
 }
 
 void Scene::FlushDestroyed() {
@@ -334,12 +365,17 @@ void Scene::DestroyAll() {
             if (c->awoken_ && c->alive()) c->OnDestroy();
         }
     behaviours_.clear();
+    pendingStart_.clear();
+    updaters_.clear();
+    lateUpdaters_.clear();
     for (auto& o : objects_) {
         o->MarkDead();
-        for (auto& c : o->components_) c->MarkDead();
+        for (auto& c : o->components_)
+            c->MarkDead();
     }
     // Children before parents is not needed: transforms hold raw pointers only.
-    while (!objects_.empty()) objects_.pop_back();
+    while (!objects_.empty())
+        objects_.pop_back();
 }
 
 }  // namespace nyx

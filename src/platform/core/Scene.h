@@ -87,7 +87,10 @@ private:
     int buildIndex_;
     bool loading_ = false;
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> behaviours_;  // creation order; null entries are removed components
+    std::vector<Component*> behaviours_;    // creation order; null entries are removed components
+    std::vector<Component*> pendingStart_;  // not started yet, creation order
+    std::vector<Component*> updaters_;      // override Update, creation order
+    std::vector<Component*> lateUpdaters_;  // override LateUpdate, creation order
     std::vector<GameObject*> destroyObjects_;
     std::vector<Component*> destroyComponents_;
     std::uint64_t nextOrder_ = 1;

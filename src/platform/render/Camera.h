@@ -1,5 +1,5 @@
 #pragma once
-// A camera: perspective projection from its object's transform.
+// A camera: perspective projection from its object's transform, and the screen it draws on.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
@@ -11,24 +11,54 @@ public:
     float fieldOfView = 60;      // vertical, degrees
     float nearClipPlane = 0.3f;  // world units
     float farClipPlane = 1000;
+    Color backgroundColor{0, 0, 0, 1};
+    int depthTextureMode = 0;  // flags: 1 depth, 2 depth and normals, 4 motion vectors
+    int renderingPath = 1;     // 1: forward, the only path this renderer has
     template <class V>
     void fields(V& v) {
         v("fieldOfView", fieldOfView);
         v("nearClipPlane", nearClipPlane);
         v("farClipPlane", farClipPlane);
+        v("backgroundColor", backgroundColor);
+        v("depthTextureMode", depthTextureMode);
+        v("renderingPath", renderingPath);
     }
+    /// The path the camera really renders with (always forward, 1).
+    int actualRenderingPath() const { return 1; }
     /// World point of a screen pixel (origin bottom left) at `depth` units in front of the camera.
     Vector3 ScreenToWorldPoint(Vector3 screen) const;
+    /// Screen pixel (origin bottom left) and depth of a world point.
+    Vector3 WorldToScreenPoint(Vector3 world) const;
     /// The camera tagged "MainCamera", if any.
     static Camera* main();
 };
 
-/// The screen (window) size in pixels; headless it is a fixed 1280 x 720.
+/// The screen. `width()` and `height()` are the resolution the game draws at: the window's size,
+/// or less after SetResolution (the picture is then scaled up to fill the window).
 class Screen {
 public:
+    struct Resolution {
+        int width = 0, height = 0, refreshRate = 60;
+    };
     static int width();
     static int height();
+    static Resolution currentResolution() { return {width(), height(), 60}; }
+    /// Draws at w x h (at most the window's size) from now on. On the desktop the window stays
+    /// as it is whatever `fullscreen` says.
+    static void SetResolution(int w, int h, bool fullscreen);
+    /// The window's drawable size in pixels (set by the window; headless it is 1280 x 720).
     static void SetSize(int w, int h);
+    static int windowWidth();
+    static int windowHeight();
+    /// Seconds of inactivity before the screen dims; -1 never (the desktop keeps the screen on).
+    static inline int sleepTimeout = -2;
+    static inline bool fullScreen = true;
+};
+
+/// Values for Screen::sleepTimeout.
+struct SleepTimeout {
+    static constexpr int NeverSleep = -1;
+    static constexpr int SystemSetting = -2;
 };
 
 }  // namespace nyx

@@ -1,28 +1,68 @@
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/SceneManager.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Light.h"
 #include "platform/render/ParticleSystem.h"
 
 namespace nyx {
 
 NYX_REGISTER_COMPONENT(Camera);
-NYX_REGISTER_COMPONENT(ParticleSystem);
+NYX_REGISTER_COMPONENT(Light);
 
 namespace {
-int g_width = 1280, g_height = 720;
+int g_windowW = 1280, g_windowH = 720;
+int g_resW = 1280, g_resH = 720;
 float g_blood = 0;
 }  // namespace
 
-int Screen::width() { return g_width; }
-int Screen::height() { return g_height; }
-void Screen::SetSize(int w, int h) {
-    g_width = w > 0 ? w : 1;
-    g_height = h > 0 ? h : 1;
+int Screen::width() {
+    return g_resW;
+}
+int Screen::height() {
+    return g_resH;
+}
+int Screen::windowWidth() {
+    return g_windowW;
+}
+int Screen::windowHeight() {
+    return g_windowH;
 }
 
-float BloodOverlay::amount() { return g_blood; }
-void BloodOverlay::SetAmount(float a) { g_blood = a; }
+void Screen::SetSize(int w, int h) {
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    // A lowered resolution keeps its share of the window when the window changes.
+    double sx = static_cast<double>(g_resW) / g_windowW, sy = static_cast<double>(g_resH) / g_windowH;
+    g_windowW = w;
+    g_windowH = h;
+    g_resW = std::clamp(static_cast<int>(w * sx + 0.5), 1, w);
+    g_resH = std::clamp(static_cast<int>(h * sy + 0.5), 1, h);
+}
+
+void Screen::SetResolution(int w, int h, bool fullscreen) {
+    g_resW = std::clamp(w, 1, g_windowW);
+    g_resH = std::clamp(h, 1, g_windowH);
+    fullScreen = fullscreen;
+}
+
+float BloodOverlay::amount() {
+    return g_blood;
+}
+void BloodOverlay::SetAmount(float a) {
+    g_blood = a;
+}
+
+void RenderSettings::Reset() {
+    ambientLight = {0.2f, 0.2f, 0.2f, 1};
+    fog = false;
+    fogColor = {0.5f, 0.5f, 0.5f, 1};
+    fogMode = FogMode::ExponentialSquared;
+    fogDensity = 0.01f;
+    fogStartDistance = 0;
+    fogEndDistance = 300;
+}
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
     const Transform* t = transform();
@@ -32,6 +72,17 @@ Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
     float ny = (screen.y / static_cast<float>(Screen::height())) * 2.0f - 1.0f;
     Vector3 local{nx * halfH * aspect * screen.z, ny * halfH * screen.z, screen.z};
     return t->position() + t->rotation() * local;
+}
+
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+    const Transform* t = transform();
+    Vector3 local = t->rotation().Inverse() * (world - t->position());
+    float aspect = static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
+    float halfH = std::tan(fieldOfView * 0.5f * kDeg2Rad);
+    if (std::fabs(local.z) < 1e-6f) return {0, 0, local.z};
+    float nx = local.x / (local.z * halfH * aspect), ny = local.y / (local.z * halfH);
+    return {(nx + 1) * 0.5f * static_cast<float>(Screen::width()),
+            (ny + 1) * 0.5f * static_cast<float>(Screen::height()), local.z};
 }
 
 Camera* Camera::main() {

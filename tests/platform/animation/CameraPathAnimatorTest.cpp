@@ -47,7 +47,7 @@ TEST_F(CameraPath, LeavesTheFirstPointPassesTheMiddleAndArrivesAtTheEndOfTheTime
 
 TEST_F(CameraPath, WaitsWhileSwitchedOffAndMovesItsOwnTargetWhenGivenOne) {
     GameObject* other = scene().CreateGameObject("Prop");
-    path->animationObject = other->transform();
+    path->target = other->transform();
     path->SetEnabled(false);
     path->Play(0.5f);
     Frames(60);
@@ -59,25 +59,29 @@ TEST_F(CameraPath, WaitsWhileSwitchedOffAndMovesItsOwnTargetWhenGivenOne) {
     EXPECT_LT(Vector3::Distance(other->transform()->position(), {4, 1, 4}), 1e-5f);
 }
 
-TEST_F(CameraPath, ScenePointsSetPointAndDegenerateRuns) {
-    GameObject* go = scene().CreateGameObject("Scene path");
-    auto made = std::make_unique<CameraPathAnimator>();
-    made->pointPositions = {{1, 2, 3}, {5, 2, 3}};
-    made->pointRotations = {{0, 0, 0}, {0, 90, 0}};
-    auto* fromScene = static_cast<CameraPathAnimator*>(go->AddComponent(std::move(made)));
-    ASSERT_EQ(fromScene->pointCount(), 2);
-    EXPECT_EQ(fromScene->points[1].position, (Vector3{5, 2, 3}));
-
+TEST_F(CameraPath, SetPointKeepsTheRestOfAScenePathAndDegenerateRuns) {
     // The game writes the first point of a longer scene path; the rest stays.
-    fromScene->SetPoint(0, {0, 0, 0}, Quaternion::identity());
-    EXPECT_EQ(fromScene->pointCount(), 2);
-    fromScene->SetPoint(3, {9, 9, 9}, Quaternion::identity());
-    EXPECT_EQ(fromScene->pointCount(), 4);
+    path->SetPoint(0, {1, 1, 1}, Quaternion::Euler(0, 45, 0));
+    EXPECT_EQ(path->pointCount(), 3);
+    EXPECT_EQ(path->points[2], (Vector3{4, 1, 4}));
+    EXPECT_LT(Quaternion::Angle(path->Point(0).rotation, Quaternion::Euler(0, 45, 0)), 0.01f);
+    path->SetPoint(4, {9, 9, 9}, Quaternion::identity());
+    ASSERT_EQ(path->pointCount(), 5);
+    EXPECT_EQ(path->points[3], (Vector3{4, 1, 4})) << "a gap is filled with the last point";
+    EXPECT_EQ(path->rotations.size(), 5u);
+
+    // An even pace: half the time, half the way along a straight two-point path.
+    path->points = {{0, 0, 0}, {10, 0, 0}};
+    path->rotations = {};
+    path->curve = "Linear";
+    path->Play(1);
+    Frames(30);
+    EXPECT_NEAR(Pos().x, 5, 0.2f);
 
     // No time: at the last point at once. No points: a warning and nothing moves.
     path->Play(0);
     EXPECT_FALSE(path->isPlaying());
-    EXPECT_LT(Vector3::Distance(Pos(), {4, 1, 4}), 1e-5f);
+    EXPECT_EQ(Pos(), (Vector3{10, 0, 0}));
     path->points.clear();
     path->Play(2);
     EXPECT_FALSE(path->isPlaying());

@@ -1,0 +1,193 @@
+// Rendering speed at 1280 x 720 on whatever OpenGL the machine has (Mesa's llvmpipe without a GPU):
+// a two-floor house of about 300 boxes sharing a few materials, the flashlight with its shadow
+// map and beam, two lamps, fog and the interface. With assets/scenes/Level1.gltf present the real
+// level is measured as well.
+//
+//   build/bench/bench_render            (SDL_VIDEODRIVER=offscreen is used when there is no display)
+//   LP_NUM_THREADS=2 build/bench/bench_render   (llvmpipe on two cores)
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <tuple>
+
+#include "platform/app/Display.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneManager.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/VolumetricLightBeam.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+using namespace nyx;
+
+namespace {
+
+struct World {
+    std::unique_ptr<Engine> engine;
+    Renderer* renderer = nullptr;
+    bool ok = false;
+};
+
+std::shared_ptr<Material> Mat(Color c) {
+    auto m = std::make_shared<Material>();
+    m->color = c;
+    return m;
+}
+
+void Box(Scene& s, Vector3 pos, Vector3 size, const std::shared_ptr<Material>& m) {
+    GameObject* go = s.CreateGameObject("Box");
+    go->transform()->SetPosition(pos);
+    auto* r = go->AddComponent<MeshRenderer>();
+    static std::map<std::tuple<float, float, float>, std::shared_ptr<Mesh>> meshes;
+    auto& mesh = meshes[{size.x, size.y, size.z}];
+    if (!mesh) mesh = Mesh::Box(size);
+    r->mesh = AssetRef<Mesh>(mesh);
+    r->materials.emplace_back(m);
+}
+
+/// Rooms of 6 x 6 m on two floors: floor, ceiling, walls with door gaps, furniture.
+void BuildHouse(Scene& s) {
+    auto wood = Mat({0.45f, 0.3f, 0.18f, 1}), plaster = Mat({0.7f, 0.68f, 0.62f, 1}),
+         paper = Mat({0.55f, 0.5f, 0.42f, 1}), dark = Mat({0.25f, 0.18f, 0.12f, 1});
+    int boxes = 0;
+    for (int floor = 0; floor < 2; ++floor) {
+        float y = floor == 0 ? -6.7f : 0.0f;
+        for (int rx = 0; rx < 4; ++rx)
+            for (int rz = 0; rz < 3; ++rz) {
+                Vector3 o{-12.0f + rx * 6.0f, y, rz * 6.0f};
+                Box(s, o + Vector3{3, -0.05f, 3}, {6, 0.1f, 6}, wood);
+                Box(s, o + Vector3{3, 3.05f, 3}, {6, 0.1f, 6}, plaster);
+                // Walls with a door gap in the middle.
+                Box(s, o + Vector3{1.1f, 1.5f, 0}, {2.2f, 3, 0.1f}, paper);
+                Box(s, o + Vector3{4.9f, 1.5f, 0}, {2.2f, 3, 0.1f}, paper);
+                Box(s, o + Vector3{0, 1.5f, 1.1f}, {0.1f, 3, 2.2f}, paper);
+                Box(s, o + Vector3{0, 1.5f, 4.9f}, {0.1f, 3, 2.2f}, paper);
+                Box(s, o + Vector3{1.2f, 1.0f, 5.5f}, {1.2f, 2, 0.6f}, dark);      // wardrobe
+                Box(s, o + Vector3{4.5f, 0.45f, 4.5f}, {1.4f, 0.9f, 0.8f}, wood);  // chest of drawers
+                Box(s, o + Vector3{3.0f, 0.4f, 2.0f}, {1.5f, 0.05f, 0.9f}, wood);  // table top
+                for (int leg = 0; leg < 4; ++leg)
+                    Box(s, o + Vector3{2.3f + (leg % 2) * 1.4f, 0.2f, 1.6f + (leg / 2) * 0.8f},
+                        {0.06f, 0.4f, 0.06f}, dark);
+                Box(s, o + Vector3{5.2f, 0.3f, 1.0f}, {0.6f, 0.6f, 0.6f}, wood);  // crate
+                boxes += 13;
+            }
+    }
+    (void)boxes;
+    RenderSettings::ambientLight = {0.05f, 0.05f, 0.06f, 1};
+    RenderSettings::fog = true;
+    RenderSettings::fogColor = {0.02f, 0.02f, 0.03f, 1};
+    RenderSettings::fogMode = FogMode::ExponentialSquared;
+    RenderSettings::fogDensity = 0.08f;
+
+    GameObject* cam = s.CreateGameObject("Main Camera");
+    cam->tag = "MainCamera";
+    cam->transform()->SetPosition({-8.5f, 1.6f, 1.0f});
+    cam->transform()->SetEulerAngles({8, 40, 0});
+    cam->AddComponent<Camera>()->nearClipPlane = 0.05f;
+    GameObject* lamp = s.CreateGameObject("PlayerLight", cam->transform());
+    lamp->transform()->SetLocalPosition({0.2f, -0.2f, 0.2f});
+    auto* l = lamp->AddComponent<Light>();
+    l->type = LightType::Spot;
+    l->range = 14;
+    l->spotAngle = 55;
+    l->innerSpotAngle = 25;
+    l->intensity = 2.5f;
+    l->shadows = LightShadows::Soft;
+    lamp->AddComponent<VolumetricLightBeam>();
+    for (Vector3 p : {Vector3{-3, 2.5f, 9}, Vector3{3, 2.5f, 3}}) {
+        auto* pl = s.CreateGameObject("Lamp")->AddComponent<Light>();
+        pl->transform()->SetPosition(p);
+        pl->range = 6;
+        pl->intensity = 0.6f;
+        pl->color = {1, 0.7f, 0.4f, 1};
+    }
+
+    GameObject* canvas = s.CreateGameObject("Canvas");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>();
+    for (int i = 0; i < 5; ++i) {
+        GameObject* slot = s.CreateGameObject("InvImage", canvas->transform());
+        auto* rt = slot->AddComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = {0.3f + i * 0.1f, 0.1f};
+        rt->sizeDelta = {120, 120};
+        slot->AddComponent<Image>()->color = {1, 1, 1, 0.3f};
+    }
+    GameObject* hint = s.CreateGameObject("Hint", canvas->transform());
+    auto* rt = hint->AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = {0.5f, 0.25f};
+    rt->sizeDelta = {900, 80};
+    hint->AddComponent<Text>()->text = "Search (Locked)";
+}
+
+World& Get(bool level) {
+    static World worlds[2];
+    World& w = worlds[level ? 1 : 0];
+    if (w.engine) return w;
+    if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    for (World& other : worlds)
+        other.engine.reset();  // one engine at a time
+    Display::Close();
+    if (!Display::Open("bench", 1280, 720, true)) return w;
+    EngineOptions o;
+    o.dataDir = (std::filesystem::temp_directory_path() / "nyx-bench-render").string();
+    w.engine = std::make_unique<Engine>(o, std::make_unique<VirtualClock>(0));
+    w.renderer = w.engine->module<Renderer>();
+    if (level) {
+        std::string err;
+        if (!w.engine->scenes().LoadNow("Level1", err)) return w;
+        w.engine->RunFrames(40);  // the level's start-up sequence
+    } else {
+        BuildHouse(w.engine->scenes().active());
+    }
+    w.ok = w.renderer && w.renderer->ready();
+    return w;
+}
+
+void Measure(benchmark::State& state, bool level) {
+    World& w = Get(level);
+    if (!w.ok) {
+        state.SkipWithError(level ? "Level1 cannot be loaded here" : "no OpenGL context");
+        return;
+    }
+    for (int i = 0; i < 5; ++i)
+        w.renderer->DrawFrame();  // batches built, caches warm
+    glFinish();
+    if (const char* pic = std::getenv("NYX_BENCH_PICTURE")) {  // to look at what is measured
+        std::string err;
+        w.renderer->Screenshot(pic, err);
+    }
+    for (auto _ : state) {
+        w.renderer->DrawFrame();
+        glFinish();
+    }
+    const auto& s = w.renderer->stats();
+    state.counters["draw_calls"] = s.drawCalls;
+    state.counters["batched_runs"] = s.batchRuns;
+    state.counters["triangles"] = s.triangles;
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_RenderHouse1280x720(benchmark::State& state) {
+    Measure(state, false);
+}
+void BM_RenderLevel1_1280x720(benchmark::State& state) {
+    if (!std::filesystem::exists(std::string(NYX_SOURCE_DIR) + "/assets/scenes/Level1.gltf")) {
+        state.SkipWithError("assets/scenes/Level1.gltf is not there yet");
+        return;
+    }
+    Measure(state, true);
+}
+
+}  // namespace
+
+BENCHMARK(BM_RenderHouse1280x720)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_RenderLevel1_1280x720)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);

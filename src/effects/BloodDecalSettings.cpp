@@ -1,0 +1,5 @@
+#include "effects/BloodDecalSettings.h"
+
+namespace nyx {
+NYX_REGISTER_COMPONENT(BloodDecalSettings);
+}

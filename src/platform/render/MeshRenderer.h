@@ -1,0 +1,38 @@
+#pragma once
+// Draws a mesh on its object with one material per sub-mesh. `enabled` switches the drawing (the
+// floor culling switches whole floors this way). Renderers that do not move are batched together.
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+
+namespace nyx {
+
+class MeshRenderer : public Component {
+    NYX_COMPONENT(MeshRenderer)
+public:
+    AssetRef<Mesh> mesh;
+    std::vector<AssetRef<Material>> materials;
+    bool castShadows = true;
+    bool receiveShadows = true;
+    template <class V>
+    void fields(V& v) {
+        v("mesh", mesh);
+        v("materials", materials);
+        v("castShadows", castShadows);
+        v("receiveShadows", receiveShadows);
+    }
+    /// The first material, shared with every renderer that uses it.
+    Material* sharedMaterial() const { return materials.empty() ? nullptr : materials.front().get(); }
+    /// The first material as this renderer's own copy (made on first use), so changing it changes
+    /// only this renderer.
+    Material* material();
+    /// The mesh's bounds in world space.
+    Bounds worldBounds() const;
+
+private:
+    bool ownsMaterial_ = false;
+};
+
+}  // namespace nyx
