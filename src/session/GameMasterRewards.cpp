@@ -8,6 +8,9 @@ namespace nyx {
 void GameMaster::AddReward() {
     NotBuiltYet("GameMaster.AddReward");
 }
+void GameMaster::castSkill(const SkillSaveData&) {
+    NotBuiltYet("GameMaster.castSkill");
+}
 void GameMaster::UpdateSens() {
     NotBuiltYet("GameMaster.UpdateSens");
 }
