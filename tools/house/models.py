@@ -155,7 +155,7 @@ class Level:
         player.add(source("FootStepSound", "sounds/footstep", volume=0.5, tag="FootStepSound"))
 
         camera = Node("Main Camera", pos=(x, body_y + 1.05, z), euler=(0, yaw, 0), tag="MainCamera", components=[
-            comp("Camera", fieldOfView=65.0, nearClipPlane=0.3, farClipPlane=60.0),
+            comp("Camera", fieldOfView=65.0, nearClipPlane=0.3, farClipPlane=60.0, backgroundColor=[0.0, 0.0, 0.0, 1.0]),
             comp("AudioListener"),
             comp("DepthTextureEnabler"),
             comp("Brightness", brightness=1.0),
@@ -169,9 +169,9 @@ class Level:
         box(torch, SKIN, (0.0, -0.03, -0.06), (0.07, 0.06, 0.12))
         flashlight = hand.add(Node("Flashlight", mesh=torch))
         beam = flashlight.add(Node("PlayerLight", pos=(0, 0, 0.15), tag="PlayerLight", components=[
-            comp("Light", lightType="Spot", range=18.0, spotAngle=48.0, intensity=2.2, color=[1.0, 0.92, 0.78, 1.0],
-                 shadows=True),
-            comp("VolumetricLightBeam", intensity=0.4, fadeEnd=6.0)]))
+            comp("Light", fields={"type": 0}, range=18.0, spotAngle=48.0, intensity=2.2,
+                 color=[1.0, 0.92, 0.78, 1.0], shadows=2),
+            comp("VolumetricLightBeam", intensity=0.4, length=6.0, colorFromLight=True, geometryFromLight=True)]))
         for k, dx in enumerate((-0.05, 0.05)):
             beam.add(Node("FlashlightRay %d" % (k + 1), pos=(dx, 0, 0), tag="flraycast"))
         camera.add(Node("HandTrigger", pos=(0.22, -0.28, 0.62), layer=IGNORE, components=[
@@ -182,7 +182,7 @@ class Level:
                 comp("ParticleSystem", emissionRate=25.0, lifetime=2.5, startSpeed=0.3, startSize=0.04,
                      startColor=color)]))
         camera.add(Node("CamEffect", active=False, components=[
-            comp("PostProcessLayer", vignette=0.45, grain=0.35, chromaticAberration=0.5, saturation=-0.6)]))
+            comp("PostProcessLayer", vignette=0.45, grain=0.35, chromaticAberration=0.5, desaturation=0.6)]))
         blood = Mesh("Blood")
         box(blood, Material("blood", (1, 1, 1, 0.95), "textures/blood"), (0, 0, 0), (0.9, 0.55, 0.001),
             faces={"-z"})
@@ -235,7 +235,7 @@ class Level:
             comp("CapsuleCollider", height=2.0, radius=0.32, center=[0, 1.0, 0]),
             comp("NavMeshAgent", speed=2.0, angularSpeed=220.0, acceleration=8.0, stoppingDistance=0.4, radius=0.32,
                  height=2.0),
-            comp("PerceptionAgent", walkSpeed=2.0, runSpeed=4.2, patrolWait=1.0),
+            comp("PerceptionAgent", walkSpeed=2.0, runSpeed=4.2),
             comp("PerceptionVision", visionAngle=145.0, visionRange=15.0, nearRange=15.0, heightAbove=0.5,
                  heightBelow=2.5, eyeHeight=1.8),
             comp("Evil", enemyHitClip="sounds/slash", gm=GM, finalScream="/Evil/Scream")])
@@ -378,7 +378,7 @@ class Level:
         pick = Mesh("Pick")
         box(pick, F.M["metal"], (0, 0, -0.06), (0.004, 0.002, 0.12))
         box(pick, F.M["wood_dark"], (0, 0, -0.15), (0.012, 0.008, 0.06))
-        pick_pivot.add(Node("Pick", mesh=pick, components=[comp("Animator", states=["Idle", "Damage"])]))
+        pick_pivot.add(Node("Pick", mesh=pick, components=[comp("Animator")]))
         events = {k: [{"target": GM, "method": v}] for k, v in (("onUnlock", "Unlocked"), ("onCancel", "UnlockCanceled"),
                                                                  ("onTryFail", "LockPickBroken"),
                                                                  ("onPickDamage", "dmgLockpick"))}
@@ -386,7 +386,7 @@ class Level:
             comp("BrasswickLockpickable", master=master, difficulty=0.7, featheringRange=0.1, resetPositionOnInit=False,
                  rodSpeed=1.0, lockpickHealth=1.0, lockpickDamagePerTry=0.1, **events)]))
         root.add(Node("Lock Light", pos=(0.1, 0.15, 0.2), components=[
-            comp("Light", lightType="Point", range=1.5, intensity=1.2, color=[1.0, 0.85, 0.7, 1.0])]))
+            comp("Light", fields={"type": 2}, range=1.5, intensity=1.2, color=[1.0, 0.85, 0.7, 1.0])]))
         return root
 
     # ---- Camera paths: the two deaths and the ending -----------------------------------------------
@@ -510,7 +510,7 @@ class Level:
                  startColor=[*color, 0.8]),
             comp("AudioSource", clip=clip, volume=0.9)])
         n.add(Node("Rune Light", pos=(0, 0.2, 0), components=[
-            comp("Light", lightType="Point", range=3.0, intensity=1.5, color=[*color, 1.0], enabled=False),
+            comp("Light", fields={"type": 2}, range=3.0, intensity=1.5, color=[*color, 1.0], enabled=False),
             comp("RuneringFX_Light", GraphTimeMultiplier=9.5, GraphIntensityMultiplier=1.5, IsLoop=False,
                  enabled=False)]))
         circle = Mesh(name + " Circle")

@@ -1,28 +1,61 @@
-// The points where scene-file data becomes the components and assets of other engine modules.
-// Until a renderer and a clip player exist, meshes and clips are kept as they were read.
+// Scene-file meshes become mesh renderers, clips go to the asset cache. (Mesh colliders are in
+// HandOverPhysics.cpp: the physics and render headers each define a Bounds.)
+#include <map>
+
 #include "platform/core/GameObject.h"
-#include "platform/physics/MeshCollider.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/scene/SceneAssets.h"
 
 namespace nyx {
 
-void HandOverMesh(GameObject& go, std::shared_ptr<const SceneMesh> mesh) {
-    go.AddComponent<SceneMeshHolder>()->mesh = std::move(mesh);
+namespace {
+
+/// One engine material per scene material, shared by every renderer of the file that uses it.
+std::shared_ptr<Material> MaterialFor(const std::shared_ptr<const SceneMaterial>& m) {
+    static std::map<std::weak_ptr<const SceneMaterial>, std::shared_ptr<Material>, std::owner_less<>> made;
+    for (auto it = made.begin(); it != made.end();)
+        it = it->first.expired() ? made.erase(it) : std::next(it);
+    if (!m) return nullptr;
+    if (auto it = made.find(m); it != made.end()) return it->second;
+    auto out = std::make_shared<Material>();
+    out->name = m->name;
+    out->color = m->baseColor;
+    out->emission = m->emissive;
+    out->smoothness = 1.0f - m->roughness;
+    if (m->baseColor.a < 1) out->blend = Material::Blend::Transparent;
+    if (!m->baseColorTexture.empty())
+        if (auto t = Assets::Load<Texture>(m->baseColorTexture)) out->mainTexture = AssetRef<Texture>(t);
+    made[m] = out;
+    return out;
 }
 
-bool HandOverMeshCollider(Component& collider, std::shared_ptr<const SceneMesh> mesh) {
-    auto* mc = dynamic_cast<MeshCollider*>(&collider);
-    if (!mc || !mesh) return false;
-    std::vector<Vector3> vertices;
-    std::vector<int> indices;
+}  // namespace
+
+void HandOverMesh(GameObject& go, std::shared_ptr<const SceneMesh> mesh) {
+    auto out = std::make_shared<Mesh>();
+    out->name = mesh->name;
+    auto* renderer = go.AddComponent<MeshRenderer>();
+    bool uvs = true;
+    for (const auto& p : mesh->primitives)
+        uvs = uvs && p.uvs.size() == p.positions.size();
+    bool normals = true;
+    for (const auto& p : mesh->primitives)
+        normals = normals && p.normals.size() == p.positions.size();
     for (const auto& p : mesh->primitives) {
-        int base = static_cast<int>(vertices.size());
-        vertices.insert(vertices.end(), p.positions.begin(), p.positions.end());
+        auto base = static_cast<std::uint32_t>(out->positions.size());
+        Mesh::SubMesh sub;
+        sub.indexStart = static_cast<std::uint32_t>(out->indices.size());
+        sub.indexCount = static_cast<std::uint32_t>(p.indices.size());
+        out->positions.insert(out->positions.end(), p.positions.begin(), p.positions.end());
+        if (normals) out->normals.insert(out->normals.end(), p.normals.begin(), p.normals.end());
+        if (uvs) out->uvs.insert(out->uvs.end(), p.uvs.begin(), p.uvs.end());
         for (auto i : p.indices)
-            indices.push_back(base + static_cast<int>(i));
+            out->indices.push_back(base + i);
+        out->subMeshes.push_back(sub);
+        renderer->materials.push_back(AssetRef<Material>(MaterialFor(p.material)));
     }
-    mc->SetTriangles(std::move(vertices), std::move(indices));
-    return true;
+    if (!normals) out->RecalculateNormals();
+    renderer->mesh = AssetRef<Mesh>(out);
 }
 
 void HandOverClip(std::shared_ptr<const SceneClip> clip) {

@@ -55,13 +55,6 @@ struct SceneClip {
     std::vector<Channel> channels;
 };
 
-/// Holds the mesh of a node until a renderer takes it over (see HandOverMesh).
-class SceneMeshHolder : public Component {
-    NYX_COMPONENT(SceneMeshHolder)
-public:
-    std::shared_ptr<const SceneMesh> mesh;
-};
-
 /// A clip read from a scene file, kept in the asset cache under kind "SceneClip" and its name.
 class SceneClipAsset final : public Asset {
 public:
@@ -72,7 +65,7 @@ public:
 // ---- Hand-over points (HandOver.cpp) ------------------------------------------------------------
 // Each is the single place where scene data becomes a module's own component or asset.
 
-/// A node with a glTF mesh: gives `go` what draws it.
+/// A node with a glTF mesh: gives `go` a MeshRenderer with the mesh and its materials.
 void HandOverMesh(GameObject& go, std::shared_ptr<const SceneMesh> mesh);
 /// A node whose extras ask for {"type": "MeshCollider"} and carries a glTF mesh: gives the
 /// created collider `collider` that mesh. Returns false when the collider cannot take it.

@@ -12,9 +12,10 @@
 #include "platform/core/Log.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneEvent.h"
-#include "platform/physics/MeshCollider.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/scene/SceneAssets.h"
 #include "platform/scene/SceneFile.h"
+#include "platform/scene/TriangleFile.h"
 
 namespace nyx {
 namespace {
@@ -298,67 +299,25 @@ TEST_F(SceneFiles, BrokenSceneIsNotStartedAndThePreviousOneStays) {
     Frames(2);
 }
 
-/// A buffer with one triangle (positions, normals, uvs, indices) in the file's right-handed frame.
-std::string WriteTriangle(const std::string& dir, size_t cutBytes = 0) {
-    std::vector<float> pos{0, 0, 0, 1, 0, 0, 0, 1, 1}, nrm{0, 0, 1, 0, 0, 1, 0, 0, 1}, uv{0, 0, 1, 0, 0, 1};
-    std::vector<std::uint16_t> idx{0, 1, 2};
-    std::string bin;
-    auto put = [&](const void* p, size_t n) { bin.append(static_cast<const char*>(p), n); };
-    put(pos.data(), 36);
-    put(nrm.data(), 36);
-    put(uv.data(), 24);
-    put(idx.data(), 6);
-    bin.resize(bin.size() - cutBytes);
-    std::ofstream(dir + "/tri.bin", std::ios::binary) << bin;
-    json tri{{"name", "Tri"}, {"mesh", 0}, {"extras", {{"components", {{{"type", "MeshCollider"}}}}}}};
-    json d = Doc({tri}, {0});
-    d["buffers"] = {{{"uri", "tri.bin"}, {"byteLength", 102}}};
-    d["bufferViews"] = {{{"buffer", 0}, {"byteOffset", 0}, {"byteLength", 96}},
-                        {{"buffer", 0}, {"byteOffset", 96}, {"byteLength", 6}}};
-    d["accessors"] = {
-        {{"bufferView", 0}, {"byteOffset", 0}, {"componentType", 5126}, {"count", 3}, {"type", "VEC3"}},
-        {{"bufferView", 0}, {"byteOffset", 36}, {"componentType", 5126}, {"count", 3}, {"type", "VEC3"}},
-        {{"bufferView", 0}, {"byteOffset", 72}, {"componentType", 5126}, {"count", 3}, {"type", "VEC2"}},
-        {{"bufferView", 1}, {"componentType", 5123}, {"count", 3}, {"type", "SCALAR"}}};
-    d["materials"] = {{{"name", "Oak"},
-                       {"pbrMetallicRoughness",
-                        {{"baseColorFactor", {0.5, 0.4, 0.3, 1}}, {"baseColorTexture", {{"index", 0}}}}}}};
-    d["textures"] = {{{"source", 0}}};
-    d["images"] = {{{"uri", "../textures/wood.png"}}};
-    json prim{
-        {"attributes", {{"POSITION", 0}, {"NORMAL", 1}, {"TEXCOORD_0", 2}}}, {"indices", 3}, {"material", 0}};
-    d["meshes"] = json::array({json{{"name", "Tri"}, {"primitives", json::array({prim})}}});
-    json sampler{{"input", 4}, {"output", 5}, {"interpolation", "LINEAR"}};
-    json channel{{"sampler", 0}, {"target", {{"node", 0}, {"path", "translation"}}}};
-    d["animations"] = json::array({json{{"name", "clips/test_nod"},
-                                        {"samplers", json::array({sampler})},
-                                        {"channels", json::array({channel})}}});
-    // Keys reuse the data: two times (0 and 1 from the uvs) and the first two positions.
-    d["accessors"].push_back(
-        {{"bufferView", 0}, {"byteOffset", 76}, {"componentType", 5126}, {"count", 2}, {"type", "SCALAR"}});
-    d["accessors"].push_back(
-        {{"bufferView", 0}, {"byteOffset", 0}, {"componentType", 5126}, {"count", 2}, {"type", "VEC3"}});
-    std::string path = dir + "/tri.gltf";
-    std::ofstream(path) << d.dump();
-    return path;
-}
-
 TEST_F(SceneFiles, MeshesMaterialsAndClipsComeInMirroredAndWoundTheEnginesWay) {
     std::string error;
-    ASSERT_TRUE(Load(WriteTriangle(dataDir()), error)) << error;
-    auto* holder = Get("/Tri")->GetComponent<SceneMeshHolder>();
-    ASSERT_TRUE(holder && holder->mesh);
-    ASSERT_EQ(holder->mesh->primitives.size(), 1u);
-    const auto& p = holder->mesh->primitives[0];
+    ASSERT_TRUE(Load(test::WriteTriangle(dataDir()), error)) << error;
+    auto* renderer = Get("/Tri")->GetComponent<MeshRenderer>();
+    ASSERT_TRUE(renderer && renderer->mesh);
+    ASSERT_EQ(renderer->mesh->subMeshCount(), 1);
+    const Mesh& p = *renderer->mesh.get();
     EXPECT_EQ(p.positions[2], (Vector3{0, 1, -1}));
     EXPECT_EQ(p.normals[0], (Vector3{0, 0, -1}));
     EXPECT_EQ(p.indices, (std::vector<std::uint32_t>{0, 2, 1}));
     // Front faces: cross(b - a, c - a) points along the normal in engine coordinates.
     Vector3 a = p.positions[p.indices[0]], b = p.positions[p.indices[1]], c = p.positions[p.indices[2]];
     EXPECT_GT(Vector3::Dot(Vector3::Cross(b - a, c - a), p.normals[0]), 0);
-    ASSERT_TRUE(p.material);
-    EXPECT_EQ(p.material->baseColor, (Color{0.5f, 0.4f, 0.3f, 1}));
-    EXPECT_EQ(p.material->baseColorTexture, "textures/wood");
+    ASSERT_EQ(renderer->materials.size(), 1u);
+    ASSERT_TRUE(renderer->materials[0]);
+    EXPECT_EQ(renderer->materials[0]->color, (Color{0.5f, 0.4f, 0.3f, 1}));
+    // The file's "../textures/wood.png" is the shipped texture asset "textures/wood".
+    ASSERT_TRUE(renderer->materials[0]->mainTexture);
+    EXPECT_EQ(renderer->materials[0]->mainTexture->name, "textures/wood");
 
     auto clip = Assets::Load<SceneClipAsset>("clips/test_nod");
     ASSERT_TRUE(clip && clip->clip);
@@ -366,18 +325,11 @@ TEST_F(SceneFiles, MeshesMaterialsAndClipsComeInMirroredAndWoundTheEnginesWay) {
     EXPECT_EQ(clip->clip->channels[0].target.get(), Get("/Tri"));
     EXPECT_EQ(clip->clip->channels[0].vectors[1], (Vector3{1, 0, 0}));
     EXPECT_FLOAT_EQ(clip->clip->length, 1);
-
-    // The node asked for a collider made of its mesh.
-    auto* mc = Get("/Tri")->GetComponent<MeshCollider>();
-    ASSERT_NE(mc, nullptr);
-    ASSERT_TRUE(mc->sharedMesh);
-    EXPECT_EQ(mc->sharedMesh->vertices.size(), 3u);
-    EXPECT_EQ(mc->sharedMesh->indices, (std::vector<int>{0, 2, 1}));
 }
 
 TEST_F(SceneFiles, TruncatedBufferIsRefused) {
     std::string error;
-    EXPECT_FALSE(Load(WriteTriangle(dataDir(), 8), error));
+    EXPECT_FALSE(Load(test::WriteTriangle(dataDir(), 8), error));
     EXPECT_NE(error.find("tri.gltf"), std::string::npos) << error;
 }
 
