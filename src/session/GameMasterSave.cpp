@@ -146,7 +146,8 @@ bool GameMaster::LoadData() {
 
     // Values no session writes are mended here rather than handed on.
     if (data.currentLevel != 1 && data.currentLevel != 2) {
-        Log::Warning("continue: the saved floor " + std::to_string(data.currentLevel) + " does not exist; floor 1");
+        Log::Warning("continue: the saved floor " + std::to_string(data.currentLevel) +
+                     " does not exist; floor 1");
         data.currentLevel = 1;
     }
     if (data.enemyStartPoint < 0 || data.enemyStartPoint > kLastPatrolPoint) {
