@@ -13,6 +13,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
 #include "platform/storage/Prefs.h"
+#include "platform/ui/Slider.h"
 #include "player/JoystickMovement.h"
 #include "player/Player.h"
 #include "player/TouchMovement.h"
@@ -221,6 +222,10 @@ void GameMaster::OnLowMemory() {
 bool GameMaster::CallMethod(std::string_view name) {
     if (name == "LoadData") {  // its result only matters to the level start
         LoadData();
+        return true;
+    }
+    if (name == "UpdateLight") {  // takes the slider that raised the call
+        UpdateLight(Slider::Raising());
         return true;
     }
     struct Op {

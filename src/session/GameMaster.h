@@ -23,6 +23,7 @@
 
 namespace nyx {
 
+// Declared here too: the game classes' headers include this one back.
 class AdManager;
 class BrasswickLockpickMaster;
 class BrasswickLockpickable;
@@ -33,6 +34,7 @@ class JoystickMovement;
 class Player;
 class SkillButton;
 class SkillPlayer;
+class Slider;
 class TouchMovement;
 struct SaveData;
 struct SkillSaveData;
@@ -275,6 +277,8 @@ public:
     /// Brings back a spell that was in effect when the game was saved.
     void castSkill(const SkillSaveData& data);
     // Settings.
+    /// Sets the scene's ambient light from the light slider's value (0 to 1).
+    void UpdateLight(Slider* slider);
     void UpdateSens();
     void changeQuality();
 

@@ -182,7 +182,7 @@ TEST_F(BrokenHouse, CheckerFindsWhatTheGameWouldTripOver) {
          "cannot walk from \"PatrolPoint 26\" to \"PatrolPoint 27\""},
         {"a reference to a node that is gone",
          [](json& d) { (*Entry(*NodeNamed(d, "Evil"), "Evil"))["finalScream"] = "/Evil/Howl"; },
-         "names no node: \"/Evil/Howl\""},
+         "\"/Evil/Howl\""},  // the loader reports it once the field is the monster's own
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

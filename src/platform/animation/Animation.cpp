@@ -11,6 +11,15 @@ NYX_REGISTER_COMPONENT(Animation);
 void Animation::Awake() {
     for (size_t i = 0; i < states_.size() && i < speeds.size(); ++i)
         states_[i].speed = speeds[i];
+    WrapMode m;
+    if (!ParseWrapMode(wrapMode, m) || m == WrapMode::Default)
+        Log::Warning("Animation on " + gameObject()->name + ": wrapMode \"" + wrapMode +
+                     "\" is not Once, Loop, PingPong or ClampForever; Once is used");
+}
+
+WrapMode Animation::defaultWrap() const {
+    WrapMode m;
+    return ParseWrapMode(wrapMode, m) && m != WrapMode::Default ? m : WrapMode::Once;
 }
 
 void Animation::Start() {
@@ -95,9 +104,10 @@ void Animation::LateUpdate() {
             continue;
         }
         const AnimationClip& c = *s.clip.get();
+        WrapMode mode = c.EffectiveWrap(defaultWrap());
         s.time += Time::deltaTime() * s.speed;
-        bool ended = c.wrapMode == WrapMode::Once && (s.time >= c.length || s.time < 0);
-        c.Apply(*transform(), c.WrapTime(s.time));
+        bool ended = mode == WrapMode::Once && (s.time >= c.length || s.time < 0);
+        c.Apply(*transform(), c.WrapTime(s.time, mode));
         if (ended) {
             s.playing = false;
             s.time = 0;

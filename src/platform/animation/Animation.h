@@ -26,7 +26,9 @@ class Animation : public Component {
 public:
     AssetRef<AnimationClip> clip;   // the current clip
     bool playAutomatically = true;  // play `clip` when the component is first switched on
-    std::vector<float> speeds;      // scene-set playback speeds of the entries, in entry order (1 if missing)
+    std::string wrapMode =
+        "Once";                 // for clips that leave it to the player: Once, Loop, PingPong, ClampForever
+    std::vector<float> speeds;  // scene-set playback speeds of the entries, in entry order (1 if missing)
 
     template <class V>
     void fields(V& v) {
@@ -36,6 +38,7 @@ public:
                                   [this](size_t i) -> AssetRefBase& { return states_[i].clip; }});
         v("speeds", speeds);
         v("playAutomatically", playAutomatically);
+        v("wrapMode", wrapMode);
     }
 
     /// The clip entries in their configured order.
@@ -63,6 +66,9 @@ public:
     void Awake() override;
     void Start() override;
     void LateUpdate() override;
+
+    /// The component's wrap mode (`wrapMode` by name; Once when the name is not one).
+    WrapMode defaultWrap() const;
 
 private:
     AnimationState* StateOf(const AnimationClip* c);

@@ -57,15 +57,6 @@ void Locate(const std::vector<float>& times, float t, size_t& i, float& f) {
     f = span > 0 ? (t - times[i]) / span : 1.0f;
 }
 
-bool ParseWrap(const std::string& s, WrapMode& m) {
-    for (WrapMode w : {WrapMode::Once, WrapMode::Loop, WrapMode::PingPong, WrapMode::ClampForever})
-        if (s == WrapModeName(w)) {
-            m = w;
-            return true;
-        }
-    return false;
-}
-
 bool ParseProperty(const std::string& s, TransformCurve::Property& p) {
     if (s == "position")
         p = TransformCurve::Property::Position;
@@ -82,14 +73,29 @@ TransformCurve& CurveFor(std::vector<TransformCurve>& curves, const std::string&
                          TransformCurve::Property property) {
     for (auto& c : curves)
         if (c.path == path && c.property == property) return c;
-    curves.push_back(TransformCurve{path, property, {}, {}, {}});
+    TransformCurve c;
+    c.path = path;
+    c.property = property;
+    curves.push_back(std::move(c));
     return curves.back();
 }
 
 }  // namespace
 
+bool ParseWrapMode(const std::string& s, WrapMode& m) {
+    for (WrapMode w :
+         {WrapMode::Default, WrapMode::Once, WrapMode::Loop, WrapMode::PingPong, WrapMode::ClampForever})
+        if (s == WrapModeName(w)) {
+            m = w;
+            return true;
+        }
+    return false;
+}
+
 const char* WrapModeName(WrapMode m) {
     switch (m) {
+        case WrapMode::Default:
+            return "Default";
         case WrapMode::Once:
             return "Once";
         case WrapMode::Loop:
@@ -108,6 +114,7 @@ Vector3 TransformCurve::SampleVector(float t) const {
     float f;
     Locate(times, t, i, f);
     if (values.size() < 2) return values.front();
+    if (step) return f >= 1 ? values[i + 1] : values[i];
     return values[i] + (values[i + 1] - values[i]) * f;
 }
 
@@ -117,6 +124,7 @@ Quaternion TransformCurve::SampleRotation(float t) const {
     float f;
     Locate(times, t, i, f);
     if (rotations.size() < 2) return rotations.front();
+    if (step) return f >= 1 ? rotations[i + 1] : rotations[i];
     return Quaternion::Slerp(rotations[i], rotations[i + 1], f);
 }
 
@@ -148,8 +156,8 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const std::string& name, 
     auto clip = Make(name, 0);
     if (j.contains("wrapMode")) {
         const auto& w = j["wrapMode"];
-        if (!w.is_string() || !ParseWrap(w.get<std::string>(), clip->wrapMode))
-            return fail("\"wrapMode\" must be one of Once, Loop, PingPong, ClampForever");
+        if (!w.is_string() || !ParseWrapMode(w.get<std::string>(), clip->wrapMode))
+            return fail("\"wrapMode\" must be one of Default, Once, Loop, PingPong, ClampForever");
     }
     if (j.contains("curves")) {
         const auto& curves = j["curves"];
@@ -210,9 +218,9 @@ void AnimationClip::AddRotationKey(const std::string& path, float time, Quaterni
     length = std::max(length, time);
 }
 
-float AnimationClip::WrapTime(float t) const {
+float AnimationClip::WrapTime(float t, WrapMode mode) const {
     if (length <= 0) return 0;
-    switch (wrapMode) {
+    switch (mode) {
         case WrapMode::Loop: {
             float r = std::fmod(t, length);
             return r < 0 ? r + length : r;
@@ -222,6 +230,7 @@ float AnimationClip::WrapTime(float t) const {
             if (r < 0) r += 2 * length;
             return r <= length ? r : 2 * length - r;
         }
+        case WrapMode::Default:
         case WrapMode::Once:
         case WrapMode::ClampForever:
             return std::clamp(t, 0.0f, length);
@@ -231,7 +240,11 @@ float AnimationClip::WrapTime(float t) const {
 
 void AnimationClip::Apply(Transform& root, float t) const {
     for (const TransformCurve& c : curves) {
-        Transform* target = c.path.empty() ? &root : root.Find(c.path);
+        Transform* target;
+        if (c.bound)
+            target = c.target ? c.target->transform() : nullptr;
+        else
+            target = c.path.empty() ? &root : root.Find(c.path);
         if (!target) continue;
         switch (c.property) {
             case TransformCurve::Property::Position:

@@ -90,9 +90,10 @@ void Animator::LateUpdate() {
     const AnimatorStateDef* s = Current();
     if (!s || !s->clip) return;
     const AnimationClip& c = *s->clip.get();
+    WrapMode mode = c.EffectiveWrap(WrapMode::Once);
     time_ += Time::deltaTime() * s->speed * speed;
-    c.Apply(*transform(), c.WrapTime(time_));
-    bool ended = (c.wrapMode == WrapMode::Once || c.wrapMode == WrapMode::ClampForever) && time_ >= c.length;
+    c.Apply(*transform(), c.WrapTime(time_, mode));
+    bool ended = (mode == WrapMode::Once || mode == WrapMode::ClampForever) && time_ >= c.length;
     if (ended && !s->next.empty())
         if (const AnimatorStateDef* n = bound_->FindState(s->next)) Enter(*n);
 }

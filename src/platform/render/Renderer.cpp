@@ -187,6 +187,7 @@ struct Renderer::Gl {
 // ---- Module ---------------------------------------------------------------------------------
 
 Renderer::Renderer(Engine& engine) : headless_(engine.headless()) {
+    RenderSettings::Reset();
     if (!g_listenerRegistered) {
         g_listenerRegistered = true;
         Display::AddContextListener([](bool opened) {
@@ -216,6 +217,9 @@ void Renderer::OnSceneLoaded(Scene&) {
     batchesDirty_ = true;
 }
 void Renderer::OnSceneUnloading(Scene&) {
+    // The next scene starts with the default lighting and no blood; its content sets its own.
+    RenderSettings::Reset();
+    BloodOverlay::SetAmount(0);
     ReleaseBatches();
     still_.clear();
     batchesDirty_ = true;
@@ -370,6 +374,10 @@ bool Renderer::EnsureContext(std::string& error) {
 
 void Renderer::Render() {
     if (headless_ || !ready()) return;
+    if (Screen::sleepTimeout == SleepTimeout::NeverSleep && !screenSaverOff_) {
+        SDL_DisableScreenSaver();
+        screenSaverOff_ = true;
+    }
     if (Input::GetKeyDown("f3")) showFps = !showFps;
     float dt = Time::unscaledDeltaTime();
     if (dt > 0) fps_ = fps_ <= 0 ? 1.0f / dt : fps_ + (1.0f / dt - fps_) * std::min(1.0f, dt * 2);

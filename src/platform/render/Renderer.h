@@ -122,7 +122,7 @@ private:
     float fps_ = 0;
     std::uint64_t frame_ = 0;
     RenderTexture* written_ = nullptr;  // the last target a Blit drew into
-    bool blitToScreen_ = false;
+    bool screenSaverOff_ = false;
 };
 
 }  // namespace nyx

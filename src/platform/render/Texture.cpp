@@ -1,6 +1,7 @@
 #include "platform/render/Texture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 
@@ -36,6 +37,42 @@ const bool kLoaderRegistered = [] {
             }
             return Texture::LoadImageFile(Assets::Root() + "/" + name + ".png", error);
         });
+    return true;
+}();
+/// "Builtin/Vignette": transparent in the middle, dark red toward the edges (the dread overlay).
+std::shared_ptr<Texture> MakeVignette() {
+    constexpr int kSize = 256;
+    auto t = Texture::Solid("Builtin/Vignette", kSize, kSize, Color::clear());
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            float dx = (static_cast<float>(x) + 0.5f) / kSize * 2 - 1,
+                  dy = (static_cast<float>(y) + 0.5f) / kSize * 2 - 1;
+            float r = std::sqrt(dx * dx + dy * dy) / std::sqrt(2.0f);
+            float a = std::clamp((r - 0.35f) / 0.65f, 0.0f, 1.0f);
+            t->SetPixel(x, y, {0.25f, 0.0f, 0.02f, a * a * (3 - 2 * a)});
+        }
+    t->repeat = false;
+    return t;
+}
+
+/// "Builtin/Circle": a white disc with a soft rim (joystick area and handle).
+std::shared_ptr<Texture> MakeCircle() {
+    constexpr int kSize = 128;
+    auto t = Texture::Solid("Builtin/Circle", kSize, kSize, Color::clear());
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            float dx = (static_cast<float>(x) + 0.5f) / kSize * 2 - 1,
+                  dy = (static_cast<float>(y) + 0.5f) / kSize * 2 - 1;
+            float r = std::sqrt(dx * dx + dy * dy);
+            t->SetPixel(x, y, {1, 1, 1, std::clamp((1 - r) * kSize * 0.25f, 0.0f, 1.0f)});
+        }
+    t->repeat = false;
+    return t;
+}
+
+const bool kBuiltinsRegistered = [] {
+    Texture::RegisterBuiltin("Builtin/Vignette", &MakeVignette);
+    Texture::RegisterBuiltin("Builtin/Circle", &MakeCircle);
     return true;
 }();
 }  // namespace

@@ -35,8 +35,8 @@ public:
     /// Reads a PNG (or JPEG, TGA, BMP) file; null with `error` set when it cannot.
     static std::shared_ptr<Texture> LoadImageFile(const std::string& path, std::string& error);
 
-    /// Textures the engine makes itself, found by name before any file ("GlitchNoiseTex",
-    /// "Builtin/Vignette", ...).
+    /// Textures the engine makes itself, found by name before any file: "GlitchNoiseTex",
+    /// "Builtin/Vignette" (clear middle, dark red edges) and "Builtin/Circle" (a soft white disc).
     using Generator = std::shared_ptr<Texture> (*)();
     static void RegisterBuiltin(const std::string& name, Generator g);
 

@@ -2,6 +2,7 @@
 // HandOverPhysics.cpp: the physics and render headers each define a Bounds.)
 #include <map>
 
+#include "platform/animation/AnimationClip.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/SceneAssets.h"
@@ -59,6 +60,24 @@ void HandOverMesh(GameObject& go, std::shared_ptr<const SceneMesh> mesh) {
 }
 
 void HandOverClip(std::shared_ptr<const SceneClip> clip) {
+    // The clip players' own clip, its curves bound to the nodes the file animates.
+    auto played = AnimationClip::Make(clip->name, clip->length);
+    for (const auto& ch : clip->channels) {
+        TransformCurve c;
+        c.path = ch.targetPath;
+        c.bound = true;
+        c.target = ch.target;
+        c.property = ch.path == SceneClip::Path::Rotation ? TransformCurve::Property::Rotation
+                     : ch.path == SceneClip::Path::Scale  ? TransformCurve::Property::Scale
+                                                          : TransformCurve::Property::Position;
+        c.step = ch.step;
+        c.times = ch.times;
+        c.values = ch.vectors;
+        c.rotations = ch.rotations;
+        played->curves.push_back(std::move(c));
+    }
+    Assets::Add(AnimationClip::kKind, played);
+
     auto a = std::make_shared<SceneClipAsset>();
     a->name = clip->name;
     a->clip = std::move(clip);

@@ -7,6 +7,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/core/EngineFixture.h"
 #include "platform/core/Log.h"
+#include "platform/scene/SceneAssets.h"
 
 namespace nyx {
 namespace {
@@ -164,6 +165,39 @@ TEST_F(AnimationPlayback, ClipFilesLoadAsAssets) {
     EXPECT_FALSE(broken);
     EXPECT_NE(error.find("animations/broken.json"), std::string::npos) << error;
     EXPECT_FALSE(Assets::Load(AnimationClip::kKind, "../etc/passwd", error));
+}
+
+TEST_F(AnimationPlayback, SceneFileClipsAnimateTheirOwnNodesAndTakeThePlayersWrapMode) {
+    // A clip as the scene loader hands it over: keys bound to a node, stepped.
+    GameObject* lamp = scene().CreateGameObject("Lamp");
+    auto read = std::make_shared<SceneClip>();
+    read->name = "clips/lamp_swing";
+    read->length = 1;
+    SceneClip::Channel ch;
+    ch.target = lamp;
+    ch.targetPath = "/Lamp";
+    ch.step = true;
+    ch.times = {0, 0.5f};
+    ch.vectors = {{0, 0, 0}, {0, 3, 0}};
+    read->channels.push_back(ch);
+    HandOverClip(read);
+    std::string error;
+    auto clip = std::dynamic_pointer_cast<AnimationClip>(
+        Assets::Load(AnimationClip::kKind, "clips/lamp_swing", error));
+    ASSERT_TRUE(clip) << error;
+    EXPECT_EQ(clip->wrapMode, WrapMode::Default);
+
+    anim->wrapMode = "Loop";
+    anim->AddClip(clip);
+    ASSERT_TRUE(anim->Play("clips/lamp_swing"));
+    Frames(27);  // 0.45 s: the step holds the first key
+    EXPECT_EQ(lamp->transform()->localPosition().y, 0);
+    Frames(6);  // 0.55 s
+    EXPECT_EQ(lamp->transform()->localPosition().y, 3);
+    EXPECT_EQ(arm->localPosition(), Vector3{});  // the body playing it is not what moves
+    Frames(30);  // 1.05 s: looped by the component's wrap mode, back on the first key
+    EXPECT_TRUE(anim->IsPlaying());
+    EXPECT_EQ(lamp->transform()->localPosition().y, 0);
 }
 
 class StateAnimator : public test::EngineTest {

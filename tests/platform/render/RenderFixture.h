@@ -12,6 +12,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/VolumetricLightBeam.h"
 
@@ -56,21 +57,27 @@ struct Picture {
 
 class RenderTest : public EngineTest {
 protected:
+    /// OpenGL ES 3 instead of OpenGL 3.3 core.
+    virtual bool gles() const { return false; }
     void SetUp() override {
         EngineTest::SetUp();
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        // NOTE: the window stays open from test to test: closing the last OpenGL context unloads
+        // Mesa's driver, whose few kept allocations the leak checker then reports as ours.
+        if (Display::IsOpen() && Display::isGles() != gles()) Display::Close();
+        if (!Display::IsOpen() && !Display::Open("Nyxmoor tests", 320, 180, true, gles()))
+            GTEST_SKIP() << "no offscreen OpenGL here";
         Screen::SetSize(320, 180);
         Screen::SetResolution(320, 180, true);
-        std::string err;
         renderer_ = engine().module<Renderer>();
         ASSERT_NE(renderer_, nullptr);
+        std::string err;
         if (!renderer_->EnsureContext(err)) GTEST_SKIP() << "no offscreen OpenGL here: " << err;
-        savedAmbient_ = RenderSettings::ambientLight;
     }
     void TearDown() override {
         RenderSettings::Reset();
+        BloodOverlay::SetAmount(0);
         EngineTest::TearDown();  // the renderer frees its GPU objects while the context lives
-        Display::Close();
         Screen::SetSize(1280, 720);
         Screen::SetResolution(1280, 720, true);
     }
@@ -129,7 +136,6 @@ protected:
     Renderer* renderer_ = nullptr;
     GameObject* camera_ = nullptr;
     Light* flashlight_ = nullptr;
-    Color savedAmbient_;
 };
 
 }  // namespace nyx::test

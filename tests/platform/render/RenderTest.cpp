@@ -1,13 +1,57 @@
-// The renderer on Mesa through SDL's offscreen driver: the first frame of a dark room lit by the
-// flashlight, and what the lit picture is made of.
+// The renderer on Mesa through SDL's offscreen driver: a dark room lit by the flashlight, and how
+// what is drawn follows the scene.
 #include <gtest/gtest.h>
 
+#include "platform/core/Log.h"
+#include "platform/render/Outline.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/PostProcessLayer.h"
 #include "platform/render/RenderFixture.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 
 namespace nyx {
 namespace {
 
 using Render = test::RenderTest;
+
+double Corners(const test::Picture& p) {
+    return (p.Mean(0, 0, 0.1, 0.1) + p.Mean(0.9, 0, 1, 0.1) + p.Mean(0, 0.9, 0.1, 1) +
+            p.Mean(0.9, 0.9, 1, 1)) /
+           4;
+}
+
+/// Share of pixels whose colour is close to `c` (0..255 per channel).
+double ShareOf(const test::Picture& p, int r, int g, int b, int tolerance = 40) {
+    long n = 0;
+    for (size_t i = 0; i < p.px.size(); i += 4)
+        if (std::abs(p.px[i] - r) <= tolerance && std::abs(p.px[i + 1] - g) <= tolerance &&
+            std::abs(p.px[i + 2] - b) <= tolerance)
+            ++n;
+    return static_cast<double>(n) / (p.px.size() / 4.0);
+}
+
+/// Mean difference between the largest and the smallest channel.
+double Saturation(const test::Picture& p) {
+    double sum = 0;
+    for (size_t i = 0; i < p.px.size(); i += 4)
+        sum += std::max({p.px[i], p.px[i + 1], p.px[i + 2]}) - std::min({p.px[i], p.px[i + 1], p.px[i + 2]});
+    return sum / (p.px.size() / 4.0);
+}
+
+/// Mean of red minus the mean of green and blue over the picture's border.
+double EdgeRedness(const test::Picture& p) {
+    double sum = 0;
+    long n = 0;
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x) {
+            if (x > p.w / 10 && x < p.w * 9 / 10 && y > p.h / 10 && y < p.h * 9 / 10) continue;
+            const unsigned char* q = &p.px[(static_cast<size_t>(y) * p.w + x) * 4];
+            sum += q[0] - (q[1] + q[2]) / 2.0;
+            ++n;
+        }
+    return sum / n;
+}
 
 TEST_F(Render, TheFlashlightLightsTheRoomItPointsAt) {
     BuildRoom();
@@ -15,12 +59,156 @@ TEST_F(Render, TheFlashlightLightsTheRoomItPointsAt) {
     ASSERT_EQ(p.w, 320);
     SavePicture("room.png");
     double centre = p.Mean(0.4, 0.4, 0.6, 0.6);
-    double corners =
-        (p.Mean(0, 0, 0.1, 0.1) + p.Mean(0.9, 0, 1, 0.1) + p.Mean(0, 0.9, 0.1, 1) + p.Mean(0.9, 0.9, 1, 1)) /
-        4;
     EXPECT_GT(p.Mean(0, 0, 1, 1), 3);  // not black
     EXPECT_GT(p.StdDev(), 5);          // not uniform
-    EXPECT_GT(centre, corners * 2 + 10) << "centre " << centre << " corners " << corners;
+    EXPECT_GT(centre, Corners(p) * 2 + 10) << "centre " << centre << " corners " << Corners(p);
+
+    // Without the flashlight the room is nearly dark; ambient light alone lifts it evenly.
+    flashlight_->SetEnabled(false);
+    test::Picture off = Snap();
+    EXPECT_LT(off.Mean(0.4, 0.4, 0.6, 0.6), centre * 0.3);
+    RenderSettings::ambientLight = {0.5f, 0.5f, 0.5f, 1};
+    EXPECT_GT(Snap().Mean(0, 0, 1, 1), off.Mean(0, 0, 1, 1) + 30);
+}
+
+TEST_F(Render, WhatIsDrawnFollowsTheScene) {
+    BuildRoom();
+    test::Picture base = Snap();
+    struct Case {
+        const char* label;
+        std::function<void()> change, undo;
+    } cases[] = {
+        {"a renderer switched off",
+         [&] { scene().Find("Wardrobe")->GetComponent<MeshRenderer>()->SetEnabled(false); },
+         [&] { scene().Find("Wardrobe")->GetComponent<MeshRenderer>()->SetEnabled(true); }},
+        {"a renderer that moved",
+         [&] {
+             scene().Find("Crate")->transform()->SetPosition({-0.5f, 0.4f, 1});
+         },
+         [&] {
+             scene().Find("Crate")->transform()->SetPosition({1.2f, 0.4f, 1});
+         }},
+        {"dense red fog",
+         [&] {
+             RenderSettings::fog = true;
+             RenderSettings::fogColor = {0.6f, 0, 0, 1};
+             RenderSettings::fogDensity = 0.4f;
+         },
+         [&] { RenderSettings::fog = false; }},
+        {"particles in the dark",
+         [&] {
+             auto* ps = scene().CreateGameObject("Sparks")->AddComponent<ParticleSystem>();
+             ps->transform()->SetPosition({-2, 0.5f, 0});
+             ps->startColor = {1, 0.2f, 0.2f, 1};
+             ps->startSize = 0.08f;
+             ps->Play();
+             for (int i = 0; i < 60; ++i)
+                 ps->Simulate(1.0f / 60);
+         },
+         [&] { Destroy(scene().Find("Sparks")); }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        c.change();
+        Frames(1);
+        EXPECT_GT(Snap().Differs(base), 0.005);
+        c.undo();
+        Frames(1);
+    }
+    // The moved crate is drawn on its own now, the rest stays merged.
+    EXPECT_EQ(renderer_->stats().dynamicRenderers, 1);
+    EXPECT_EQ(renderer_->stats().batchedRenderers, 7);
+}
+
+TEST_F(Render, StaticGeometryIsMergedIntoFewDrawCalls) {
+    BuildRoom();
+    auto shared = std::make_shared<Material>();
+    shared->color = {0.6f, 0.5f, 0.4f, 1};
+    std::vector<MeshRenderer*> books;
+    for (int i = 0; i < 60; ++i) {
+        GameObject* go = Box("Book", {-2.5f + (i % 20) * 0.25f, 0.1f + (i / 20) * 0.25f, 3.5f},
+                             {0.2f, 0.2f, 0.2f}, {1, 1, 1, 1});
+        auto* r = go->GetComponent<MeshRenderer>();
+        r->materials[0] = AssetRef<Material>(shared);
+        books.push_back(r);
+    }
+    renderer_->OnSceneLoaded(scene());  // as after a scene load: the batches are built again
+    Snap();
+    int allOn = renderer_->stats().batchRuns;
+    EXPECT_EQ(renderer_->stats().batchedRenderers, 68);  // the room's 8 boxes and 60 books
+    EXPECT_LE(allOn, 3 * 9);                             // at most one run per material and pass
+    for (size_t i = 0; i < books.size(); i += 2)
+        books[i]->SetEnabled(false);
+    Snap();
+    EXPECT_GT(renderer_->stats().batchRuns, allOn);  // the gaps split the runs, but the books stay merged
+}
+
+TEST_F(Render, ThePictureIsWorkedOnWhileTheMonsterHunts) {
+    BuildRoom();
+    test::Picture plain = Snap();
+    auto* pp = camera_->AddComponent<PostProcessLayer>();
+    pp->grain = 0;
+    test::Picture hunted = Snap();
+    EXPECT_LT(Saturation(hunted), Saturation(plain) * 0.7);
+    pp->SetEnabled(false);
+    EXPECT_LT(Snap().Differs(plain, 2), 0.001);
+
+    BloodOverlay::SetAmount(0.4f);
+    double chased = EdgeRedness(Snap());
+    BloodOverlay::SetAmount(1);
+    double killed = EdgeRedness(Snap());
+    BloodOverlay::SetAmount(0);
+    EXPECT_GT(chased, EdgeRedness(plain) + 5);
+    EXPECT_GT(killed, chased + 5);
+}
+
+TEST_F(Render, OutlinesAndTheInterfaceDrawOverThePicture) {
+    BuildRoom();
+    auto* outline = scene().Find("Crate")->AddComponent<Outline>();
+    outline->outlineColor = {0, 1, 0, 1};
+    outline->outlineWidth = 12;  // two pixels in this small window
+    test::Picture with = Snap();
+    EXPECT_GT(ShareOf(with, 0, 255, 0, 30), 0.001);
+    outline->SetEnabled(false);
+    test::Picture without = Snap();
+    EXPECT_EQ(ShareOf(without, 0, 255, 0, 30), 0);
+
+    GameObject* canvas = scene().CreateGameObject("UICanvas");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>();
+    auto* group = canvas->AddComponent<CanvasGroup>();
+    GameObject* panel = scene().CreateGameObject("Dread", canvas->transform());
+    panel->AddComponent<RectTransform>()->Stretch();
+    panel->AddComponent<Image>()->color = {0, 0, 1, 1};
+    EXPECT_GT(ShareOf(Snap(), 0, 0, 255, 10), 0.99);
+    group->alpha = 0;
+    EXPECT_LT(Snap().Differs(without, 2), 0.001);
+}
+
+TEST_F(Render, ALowerResolutionStillFillsTheWindow) {
+    BuildRoom();
+    Screen::SetResolution(160, 90, true);
+    EXPECT_EQ(Screen::width(), 160);
+    test::Picture p = Snap();
+    EXPECT_EQ(p.w, 320);
+    EXPECT_GT(p.Mean(0.4, 0.4, 0.6, 0.6), Corners(p) * 2 + 10);
+}
+
+class RenderEs : public test::RenderTest {
+    bool gles() const override { return true; }
+};
+
+TEST_F(RenderEs, OpenGlEsDrawsTheLitRoomToo) {
+    ASSERT_TRUE(Display::isGles());
+    Log::ClearHistory();
+    BuildRoom();
+    scene().Find("Crate")->AddComponent<Outline>()->outlineWidth = 12;
+    camera_->AddComponent<PostProcessLayer>();
+    BloodOverlay::SetAmount(0.4f);
+    test::Picture p = Snap();
+    EXPECT_GT(p.Mean(0.4, 0.4, 0.6, 0.6), Corners(p) * 2 + 10);
+    EXPECT_GT(EdgeRedness(p), 5);
+    EXPECT_FALSE(Log::Contains("OpenGL reported error"));
 }
 
 }  // namespace
