@@ -6,6 +6,9 @@ namespace nyx {
 
 class AdManager : public Component {
     NYX_COMPONENT(AdManager)
+public:
+    /// The game shows no interstitial advertisements: deliberately does nothing.
+    void ShowInterstitial() {}
 };
 
 }  // namespace nyx

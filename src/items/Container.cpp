@@ -44,10 +44,12 @@ void Container::DrawLock() {
     Engine::Get().PauseThread(kLockDrawPauseMs);
     lockType = static_cast<LockType>(generator.Next(0, 3));
     unlockRange.reset();
-    if (lockType == LockType::Lockpick) {
-        float r = Random::Range(0.0f, kSweetSpotMaxStart);
-        unlockRange = std::make_shared<UnlockRange>(r, r + kSweetSpotWidth);
-    }
+    if (lockType == LockType::Lockpick) DrawUnlockRange();
+}
+
+void Container::DrawUnlockRange() {
+    float r = Random::Range(0.0f, kSweetSpotMaxStart);
+    unlockRange = std::make_shared<UnlockRange>(r, r + kSweetSpotWidth);
 }
 
 void Container::Awake() {

@@ -46,6 +46,8 @@ public:
     /// Draws a lock: a fresh clock-seeded generator, a 10 ms pause of the game thread, then one of
     /// the three lock types; a Lockpick lock also gets a 0.3 wide sweet spot inside [0, 1].
     void DrawLock();
+    /// Draws the lock's 0.3 wide sweet spot inside [0, 1], as a Lockpick lock gets at creation.
+    void DrawUnlockRange();
 };
 
 }  // namespace nyx

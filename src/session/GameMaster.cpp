@@ -94,19 +94,24 @@ void GameMaster::Start() {
 
 Routine GameMaster::InitLevel() {
     co_await WaitUntil([this] { return frame >= kStartFrames; });
+    bool restored = false;
     if (StaticVariables::loadGame) {
         if (objectiveCanvas) objectiveCanvas->alpha = 0;
-        LoadData();
-        ResumeGame();
-        if (monsterEvil) monsterEvil->CreateWaypoint();
-        if (monster) {
-            monster->BuildRoute();
-            monster->transform()->SetPosition(savedEnemyPos);
-            monster->transform()->SetEulerAngles(savedEnemyRotation);
-            monster->currentPatrolIndex = savedEnemyCurrentPath;
+        restored = LoadData();
+        if (restored) {
+            ResumeGame();
+            if (monsterEvil) monsterEvil->CreateWaypoint();
+            if (monster) {
+                monster->BuildRoute();
+                monster->transform()->SetPosition(savedEnemyPos);
+                monster->transform()->SetEulerAngles(savedEnemyRotation);
+                monster->currentPatrolIndex = savedEnemyCurrentPath;
+            }
         }
         StaticVariables::loadGame = false;
-    } else {
+    }
+    // A save that could not be restored starts a new game instead.
+    if (!restored) {
         CreateItems(nullptr);
         for (auto& item : startItems)
             PickUpItem(item.get());
@@ -215,6 +220,10 @@ void GameMaster::OnLowMemory() {
 }
 
 bool GameMaster::CallMethod(std::string_view name) {
+    if (name == "LoadData") {  // its result only matters to the level start
+        LoadData();
+        return true;
+    }
     if (name == "UpdateLight") {  // takes the slider that raised the call
         UpdateLight(Slider::Raising());
         return true;
@@ -239,7 +248,6 @@ bool GameMaster::CallMethod(std::string_view name) {
         {"ItemAction", &GameMaster::ItemAction},
         {"CompletedSearching", &GameMaster::CompletedSearching},
         {"SaveGame", &GameMaster::SaveGame},
-        {"LoadData", &GameMaster::LoadData},
         {"PlayBlood", &GameMaster::PlayBlood},
         {"Unlocked", &GameMaster::Unlocked},
         {"UnlockCanceled", &GameMaster::UnlockCanceled},

@@ -250,8 +250,21 @@ public:
     // Item placement.
     void CreateItems(const SaveData* saveData);
     // Saving and restoring.
+    /// The pause menu's save control: writes the whole session to the save file.
     void SaveGame();
-    void LoadData();
+    /// Closes a save: the saving notice goes and the game resumes a quarter of a second later.
+    Routine SavedDone();
+    /// Restores the saved session during the level start. False when there is no usable save
+    /// (missing, unreadable or damaged; a damaged file is moved aside and the player is told):
+    /// nothing was restored and the level starts a new game instead.
+    bool LoadData();
+    /// The session as the save file records it.
+    SaveData CollectSaveData();
+    /// Why a save would be refused now (the level has not started, or the game has ended);
+    /// empty when saving is possible.
+    std::string SaveRefusal() const;
+    /// Why the last save did not reach the file; empty when it did.
+    const std::string& lastSaveError() const { return lastSaveError_; }
     // The monster's kill.
     void PlayBlood();
     // Lock-picking.
@@ -261,6 +274,8 @@ public:
     void dmgLockpick();
     // Spells and rewards.
     void AddReward();
+    /// Brings back a spell that was in effect when the game was saved.
+    void castSkill(const SkillSaveData& data);
     // Settings.
     /// Sets the scene's ambient light from the light slider's value (0 to 1).
     void UpdateLight(Slider* slider);
@@ -274,6 +289,7 @@ public:
     static GameMaster* Find();
 
 private:
+    std::string lastSaveError_;
     void ReleaseLookAt();
     void LookAt();
 };

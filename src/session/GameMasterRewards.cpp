@@ -16,6 +16,9 @@ constexpr float kLookSpeedPerSens = 8.0f;  // look-pad rotation speed per unit o
 void GameMaster::AddReward() {
     NotBuiltYet("GameMaster.AddReward");
 }
+void GameMaster::castSkill(const SkillSaveData&) {
+    NotBuiltYet("GameMaster.castSkill");
+}
 
 void GameMaster::UpdateLight(Slider* slider) {
     if (!slider) {

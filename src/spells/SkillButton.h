@@ -1,5 +1,7 @@
 #pragma once
 // A spell button. Filled in with the spells code.
+#include <string>
+
 #include "platform/core/Component.h"
 
 namespace nyx {
@@ -20,6 +22,9 @@ public:
 
 class SkillPlayer : public Component {
     NYX_COMPONENT(SkillPlayer)
+public:
+    float time = 10;   // seconds the effect has left
+    std::string name;  // the spell's name, given by the cast
 };
 
 }  // namespace nyx
