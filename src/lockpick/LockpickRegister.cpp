@@ -1,15 +1,13 @@
 #include "lockpick/BrasswickLockpickMaster.h"
 #include "lockpick/BrasswickLockpickable.h"
-#include "session/NotBuilt.h"
+#include "lockpick/LockPickCancelButton.h"
+#include "lockpick/LockPickRotate.h"
+#include "lockpick/LockPickTurnButton.h"
 
 namespace nyx {
 NYX_REGISTER_COMPONENT(BrasswickLockpickMaster);
 NYX_REGISTER_COMPONENT(BrasswickLockpickable);
-
-void BrasswickLockpickable::Interact() {
-    NotBuiltYet("BrasswickLockpickable.Interact");
-}
-void BrasswickLockpickMaster::SetPosition(float) {
-    NotBuiltYet("BrasswickLockpickMaster.SetPosition");
-}
+NYX_REGISTER_COMPONENT(LockPickTurnButton);
+NYX_REGISTER_COMPONENT(LockPickCancelButton);
+NYX_REGISTER_COMPONENT(LockPickRotate);
 }  // namespace nyx

@@ -13,6 +13,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
 #include "platform/storage/Prefs.h"
+#include "platform/ui/Slider.h"
 #include "player/JoystickMovement.h"
 #include "player/Player.h"
 #include "player/TouchMovement.h"
@@ -214,6 +215,10 @@ void GameMaster::OnLowMemory() {
 }
 
 bool GameMaster::CallMethod(std::string_view name) {
+    if (name == "UpdateLight") {  // takes the slider that raised the call
+        UpdateLight(Slider::Raising());
+        return true;
+    }
     struct Op {
         std::string_view name;
         void (GameMaster::*fn)();

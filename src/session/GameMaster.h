@@ -14,13 +14,16 @@
 #include "platform/core/Routine.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/PostProcessLayer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ProgressBar.h"
 #include "platform/ui/Text.h"
 
 namespace nyx {
 
+// Declared here too: the game classes' headers include this one back.
 class AdManager;
 class BrasswickLockpickMaster;
 class BrasswickLockpickable;
@@ -31,6 +34,7 @@ class JoystickMovement;
 class Player;
 class SkillButton;
 class SkillPlayer;
+class Slider;
 class TouchMovement;
 struct SaveData;
 struct SkillSaveData;
@@ -76,7 +80,7 @@ public:
     Ref<AudioSource> searchHardSound;
     bool firstEffect = true;
     Ref<GameObject> playerLightObject;  // not used by the logic
-    Ref<GameObject> camEffect;          // the camera's post-processing layer object
+    Ref<PostProcessLayer> camEffect;    // on only while the monster is awake
     bool awaken = false;
     bool gotEffect = false;
     Color color3;
@@ -119,8 +123,8 @@ public:
     Ref<VisionTarget> playerVisionTarget;
     std::vector<Ref<GameObject>> floor1Objects;
     std::vector<Ref<GameObject>> floor2Objects;
-    std::vector<Ref<Component>> floor1Renderers;
-    std::vector<Ref<Component>> floor2Renderers;
+    std::vector<Ref<MeshRenderer>> floor1Renderers;
+    std::vector<Ref<MeshRenderer>> floor2Renderers;
     Ref<TouchMovement> rotationController;
     Ref<JoystickMovement> movementController;
     RoutineId resetSkill = 0;  // not used by the logic
@@ -214,6 +218,12 @@ public:
     void MonsterCycle();  // step 8 of the per-frame step
     void ghostAwake();
     void ghostSleep();
+    Routine effectPlay();
+    Routine waitForSound();
+    Routine effectSleepPlay();
+    Routine createCanvas();
+    Routine stopSiren(int time);
+    Routine VolumeUpOne();
     // Pause, menu, game over and completion.
     void ShowMenu();
     void PauseGame();
@@ -223,6 +233,7 @@ public:
     void finishAll();
     void GameOver();
     void GameCompleted();
+    Routine GoToMainMenu(int seconds);
     void ToMainMenu();
     void HideObjective();
     // Floors.
@@ -251,6 +262,8 @@ public:
     // Spells and rewards.
     void AddReward();
     // Settings.
+    /// Sets the scene's ambient light from the light slider's value (0 to 1).
+    void UpdateLight(Slider* slider);
     void UpdateSens();
     void changeQuality();
 

@@ -1,21 +1,65 @@
-// Lock-picking outcomes.
+// Lock-picking outcomes: the lock opened, the attempt was cancelled, the lockpick broke, the
+// lockpick took damage. The level connects each to one of the lock's events.
 #include "items/Item.h"
+#include "lockpick/BrasswickLockpickMaster.h"
+#include "platform/core/SceneManager.h"
+#include "platform/input/Input.h"
 #include "session/GameMaster.h"
-#include "session/NotBuilt.h"
 
 namespace nyx {
 
+namespace {
+constexpr float kUnlockedSearchSeconds = 6.5f;  // the search that follows an opened lock
+constexpr float kRotationSpeedFactor = 8;       // look speed per unit of sensitivity
+
+void Play(AudioSource* s) {
+    if (s) s->Play();
+}
+}  // namespace
+
 void GameMaster::Unlocked() {
-    NotBuiltYet("GameMaster.Unlocked");
+    Play(unlockSound);
+    lockPicking = false;
+    if (lp) lp->turn = false;
+    searchTime = kUnlockedSearchSeconds;
+    Play(searchSound);
+    DisplayUI();
+    // The player stays blocked and the bar stays up: the frame loop now runs the search.
 }
+
 void GameMaster::UnlockCanceled() {
-    NotBuiltYet("GameMaster.UnlockCanceled");
+    lockPicking = false;
+    // NOTE: a session that is ending cancels the attempt on its way out (finishAll); the player then
+    // stays blocked and the controls stay hidden.
+    if (gameOverVar || GameCompletedVar) return;
+    if (player) player->blocked = false;
+    if (progressCanvas) progressCanvas->alpha = 0;
+    DisplayUI();
+    if (rotationController) {
+        rotationController->SetEnabled(true);
+        rotationController->cameraRotationSpeed = sens * kRotationSpeedFactor;
+    }
 }
+
 void GameMaster::LockPickBroken() {
-    NotBuiltYet("GameMaster.LockPickBroken");
+    if (GameObject* padlock = SceneManager::Active().FindIncludingInactive("Lockpick Padlock Rusted"))
+        if (auto* cam = padlock->GetComponent<Camera>()) cam->SetEnabled(false);
+    Play(lockpickBrokenSound);
+    lockPicking = false;
+    if (player) player->blocked = false;
+    if (progressCanvas) progressCanvas->alpha = 0;
+    RemoveItem(ItemType::Lockpick);
+    DrawInventory();
+    DisplayUI();
+    if (rotationController) {
+        rotationController->SetEnabled(true);
+        rotationController->cameraRotationSpeed = sens * kRotationSpeedFactor;
+    }
 }
+
 void GameMaster::dmgLockpick() {
-    NotBuiltYet("GameMaster.dmgLockpick");
+    Handheld::Vibrate();
+    Play(lockpickDmgSound);
 }
 
 }  // namespace nyx

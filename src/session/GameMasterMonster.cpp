@@ -1,12 +1,10 @@
-// The monster's kill.
-#include "items/Item.h"
+// The monster's kill: the blood effect.
 #include "session/GameMaster.h"
-#include "session/NotBuilt.h"
 
 namespace nyx {
 
 void GameMaster::PlayBlood() {
-    NotBuiltYet("GameMaster.PlayBlood");
+    if (blood) blood->SetActive(true);
 }
 
 }  // namespace nyx

@@ -1,18 +1,40 @@
 // Spells, rewards and settings.
+#include "frontend/Settings.h"
 #include "items/Item.h"
+#include "platform/core/Log.h"
+#include "platform/render/Light.h"
+#include "platform/ui/Slider.h"
 #include "session/GameMaster.h"
 #include "session/NotBuilt.h"
 
 namespace nyx {
 
+namespace {
+constexpr float kLookSpeedPerSens = 8.0f;  // look-pad rotation speed per unit of sensitivity
+}
+
 void GameMaster::AddReward() {
     NotBuiltYet("GameMaster.AddReward");
 }
-void GameMaster::UpdateSens() {
-    NotBuiltYet("GameMaster.UpdateSens");
+
+void GameMaster::UpdateLight(Slider* slider) {
+    if (!slider) {
+        Log::Warning(
+            "GameMaster.UpdateLight: no slider raised the call; bind it to the light slider's value change");
+        return;
+    }
+    float x = static_cast<float>(Settings::AmbientLevel(slider->value)) / 255.0f;
+    color3 = Color{x, x, x, 1};
+    RenderSettings::ambientLight = color3;
 }
+
+void GameMaster::UpdateSens() {
+    if (Settings::Has(Settings::kSens)) sens = Settings::Read(Settings::kSens, sens);
+    if (rotationController) rotationController->cameraRotationSpeed = sens * kLookSpeedPerSens;
+}
+
 void GameMaster::changeQuality() {
-    NotBuiltYet("GameMaster.changeQuality");
+    // Deliberately empty: the quality choice is stored and shown, and changes no rendering setting.
 }
 
 }  // namespace nyx

@@ -3,16 +3,13 @@
 // name, so a level starts and runs.
 #include "items/ProvisionalItems.h"
 #include "lockpick/BrasswickLockpickMaster.h"
+#include "lockpick/LockpickContent.h"
 #include "monster/Evil.h"
-#include "platform/app/Console.h"
-#include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
 #include "platform/nav/NavMeshAgent.h"
-#include "platform/storage/Files.h"
 #include "player/Player.h"
 #include "player/TouchMovement.h"
 #include "session/GameMaster.h"
-#include "session/StaticVariables.h"
 
 namespace nyx {
 
@@ -89,6 +86,7 @@ bool BuildLevel(Scene& s, std::string&) {
     gm->ps = ps;
     gm->ps2 = ps2;
     AddProvisionalItemContent(s, *gm);
+    AddProvisionalLockpickContent(s, *gm);
     return true;
 }
 
@@ -106,30 +104,6 @@ const bool kRegistered = [] {
     return true;
 }();
 
-std::string SavePath() {
-    return PersistentDataPath() + "/savedata.json";
-}
-
-CommandResult StartLevel() {
-    std::string error;
-    if (!Engine::Get().scenes().LoadNow("Level1", error))
-        return CommandResult::Ok("Level1 not started: " + error);
-    return CommandResult::Ok();
-}
-
 }  // namespace
-
-NYX_CONSOLE_COMMAND("newgame", "newgame", [](const CommandArgs& a) {
-    if (!a.empty()) throw CommandError("takes no arguments");
-    StaticVariables::loadGame = false;
-    return StartLevel();
-});
-
-NYX_CONSOLE_COMMAND("continue", "continue", [](const CommandArgs& a) {
-    if (!a.empty()) throw CommandError("takes no arguments");
-    if (!Files::Exists(SavePath())) return CommandResult::Ok("no saved game");
-    StaticVariables::loadGame = true;
-    return StartLevel();
-});
 
 }  // namespace nyx

@@ -119,7 +119,7 @@ TEST_F(Session, HintFadesWhileItHasText) {
 }
 
 TEST_F(Session, ChaseShowsBloodAndHoldsThePhaseTimer) {
-    Frames(1);
+    Frames(30);  // past the level start, which puts the monster to sleep
     float t0 = gm->targetTime;
     gm->monster->ChangeState(AgentState::Chase);
     gm->monster->Pause();  // keep the agent from deciding on its own in this room

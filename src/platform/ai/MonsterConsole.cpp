@@ -1,5 +1,5 @@
 // Console commands and the `state` part for the monster's perception agent and the player's body:
-// `teleport X Y Z`, `monster sleep|wake|freeze|teleport X Y Z`, and `monster` in `state`.
+// `teleport X Y Z` and `monster` in `state`. The `monster` command belongs to the monster's own code.
 #include <cstdio>
 
 #include "platform/ai/PerceptionAgent.h"
@@ -69,41 +69,6 @@ NYX_CONSOLE_COMMAND("teleport", "teleport X Y Z", [](const CommandArgs& a) {
     player->transform()->SetPosition(p);
     if (wasOn) cc->SetEnabled(true);
     return CommandResult::Ok("teleported " + player->name + " to " + Show(p));
-});
-
-NYX_CONSOLE_COMMAND("monster", "monster sleep|wake|freeze|teleport X Y Z", [](const CommandArgs& a) {
-    if (a.empty()) throw CommandError("expected sleep, wake, freeze or teleport X Y Z");
-    const std::string& what = a[0];
-    if (what != "sleep" && what != "wake" && what != "freeze" && what != "teleport")
-        throw CommandError("unknown action \"" + what + "\"");
-    if (what != "teleport" && a.size() != 1) throw CommandError(what + " takes no arguments");
-    Vector3 p = what == "teleport" ? ParsePoint(a, 1) : Vector3{};
-    PerceptionAgent* agent = FindAgent();
-    if (!agent) return CommandResult::Ok("monster: no perception agent in this scene");
-    PerceptionVision* vision = agent->vision();
-    if (what == "sleep") {
-        if (vision) vision->SetVisionEnabled(false);
-        agent->Pause();
-        return CommandResult::Ok("monster asleep");
-    }
-    if (what == "wake") {
-        if (vision) vision->SetVisionEnabled(true);
-        agent->Resume();
-        return CommandResult::Ok("monster awake");
-    }
-    if (what == "freeze") {
-        agent->walkSpeed = 0;
-        agent->runSpeed = 0;
-        return CommandResult::Ok("monster frozen");
-    }
-    NavMeshAgent* nav = agent->GetComponent<NavMeshAgent>();
-    if (nav && nav->isActiveAndEnabled()) {
-        if (!nav->Warp(p))
-            return CommandResult::Ok("monster teleport: no place on the navigation mesh near " + Show(p));
-        return CommandResult::Ok("monster at " + Show(agent->transform()->position()));
-    }
-    agent->transform()->SetPosition(p);
-    return CommandResult::Ok("monster at " + Show(p));
 });
 
 }  // namespace nyx

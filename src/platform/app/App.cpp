@@ -9,6 +9,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/app/AppTools.h"
@@ -24,6 +25,7 @@ namespace nyx {
 namespace {
 
 constexpr const char* kFirstScene = "MainMenu";
+constexpr double kFrameSeconds = 1.0 / 60.0;  // the desktop loop's frame budget
 
 struct Options {
     bool headless = false;
@@ -188,6 +190,7 @@ int RunDesktop(const Options& o) {
         auto glClear = reinterpret_cast<void (*)(unsigned)>(SDL_GL_GetProcAddress("glClear"));
         auto glClearColor = reinterpret_cast<void (*)(float, float, float, float)>(SDL_GL_GetProcAddress("glClearColor"));
         while (running && !engine.quitRequested()) {
+            auto frameStart = std::chrono::steady_clock::now();
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
                 if (e.type == SDL_QUIT) running = false;
@@ -226,6 +229,11 @@ int RunDesktop(const Options& o) {
             }
             engine.Frame();
             Display::Swap();
+            // Without vertical sync (offscreen, some drivers) the loop would spin as fast as it
+            // can; hold it at the display rate the game is tuned for.
+            double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count();
+            if (spent < kFrameSeconds)
+                std::this_thread::sleep_for(std::chrono::duration<double>(kFrameSeconds - spent));
         }
     }
     Display::Close();

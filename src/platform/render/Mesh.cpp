@@ -13,7 +13,7 @@ Mesh::SubMesh Mesh::subMesh(int i) const {
 Bounds Mesh::bounds() const {
     Bounds b;
     if (positions.empty()) return b;
-    b.min = b.max = positions.front();
+    b = Bounds(positions.front(), Vector3{});
     for (const Vector3& p : positions)
         b.Encapsulate(p);
     return b;

@@ -14,19 +14,10 @@
 
 #include "platform/core/Asset.h"
 #include "platform/core/Math.h"
+#include "platform/physics/Bounds.h"
 #include "platform/render/Uid.h"
 
 namespace nyx {
-
-struct Bounds {
-    Vector3 min{0, 0, 0}, max{0, 0, 0};
-    Vector3 center() const { return (min + max) * 0.5f; }
-    Vector3 size() const { return max - min; }
-    void Encapsulate(Vector3 p) {
-        min = Vector3::Min(min, p);
-        max = Vector3::Max(max, p);
-    }
-};
 
 class Mesh final : public Asset {
 public:

@@ -27,14 +27,15 @@ Material* MeshRenderer::material() {
 Bounds MeshRenderer::worldBounds() const {
     Bounds out;
     if (!mesh) return out;
-    Bounds b = mesh->bounds();
+    Bounds mb = mesh->bounds();
+    Vector3 bmin = mb.min(), bmax = mb.max();
     const Transform* t = transform();
     bool first = true;
     for (int i = 0; i < 8; ++i) {
-        Vector3 c{(i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z};
+        Vector3 c{(i & 1) ? bmax.x : bmin.x, (i & 2) ? bmax.y : bmin.y, (i & 4) ? bmax.z : bmin.z};
         Vector3 w = t ? t->TransformPoint(c) : c;
         if (first) {
-            out.min = out.max = w;
+            out = Bounds(w, Vector3{});
             first = false;
         } else {
             out.Encapsulate(w);

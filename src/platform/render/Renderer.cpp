@@ -73,9 +73,10 @@ void FrustumPlanes(const Mat4& vp, float out[6][4]) {
 }
 
 bool BoxVisible(const float planes[6][4], const Bounds& b) {
+    Vector3 bmin = b.min(), bmax = b.max();
     for (int i = 0; i < 6; ++i) {
-        Vector3 p{planes[i][0] >= 0 ? b.max.x : b.min.x, planes[i][1] >= 0 ? b.max.y : b.min.y,
-                  planes[i][2] >= 0 ? b.max.z : b.min.z};
+        Vector3 p{planes[i][0] >= 0 ? bmax.x : bmin.x, planes[i][1] >= 0 ? bmax.y : bmin.y,
+                  planes[i][2] >= 0 ? bmax.z : bmin.z};
         if (planes[i][0] * p.x + planes[i][1] * p.y + planes[i][2] * p.z + planes[i][3] < 0) return false;
     }
     return true;
@@ -83,12 +84,13 @@ bool BoxVisible(const float planes[6][4], const Bounds& b) {
 
 Bounds TransformBounds(const Bounds& b, const Mat4& m) {
     Bounds out;
+    Vector3 bmin = b.min(), bmax = b.max();
     bool first = true;
     for (int i = 0; i < 8; ++i) {
-        Vector3 c{(i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z};
+        Vector3 c{(i & 1) ? bmax.x : bmin.x, (i & 2) ? bmax.y : bmin.y, (i & 4) ? bmax.z : bmin.z};
         Vector3 w = m.TransformPoint(c);
         if (first) {
-            out.min = out.max = w;
+            out = Bounds(w, Vector3{});
             first = false;
         } else {
             out.Encapsulate(w);
@@ -587,7 +589,7 @@ void Renderer::BuildBatches(Scene& scene) {
                     Vector2 uv = src < mesh.uvs.size() ? mesh.uvs[src] : Vector2{};
                     p.verts.push_back({{w.x, w.y, w.z}, {wn.x, wn.y, wn.z}, {uv.x, uv.y}});
                     if (first) {
-                        item.bounds.min = item.bounds.max = w;
+                        item.bounds = Bounds(w, Vector3{});
                         first = false;
                     } else {
                         item.bounds.Encapsulate(w);
@@ -852,7 +854,7 @@ void Renderer::RenderScene(Scene& scene, Camera& cam, unsigned framebuffer, int 
         if (!l->enabled() || l->intensity <= 0) continue;
         Vector3 p = l->transform()->position();
         if (l->type != LightType::Directional) {
-            Bounds reach{p - Vector3::one() * l->range, p + Vector3::one() * l->range};
+            Bounds reach = Bounds::FromMinMax(p - Vector3::one() * l->range, p + Vector3::one() * l->range);
             if (!BoxVisible(planes, reach)) continue;
         }
         float d = l->type == LightType::Directional ? -1e9f : Vector3::Distance(p, camPos) - l->range;

@@ -27,8 +27,8 @@ struct SceneMaterial {
 struct SceneMesh {
     struct Primitive {
         std::vector<Vector3> positions;
-        std::vector<Vector3> normals;     // empty when the file has none
-        std::vector<Vector2> uvs;         // empty when the file has none
+        std::vector<Vector3> normals;  // empty when the file has none
+        std::vector<Vector2> uvs;      // empty when the file has none
         std::vector<std::uint32_t> indices;
         std::shared_ptr<const SceneMaterial> material;
     };
@@ -45,21 +45,14 @@ struct SceneClip {
         Ref<GameObject> target;
         std::string targetPath;  // "/Root/Child" in the scene file
         Path path = Path::Translation;
-        bool step = false;       // step interpolation; otherwise linear (slerp for rotations)
+        bool step = false;  // step interpolation; otherwise linear (slerp for rotations)
         std::vector<float> times;
-        std::vector<Vector3> vectors;        // translation or scale keys
-        std::vector<Quaternion> rotations;   // rotation keys
+        std::vector<Vector3> vectors;       // translation or scale keys
+        std::vector<Quaternion> rotations;  // rotation keys
     };
     std::string name;  // the glTF animation's name, e.g. "monster/walk"
     float length = 0;  // seconds
     std::vector<Channel> channels;
-};
-
-/// Holds the mesh of a node until a renderer takes it over (see HandOverMesh).
-class SceneMeshHolder : public Component {
-    NYX_COMPONENT(SceneMeshHolder)
-public:
-    std::shared_ptr<const SceneMesh> mesh;
 };
 
 /// A clip read from a scene file, kept in the asset cache under kind "SceneClip" and its name.
@@ -72,7 +65,7 @@ public:
 // ---- Hand-over points (HandOver.cpp) ------------------------------------------------------------
 // Each is the single place where scene data becomes a module's own component or asset.
 
-/// A node with a glTF mesh: gives `go` what draws it.
+/// A node with a glTF mesh: gives `go` a MeshRenderer with the mesh and its materials.
 void HandOverMesh(GameObject& go, std::shared_ptr<const SceneMesh> mesh);
 /// A node whose extras ask for {"type": "MeshCollider"} and carries a glTF mesh: gives the
 /// created collider `collider` that mesh. Returns false when the collider cannot take it.

@@ -17,6 +17,8 @@
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/physics/Physics.h"
 #include "platform/scene/SceneAssets.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/scene/SceneGeometry.h"
@@ -26,19 +28,32 @@ namespace nyx {
 
 const std::vector<ItemPlacePosition>& ItemPlacePositions() {
     static const std::vector<ItemPlacePosition> places{
-        {28, {-5.295f, 1.674f, 25}},           {29, {2.7f, 1.0062f, 25.07f}},
-        {30, {0.475f, 0.8830507f, 28.87884f}}, {31, {0.943f, 1.4358f, 26.509f}},
-        {32, {-13.749f, 0.585f, 26.272f}},     {33, {-14.935f, 0.864f, 23.271f}},
-        {34, {-17.28f, 0.588f, 23.41986f}},    {35, {-16.59118f, 0.872f, 29.06333f}},
-        {36, {-6.725f, 0.59f, 24.327f}},       {37, {-19.782f, -6.19f, 4.731515f}},
-        {38, {-16.603f, -6.18f, 3.143f}},      {39, {-13.583f, -6.41f, 6.117f}},
-        {40, {-5.422f, -6.5f, -6.055555f}},    {41, {-0.982f, -6.22f, 8.965f}},
-        {42, {-0.0244806f, -5.574f, 11.26786f}}, {43, {-14.88904f, -6.18f, 13.463f}},
-        {44, {-22.72767f, -6.221f, 26.69618f}}, {45, {-23.225f, -6, 21.622f}},
-        {46, {-4.827f, -6.172f, 33.775f}},     {47, {22.253f, -5.99f, 7.637f}},
-        {48, {13.087f, -6.129f, 15.716f}},     {49, {13.19247f, -5.5757f, 20.29017f}},
-        {50, {17.555f, -6.4032f, 12.66725f}},  {51, {9.067517f, -5.576f, 23.97116f}},
-        {52, {7.248351f, -6.1319f, 27.70123f}}, {53, {8.75f, -6.192f, 29.612f}},
+        {28, {-5.295f, 1.674f, 25}},
+        {29, {2.7f, 1.0062f, 25.07f}},
+        {30, {0.475f, 0.8830507f, 28.87884f}},
+        {31, {0.943f, 1.4358f, 26.509f}},
+        {32, {-13.749f, 0.585f, 26.272f}},
+        {33, {-14.935f, 0.864f, 23.271f}},
+        {34, {-17.28f, 0.588f, 23.41986f}},
+        {35, {-16.59118f, 0.872f, 29.06333f}},
+        {36, {-6.725f, 0.59f, 24.327f}},
+        {37, {-19.782f, -6.19f, 4.731515f}},
+        {38, {-16.603f, -6.18f, 3.143f}},
+        {39, {-13.583f, -6.41f, 6.117f}},
+        {40, {-5.422f, -6.5f, -6.055555f}},
+        {41, {-0.982f, -6.22f, 8.965f}},
+        {42, {-0.0244806f, -5.574f, 11.26786f}},
+        {43, {-14.88904f, -6.18f, 13.463f}},
+        {44, {-22.72767f, -6.221f, 26.69618f}},
+        {45, {-23.225f, -6, 21.622f}},
+        {46, {-4.827f, -6.172f, 33.775f}},
+        {47, {22.253f, -5.99f, 7.637f}},
+        {48, {13.087f, -6.129f, 15.716f}},
+        {49, {13.19247f, -5.5757f, 20.29017f}},
+        {50, {17.555f, -6.4032f, 12.66725f}},
+        {51, {9.067517f, -5.576f, 23.97116f}},
+        {52, {7.248351f, -6.1319f, 27.70123f}},
+        {53, {8.75f, -6.192f, 29.612f}},
     };
     return places;
 }
@@ -71,12 +86,17 @@ public:
                 byName_[go->name].push_back(&n);
                 byTag_[go->tag].push_back(&n);
             }
-            for (auto& e : n.entries) byType_[e.type].push_back({&n, &e});
+            for (auto& e : n.entries)
+                byType_[e.type].push_back({&n, &e});
         }
     }
     const SceneFileReport& report() const { return r_; }
-    std::vector<const SceneFileReport::Node*> Named(const std::string& name) const { return Get(byName_, name); }
-    std::vector<const SceneFileReport::Node*> Tagged(const std::string& tag) const { return Get(byTag_, tag); }
+    std::vector<const SceneFileReport::Node*> Named(const std::string& name) const {
+        return Get(byName_, name);
+    }
+    std::vector<const SceneFileReport::Node*> Tagged(const std::string& tag) const {
+        return Get(byTag_, tag);
+    }
     std::vector<std::pair<const SceneFileReport::Node*, const SceneFileReport::Entry*>> OfType(
         const std::string& type) const {
         auto it = byType_.find(type);
@@ -117,7 +137,8 @@ public:
     // ---- General ---------------------------------------------------------------------------
     void References() {
         for (auto& n : c_.report().nodes)
-            for (auto& e : n.entries) Walk(n, e, e.fields, e.type);
+            for (auto& e : n.entries)
+                Walk(n, e, e.fields, e.type);
     }
 
     // ---- Objects the game finds by name or tag ----------------------------------------------
@@ -146,8 +167,10 @@ public:
         auto v = c_.Tagged(tag);
         if (v.empty()) return Problem(std::string("no object tagged \"") + tag + "\"");
         if (single && v.size() > 1)
-            Problem(std::string("\"") + tag + "\" tags " + std::to_string(v.size()) + " objects; the game expects one");
-        for (auto* n : v) RequireEntries(*n, types);
+            Problem(std::string("\"") + tag + "\" tags " + std::to_string(v.size()) +
+                    " objects; the game expects one");
+        for (auto* n : v)
+            RequireEntries(*n, types);
     }
     void RequireEntries(const SceneFileReport::Node& n, const std::vector<const char*>& types) {
         for (const char* t : types)
@@ -156,8 +179,8 @@ public:
     void RequireType(const char* type, size_t atLeast) {
         size_t n = c_.OfType(type).size();
         if (n < atLeast)
-            Problem("needs at least " + std::to_string(atLeast) + " " + type + (atLeast > 1 ? "s" : "") + ", has " +
-                    std::to_string(n));
+            Problem("needs at least " + std::to_string(atLeast) + " " + type + (atLeast > 1 ? "s" : "") +
+                    ", has " + std::to_string(n));
     }
 
     /// Fields of an entry that must name something.
@@ -166,7 +189,8 @@ public:
         for (const char* f : fields) {
             auto it = e.fields.find(f);
             bool set = it != e.fields.end() && !it->is_null() &&
-                       !(it->is_string() && it->get<std::string>().empty()) && !(it->is_array() && it->empty());
+                       !(it->is_string() && it->get<std::string>().empty()) &&
+                       !(it->is_array() && it->empty());
             if (!set) Problem("\"" + n.path + "\": " + e.type + "." + f + " must be set");
         }
     }
@@ -225,7 +249,8 @@ public:
             needs.push_back({names_[i].c_str(), {"CanvasGroup", "RawImage"}});
             needs.push_back({names_[i + 1].c_str(), {"Text"}});
         }
-        for (auto& n : needs) RequireNamed(n);
+        for (auto& n : needs)
+            RequireNamed(n);
         if (auto* head = c_.Named("Monster").size() == 1 ? c_.Named("Monster").front() : nullptr)
             if (head->object && head->object->layer != Layers::NameToLayer("MonsterHead"))
                 Problem("\"" + head->path + "\" must be on the layer \"MonsterHead\"");
@@ -244,14 +269,56 @@ public:
         const auto* gm = Content::EntryOf(*cams.front(), "GameMaster");
         if (!gm) return;
         RequireSet(*cams.front(), *gm,
-                   {"crowbarPrefab", "lokcPickPrefab", "keyPrefab", "dollPrefab", "blood", "HandFlashlight", "clip1",
-                    "clip2", "clip3", "sleepclip1", "sleepclip2", "sleepclip3", "sleepclip4", "siren", "whisper",
-                    "random", "randomSleep", "unlockSound", "itemPickUp", "lockpickBrokenSound", "lockpickDmgSound",
-                    "searchSound", "searchHardSound", "camEffect", "player", "objectiveCanvas", "endingAnimation",
-                    "itemHint", "itemHintCanvas", "playerTransform", "lockpickable", "gameOverCanvas",
-                    "gameCompletedCanvas", "savingCanvas", "monster", "monsterEvil", "gameEndingClip", "musicPlayer",
-                    "cameraTransform", "ps", "ps2", "skills", "playerVisionTarget", "floor1Objects", "floor2Objects",
-                    "movementController", "lockTurnButton", "lockCancelButton", "musics", "adManager"});
+                   {"crowbarPrefab",
+                    "lokcPickPrefab",
+                    "keyPrefab",
+                    "dollPrefab",
+                    "blood",
+                    "HandFlashlight",
+                    "clip1",
+                    "clip2",
+                    "clip3",
+                    "sleepclip1",
+                    "sleepclip2",
+                    "sleepclip3",
+                    "sleepclip4",
+                    "siren",
+                    "whisper",
+                    "random",
+                    "randomSleep",
+                    "unlockSound",
+                    "itemPickUp",
+                    "lockpickBrokenSound",
+                    "lockpickDmgSound",
+                    "searchSound",
+                    "searchHardSound",
+                    "camEffect",
+                    "player",
+                    "objectiveCanvas",
+                    "endingAnimation",
+                    "itemHint",
+                    "itemHintCanvas",
+                    "playerTransform",
+                    "lockpickable",
+                    "gameOverCanvas",
+                    "gameCompletedCanvas",
+                    "savingCanvas",
+                    "monster",
+                    "monsterEvil",
+                    "gameEndingClip",
+                    "musicPlayer",
+                    "cameraTransform",
+                    "ps",
+                    "ps2",
+                    "skills",
+                    "playerVisionTarget",
+                    "floor1Objects",
+                    "floor2Objects",
+                    "movementController",
+                    "lockTurnButton",
+                    "lockCancelButton",
+                    "musics",
+                    "adManager"});
         if (auto m = gm->fields.find("musics"); m != gm->fields.end() && m->is_array() && m->size() < 3)
             Problem("GameMaster.musics needs at least three clips, has " + std::to_string(m->size()));
         // Templates are copied, never live: they sit under an inactive root.
@@ -261,7 +328,8 @@ public:
             const auto* t = c_.Resolve(it->get<std::string>());
             if (!t || !t->object) continue;
             if (t->object->activeInHierarchy())
-                Problem(std::string("GameMaster.") + f + " \"" + t->path + "\" must sit under an inactive root");
+                Problem(std::string("GameMaster.") + f + " \"" + t->path +
+                        "\" must sit under an inactive root");
             RequireEntries(*t, {"Item", "BoxCollider", "Outline"});
             if (const auto* o = Content::EntryOf(*t, "Outline"))
                 if (!o->fields.contains("enabled") || o->fields["enabled"] != false)
@@ -278,12 +346,13 @@ public:
         auto evil = c_.OfType("Evil");
         if (evil.size() != 1) return Problem("needs exactly one Evil, has " + std::to_string(evil.size()));
         const auto& n = *evil.front().first;
-        RequireEntries(n, {"Animation", "AudioSource", "RigidBody", "CapsuleCollider", "NavMeshAgent", "PerceptionAgent",
-                           "PerceptionVision"});
+        RequireEntries(n, {"Animation", "AudioSource", "Rigidbody", "CapsuleCollider", "NavMeshAgent",
+                           "PerceptionAgent", "PerceptionVision"});
         if (const auto* anim = Content::EntryOf(n, "Animation")) {
             auto it = anim->fields.find("clips");
             size_t count = it != anim->fields.end() && it->is_array() ? it->size() : 0;
-            if (count != 6) Problem("the monster's Animation needs six clips (walk, run, wait, die, attack, scream)");
+            if (count != 6)
+                Problem("the monster's Animation needs six clips (walk, run, wait, die, attack, scream)");
         }
     }
 
@@ -297,16 +366,19 @@ public:
                 if (b.trigger && b.object->tag == tag) ++n;
             if (!n) Problem(std::string("no trigger volume tagged \"") + tag + "\"");
         };
-        for (const char* tag : {"Floor1Trigger", "Floor2Trigger", "StairsTrigger"}) triggerTagged(tag);
+        for (const char* tag : {"Floor1Trigger", "Floor2Trigger", "StairsTrigger"})
+            triggerTagged(tag);
         std::set<int> levels;
         for (auto& [n, e] : c_.OfType("LevelSwitch")) {
             RequireSet(*n, *e, {"gm"});
             levels.insert(e->fields.value("level", 1));
         }
-        if (!levels.count(1) || !levels.count(2)) Problem("needs LevelSwitch volumes for level 1 and level 2");
+        if (!levels.count(1) || !levels.count(2))
+            Problem("needs LevelSwitch volumes for level 1 and level 2");
         RequireType("NoiseZone", 4);
         RequireType("InvisibleArea", 3);
-        for (auto& [n, e] : c_.OfType("InvisibleArea")) RequireSet(*n, *e, {"playerVisionTarget", "monsterEvil"});
+        for (auto& [n, e] : c_.OfType("InvisibleArea"))
+            RequireSet(*n, *e, {"playerVisionTarget", "monsterEvil"});
     }
 
     // Containers: ids 1..27 once each, each where the look-at ray finds it from in front of it.
@@ -321,13 +393,17 @@ public:
             ids[it->get<int>()].push_back(n);
         }
         for (auto& [id, v] : ids) {
-            if (id < 1 || id > kContainerCount) Problem("container id " + std::to_string(id) + " is outside 1..27");
-            if (v.size() > 1) Problem("container id " + std::to_string(id) + " is used " + std::to_string(v.size()) + " times");
+            if (id < 1 || id > kContainerCount)
+                Problem("container id " + std::to_string(id) + " is outside 1..27");
+            if (v.size() > 1)
+                Problem("container id " + std::to_string(id) + " is used " + std::to_string(v.size()) +
+                        " times");
         }
         for (int id = 1; id <= kContainerCount; ++id)
             if (!ids.count(id)) Problem("no container with id " + std::to_string(id));
         for (auto& [id, v] : ids)
-            for (auto* n : v) Reachable(id, *n);
+            for (auto* n : v)
+                Reachable(id, *n);
     }
 
     /// The boxes whose hit the look-at ray gives to this object.
@@ -347,7 +423,8 @@ public:
             if (const auto* cc = Content::EntryOf(*n, "CharacterController")) {
                 float h = cc->fields.value("height", 2.0f);
                 float cy = 0;
-                if (auto it = cc->fields.find("center"); it != cc->fields.end() && it->is_array() && it->size() == 3)
+                if (auto it = cc->fields.find("center");
+                    it != cc->fields.end() && it->is_array() && it->size() == 3)
                     cy = (*it)[1].get<float>();
                 return kCameraAboveBody - cy + h * 0.5f;
             }
@@ -355,7 +432,8 @@ public:
     }
     float Reach() const {
         for (auto* n : c_.Tagged("MainCamera"))
-            if (const auto* cam = Content::EntryOf(*n, "Camera")) return kLookRayLength + cam->fields.value("nearClipPlane", 0.3f);
+            if (const auto* cam = Content::EntryOf(*n, "Camera"))
+                return kLookRayLength + cam->fields.value("nearClipPlane", 0.3f);
         return kLookRayLength + 0.3f;
     }
     /// The player's body fits at `floor` (feet) around x, z.
@@ -372,7 +450,8 @@ public:
     /// The floor under x, z, searching down from `fromY`.
     bool FloorAt(float x, float fromY, float z, float& floorY) const {
         SceneRayHit hit;
-        if (!geo_.Raycast({x, fromY, z}, Vector3::down(), 3.0f, hit, ~0u, false) || hit.distance <= 0) return false;
+        if (!geo_.Raycast({x, fromY, z}, Vector3::down(), 3.0f, hit, ~0u, false) || hit.distance <= 0)
+            return false;
         floorY = hit.point.y;
         return true;
     }
@@ -383,12 +462,15 @@ public:
         auto targets = LookTargets(go);
         std::string what = "container " + std::to_string(id) + " (\"" + n.path + "\")";
         if (targets.empty()) {
-            Problem(what + " has no collider the look-at ray gives to it (a collider on a child, or on itself at the root)");
+            Problem(what +
+                    " has no collider the look-at ray gives to it (a collider on a child, or on itself at "
+                    "the root)");
             return;
         }
         if (!Content::EntryOf(n, "Outline")) Problem(what + " needs an Outline");
         const SceneBox& main = **std::max_element(targets.begin(), targets.end(), [](auto* a, auto* b) {
-            return a->halfExtents.x * a->halfExtents.y * a->halfExtents.z < b->halfExtents.x * b->halfExtents.y * b->halfExtents.z;
+            return a->halfExtents.x * a->halfExtents.y * a->halfExtents.z <
+                   b->halfExtents.x * b->halfExtents.y * b->halfExtents.z;
         });
         Vector3 f = go->transform()->forward();
         f.y = 0;
@@ -397,7 +479,9 @@ public:
         auto support = [&](Vector3 d) {
             float s = 0;
             for (int a = 0; a < 3; ++a) {
-                Vector3 axis = main.rotation * (a == 0 ? Vector3::right() : a == 1 ? Vector3::up() : Vector3::forward());
+                Vector3 axis = main.rotation * (a == 0   ? Vector3::right()
+                                                : a == 1 ? Vector3::up()
+                                                         : Vector3::forward());
                 s += std::fabs(Vector3::Dot(axis, d)) * main.halfExtents[a];
             }
             return s;
@@ -406,7 +490,8 @@ public:
         float bottom = main.center.y - support(Vector3::up());
         float top = main.center.y + support(Vector3::up());
         float eye = EyeAboveFloor(), reach = Reach();
-        std::vector<Vector3> aims{main.center, {front.x, (bottom + top) * 0.5f, front.z},
+        std::vector<Vector3> aims{main.center,
+                                  {front.x, (bottom + top) * 0.5f, front.z},
                                   {main.center.x, top - 0.02f, main.center.z},
                                   {front.x - f.x * 0.05f, top - 0.02f, front.z - f.z * 0.05f}};
         for (float d = 0.4f; d <= kReachFromFront + 1e-4f; d += 0.1f)
@@ -417,9 +502,11 @@ public:
                 if (!BodyFits({s.x, floorY, s.z})) continue;
                 Vector3 e{s.x, floorY + eye, s.z};
                 for (Vector3 a : aims) {
-                    SceneRayHit hit;
-                    if (!geo_.Raycast(e, a - e, reach, hit, Layers::kDefaultRaycastMask, true)) continue;
-                    if (std::find(targets.begin(), targets.end(), hit.box) != targets.end()) return;
+                    // The game's own ray: the physics world, default mask, triggers included.
+                    RaycastHit hit;
+                    if (!Physics::Raycast(e, (a - e).normalized(), hit, reach) || !hit.transform) continue;
+                    Transform* parent = hit.transform->parent();
+                    if ((parent ? parent->gameObject() : hit.transform->gameObject()) == go) return;
                 }
             }
         Problem(what + " cannot be looked at by a player standing within 1.2 m of its front");
@@ -442,15 +529,24 @@ public:
             if (std::fabs(gap) > kPlaceTolerance) {
                 char b[64];
                 std::snprintf(b, sizeof b, "%.3f", gap);
-                Problem(what + ": the surface below (\"" + hit.box->path + "\") is " + b + " away, not within 5 cm");
+                Problem(what + ": the surface below (\"" + hit.box->path + "\") is " + b +
+                        " away, not within 5 cm");
+                continue;
             }
+            // The same ray in the physics world, as an item dropped there would meet it.
+            RaycastHit ph;
+            if (!Physics::Raycast(from, Vector3::down(), ph, 0.1f + kPlaceTolerance, ~0u,
+                                  QueryTriggers::Ignore))
+                Problem(what + ": the physics world has no surface within 5 cm below it");
         }
     }
 
     void PatrolPoints() {
         int perFloor[2] = {0, 0};
-        std::vector<const SceneBox*> floorVolumes[2];
+        std::map<int, Vector3> points;
+        std::vector<const SceneBox*> floorVolumes[2], stairs;
         for (auto& b : geo_.boxes()) {
+            if (b.trigger && b.object->tag == "StairsTrigger") stairs.push_back(&b);
             if (b.trigger && b.object->tag == "Floor1Trigger") floorVolumes[0].push_back(&b);
             if (b.trigger && b.object->tag == "Floor2Trigger") floorVolumes[1].push_back(&b);
         }
@@ -464,6 +560,7 @@ public:
             const GameObject* go = v.front()->object.get();
             if (!go) continue;
             Vector3 p = go->transform()->position();
+            points[i] = p;
             std::string what = "\"PatrolPoint " + std::to_string(i) + "\" at " + Fmt(p);
             float floorY;
             if (!FloorAt(p.x, p.y + 0.5f, p.z, floorY) || floorY < p.y - 1.0f) {
@@ -471,34 +568,67 @@ public:
                 continue;
             }
             if (!BodyFits({p.x, floorY, p.z})) Problem(what + " is inside furniture or a wall");
+            bool onStairs = false;
+            for (auto* b : stairs)
+                onStairs = onStairs || b->Contains({p.x, floorY + 0.5f, p.z});
+            if (onStairs) continue;  // between the floors: the stairs volumes cover it
             int floor = p.y < kFloorSplitY ? 0 : 1;
             ++perFloor[floor];
             bool covered = false;
-            for (auto* b : floorVolumes[floor]) covered = covered || b->Contains({p.x, floorY + 0.5f, p.z});
-            if (!covered) Problem(what + " lies outside every Floor" + std::to_string(floor + 1) + "Trigger volume");
+            for (auto* b : floorVolumes[floor])
+                covered = covered || b->Contains({p.x, floorY + 0.5f, p.z});
+            if (!covered)
+                Problem(what + " lies outside every Floor" + std::to_string(floor + 1) + "Trigger volume");
         }
+        Route(points);
         for (int f = 0; f < 2; ++f)
             if (perFloor[f] < kMinPatrolPointsPerFloor)
                 Problem("floor " + std::to_string(f + 1) + " has " + std::to_string(perFloor[f]) +
                         " patrol points; it needs at least 10");
     }
 
+    /// The monster walks the points in order, and from the last back to the first.
+    void Route(const std::map<int, Vector3>& points) {
+        if (!NavMesh::Exists()) {
+            out_.notes.push_back(file_ + ": no navigation mesh; the patrol route was not walked");
+            return;
+        }
+        for (auto& [i, p] : points)
+            if (!NavMesh::IsOnMesh(p, 0.5f))
+                Problem("\"PatrolPoint " + std::to_string(i) + "\" at " + Fmt(p) +
+                        " is off the navigation mesh");
+        for (auto& [i, p] : points) {
+            int j = (i + 1) % kPatrolPointCount;
+            auto next = points.find(j);
+            if (next == points.end()) continue;
+            std::vector<Vector3> corners;
+            if (!NavMesh::CalculatePath(p, next->second, corners))
+                Problem("the monster cannot walk from \"PatrolPoint " + std::to_string(i) +
+                        "\" to \"PatrolPoint " + std::to_string(j) + "\"" +
+                        (corners.empty() ? "" : " (stops at " + Fmt(corners.back()) + ")"));
+        }
+    }
+
     // ---- Main menu and loading scene ----------------------------------------------------------
     void MainMenu(const std::string& sceneDir) {
-        for (const char* name : {"NewGameButton", "LoadGameButton", "OptionsButton", "ExitButton", "NewGameYes",
-                                 "NewGameNo", "LoadGameYes", "LoadGameNo", "NoSaveOk", "OptionsBack"})
+        for (const char* name :
+             {"NewGameButton", "LoadGameButton", "OptionsButton", "ExitButton", "NewGameYes", "NewGameNo",
+              "LoadGameYes", "LoadGameNo", "NoSaveOk", "OptionsBack"})
             RequireNamed({name, {"Button"}});
-        for (const char* name : {"VolumeSlider", "SensSlider", "BrightnessSlider"}) RequireNamed({name, {"Slider"}});
+        for (const char* name : {"VolumeSlider", "SensSlider", "BrightnessSlider"})
+            RequireNamed({name, {"Slider"}});
         auto menus = c_.OfType("MenuController");
         if (menus.size() != 1) return Problem("needs exactly one MenuController");
         auto [n, e] = menus.front();
         RequireEntries(*n, {"AudioSource"});
-        RequireSet(*n, *e, {"_newGameButtonLevel", "menuDefaultCanvas", "soundMenu", "confirmationMenu", "loading",
-                            "noSaveDialog", "newGameDialog", "loadGameDialog", "sensText", "senSlider", "volumeText",
-                            "volumeSlider", "brightnessText", "brightnessSlider"});
+        RequireSet(*n, *e,
+                   {"_newGameButtonLevel", "menuDefaultCanvas", "soundMenu", "confirmationMenu", "loading",
+                    "noSaveDialog", "newGameDialog", "loadGameDialog", "sensText", "senSlider", "volumeText",
+                    "volumeSlider", "brightnessText", "brightnessSlider"});
         std::string next = e->fields.value("_newGameButtonLevel", "");
         if (!next.empty() && !Files::Exists(sceneDir + "/" + next + ".gltf"))
-            Problem("MenuController._newGameButtonLevel names \"" + next + "\", which has no scene file beside this one");
+            Problem("MenuController._newGameButtonLevel names \"" + next +
+                    "\", which has no scene file beside this one");
         RequireType("Init_LoadPreferences", 1);
         RequireType("VideoPlayer", 1);
     }
@@ -506,22 +636,26 @@ public:
 
 private:
     /// Every "/path" string must name a node; every asset name must name a file or a clip.
-    void Walk(const SceneFileReport::Node& n, const SceneFileReport::Entry& e, const json& j, const std::string& field) {
+    void Walk(const SceneFileReport::Node& n, const SceneFileReport::Entry& e, const json& j,
+              const std::string& field) {
         if (j.is_object()) {
             for (auto& [k, v] : j.items()) {
                 std::string f = field == e.type ? e.type + "." + k : field;
                 if (k == "target" && v.is_string() && !c_.Resolve(v.get<std::string>()))
-                    Problem("\"" + n.path + "\": " + f + " names no single node: \"" + v.get<std::string>() + "\"");
+                    Problem("\"" + n.path + "\": " + f + " names no single node: \"" + v.get<std::string>() +
+                            "\"");
                 else
                     Walk(n, e, v, f);
             }
         } else if (j.is_array()) {
-            for (auto& v : j) Walk(n, e, v, field);
+            for (auto& v : j)
+                Walk(n, e, v, field);
         } else if (j.is_string()) {
             const std::string s = j.get<std::string>();
             if (!s.empty() && s.front() == '/' && !c_.report().FindNode(s))
                 Problem("\"" + n.path + "\": " + field + " names no node: \"" + s + "\"");
-            if (!AssetExists(s)) Problem("\"" + n.path + "\": " + field + " names a missing asset: \"" + s + "\"");
+            if (!AssetExists(s))
+                Problem("\"" + n.path + "\": " + field + " names a missing asset: \"" + s + "\"");
         }
     }
     static bool AssetExists(const std::string& s) {
@@ -553,7 +687,8 @@ SceneCheckResult CheckSceneFile(const std::string& path) {
     std::string stem = p.stem().string();
     std::string dir = p.parent_path().empty() ? "." : p.parent_path().string();
     // Assets are named from the asset root: the folder that holds scenes/.
-    if (p.parent_path().filename() == "scenes") Assets::SetRoot(fs::absolute(p).parent_path().parent_path().string());
+    if (p.parent_path().filename() == "scenes")
+        Assets::SetRoot(fs::absolute(p).parent_path().parent_path().string());
 
     auto report = std::make_shared<SceneFileReport>();
     SceneManager::RegisterBuilder(kCheckSceneName, [path, report](Scene& s, std::string& err) {
@@ -566,7 +701,13 @@ SceneCheckResult CheckSceneFile(const std::string& path) {
         err = "no scene file is being checked";
         return false;
     });
-    for (auto& w : report->warnings) out.notes.push_back(w);
+    for (auto& w : report->warnings) {
+        // A material whose image is missing still loads; the picture would be wrong.
+        if (w.find("image file not found") != std::string::npos)
+            out.problems.push_back(w);
+        else
+            out.notes.push_back(w);
+    }
     if (!loaded) {
         std::string line;
         for (char ch : error + "\n") {
@@ -610,8 +751,10 @@ int CheckSceneTool(const std::vector<std::string>& files) {
         }
         std::error_code ec;
         fs::remove_all(dir, ec);
-        for (auto& n : r.notes) std::fprintf(stderr, "note: %s\n", n.c_str());
-        for (auto& p : r.problems) std::printf("%s\n", p.c_str());
+        for (auto& n : r.notes)
+            std::fprintf(stderr, "note: %s\n", n.c_str());
+        for (auto& p : r.problems)
+            std::printf("%s\n", p.c_str());
         problems += static_cast<int>(r.problems.size());
     }
     if (problems) return 1;

@@ -46,12 +46,14 @@ json ToJson(const tinygltf::Value& v) {
             return v.Get<std::string>();
         case tinygltf::ARRAY_TYPE: {
             json a = json::array();
-            for (size_t i = 0; i < v.ArrayLen(); ++i) a.push_back(ToJson(v.Get(static_cast<int>(i))));
+            for (size_t i = 0; i < v.ArrayLen(); ++i)
+                a.push_back(ToJson(v.Get(static_cast<int>(i))));
             return a;
         }
         case tinygltf::OBJECT_TYPE: {
             json o = json::object();
-            for (auto& k : v.Keys()) o[k] = ToJson(v.Get(k));
+            for (auto& k : v.Keys())
+                o[k] = ToJson(v.Get(k));
             return o;
         }
         default:
@@ -76,8 +78,12 @@ std::string PlainTypeName(const char* mangled) {
 }
 
 // The z mirror between glTF (right-handed) and the engine (left-handed, +z forward).
-Vector3 Mirror(Vector3 v) { return {v.x, v.y, -v.z}; }
-Quaternion Mirror(Quaternion q) { return {-q.x, -q.y, q.z, q.w}; }
+Vector3 Mirror(Vector3 v) {
+    return {v.x, v.y, -v.z};
+}
+Quaternion Mirror(Quaternion q) {
+    return {-q.x, -q.y, q.z, q.w};
+}
 
 bool SkipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int,
                void*) {
@@ -167,7 +173,11 @@ public:
     /// Keys of the entry that no field took.
     void ReportUnused() {
         for (auto& [k, v] : entry_.items())
-            if (k != "type" && k != "enabled" && !used_.count(k)) l_.NoteUnknownField(type_, k, path_);
+            if (k != "type" && k != "enabled" && k != "fields" && !used_.count(k))
+                l_.NoteUnknownField(type_, k, path_);
+        if (auto it = entry_.find("fields"); it != entry_.end() && it->is_object())
+            for (auto& [k, v] : it->items())
+                if (!used_.count(k)) l_.NoteUnknownField(type_, k, path_);
     }
 
     void operator()(const char* n, bool& v) override {
@@ -203,22 +213,28 @@ public:
     void operator()(const char* n, Vector2& v) override {
         if (auto* j = Take(n)) {
             float a[2];
-            if (Floats(*j, a, 2, 2)) v = {a[0], a[1]};
-            else Wrong(n, "[x, y]", *j);
+            if (Floats(*j, a, 2, 2))
+                v = {a[0], a[1]};
+            else
+                Wrong(n, "[x, y]", *j);
         }
     }
     void operator()(const char* n, Vector3& v) override {
         if (auto* j = Take(n)) {
             float a[3];
-            if (Floats(*j, a, 3, 3)) v = {a[0], a[1], a[2]};
-            else Wrong(n, "[x, y, z]", *j);
+            if (Floats(*j, a, 3, 3))
+                v = {a[0], a[1], a[2]};
+            else
+                Wrong(n, "[x, y, z]", *j);
         }
     }
     void operator()(const char* n, Color& v) override {
         if (auto* j = Take(n)) {
             float a[4] = {0, 0, 0, 1};
-            if (Floats(*j, a, 3, 4)) v = {a[0], a[1], a[2], a[3]};
-            else Wrong(n, "[r, g, b, a]", *j);
+            if (Floats(*j, a, 3, 4))
+                v = {a[0], a[1], a[2], a[3]};
+            else
+                Wrong(n, "[r, g, b, a]", *j);
         }
     }
     void operator()(const char* n, std::vector<int>& v) override {
@@ -280,8 +296,9 @@ public:
         if (auto* j = Take(n)) {
             if (!j->is_array()) return Wrong(n, "a list of {\"target\": node, \"method\": name}", *j);
             for (auto& e : *j) {
-                if (!e.is_object() || !e.contains("target") || !e["target"].is_string() || !e.contains("method") ||
-                    !e["method"].is_string() || e["method"].get<std::string>().empty())
+                if (!e.is_object() || !e.contains("target") || !e["target"].is_string() ||
+                    !e.contains("method") || !e["method"].is_string() ||
+                    e["method"].get<std::string>().empty())
                     return Wrong(n, "a list of {\"target\": node, \"method\": name}", *j);
             }
             v.listeners.clear();
@@ -327,7 +344,17 @@ public:
     }
 
 private:
+    /// A field's value: under "fields" (for names such as "type" that the entry itself uses) or
+    /// beside "type".
     const json* Take(const char* n) {
+        if (auto f = entry_.find("fields"); f != entry_.end() && f->is_object())
+            if (auto it = f->find(n); it != f->end()) {
+                used_.insert(n);
+                return &*it;
+            }
+        if (std::string_view(n) == "type" || std::string_view(n) == "enabled" ||
+            std::string_view(n) == "fields")
+            return nullptr;
         auto it = entry_.find(n);
         if (it == entry_.end()) return nullptr;
         used_.insert(n);
@@ -340,8 +367,8 @@ private:
         l_.Fail(Where(n), std::string("expected ") + expected + ", got " + Describe(got));
     }
     bool ReadInt(const char* n, const json& j, int& v) {
-        if (j.is_number_integer() ||
-            (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>() && std::isfinite(j.get<double>()))) {
+        if (j.is_number_integer() || (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>() &&
+                                      std::isfinite(j.get<double>()))) {
             double d = j.get<double>();
             if (d >= -2147483648.0 && d <= 2147483647.0) {
                 v = static_cast<int>(d);
@@ -446,11 +473,25 @@ bool Loader::ParseFile(const std::string& path, std::string& error) {
     else
         ok = gltf.LoadASCIIFromFile(&model_, &err, &warn, path);
     if (!ok) {
-        while (!err.empty() && (err.back() == '\n' || err.back() == ' ')) err.pop_back();
+        while (!err.empty() && (err.back() == '\n' || err.back() == ' '))
+            err.pop_back();
         error = file_ + ": not a readable glTF file: " + (err.empty() ? "unknown error" : err);
         return false;
     }
-    if (!warn.empty()) report_.warnings.push_back(file_ + ": " + warn);
+    // tinygltf's notes, one per line; a missing image is worth its own plain message.
+    std::string line;
+    for (char ch : warn + "\n") {
+        if (ch != '\n') {
+            line += ch;
+            continue;
+        }
+        static const std::string kMissing = "File not found : ";
+        if (line.rfind(kMissing, 0) == 0)
+            report_.warnings.push_back(file_ + ": image file not found: " + line.substr(kMissing.size()));
+        else if (!line.empty() && line.rfind("Failed to load external", 0) != 0)
+            report_.warnings.push_back(file_ + ": " + line);
+        line.clear();
+    }
     return true;
 }
 
@@ -465,12 +506,14 @@ bool Loader::Run(const std::string& path, std::string& error) {
     objects_.assign(model_.nodes.size(), nullptr);
     paths_.assign(model_.nodes.size(), "");
     std::set<int> seen;
-    for (int root : model_.scenes[static_cast<size_t>(sceneIndex)].nodes) CreateNode(root, nullptr, "", seen);
+    for (int root : model_.scenes[static_cast<size_t>(sceneIndex)].nodes)
+        CreateNode(root, nullptr, "", seen);
     if (errors_.empty()) {
         ReadAnimations();
         for (size_t i = 0; i < model_.nodes.size(); ++i)
             if (objects_[i]) ReadExtras(static_cast<int>(i));
-        for (auto& fn : deferred_) fn();
+        for (auto& fn : deferred_)
+            fn();
         for (size_t i = 0; i < meshColliders_.size(); ++i) {
             auto [collider, mesh] = meshColliders_[i];
             auto m = MeshOf(mesh, meshColliderPaths_[i]);
@@ -480,21 +523,30 @@ bool Loader::Run(const std::string& path, std::string& error) {
         }
     }
 
+    // One line per kind of note, so a file written ahead of the engine does not flood the log.
+    std::string types, kinds, fields;
     for (auto& [type, c] : unknownTypes_) {
-        std::string msg = file_ + ": " + (type.rfind("asset kind ", 0) == 0 ? "no loader for " + type + "; left empty"
-                                                                          : "component type \"" + type +
-                                                                                "\" is not known; skipped");
-        msg += " (" + std::to_string(c.count) + (c.count == 1 ? " time, at " : " times, first at ") + c.first + ")";
-        report_.warnings.push_back(msg);
+        bool kind = type.rfind("asset kind ", 0) == 0;
+        std::string item = (kind ? type.substr(11) : type) + " (" + std::to_string(c.count) + "x, " +
+                           (c.count == 1 ? "at " : "first at ") + c.first + ")";
+        std::string& list = kind ? kinds : types;
+        list += (list.empty() ? "" : ", ") + item;
     }
     for (auto& [field, c] : unknownFields_)
-        report_.warnings.push_back(file_ + ": \"" + field + "\" is not a field; ignored (" + std::to_string(c.count) +
-                                   (c.count == 1 ? " time, at node \"" : " times, first at node \"") + c.first + "\")");
+        fields += (fields.empty() ? "" : ", ") + field + " (" + std::to_string(c.count) + "x, " +
+                  (c.count == 1 ? "at node \"" : "first at node \"") + c.first + "\")";
+    if (!types.empty()) report_.warnings.push_back(file_ + ": component types not known, skipped: " + types);
+    if (!kinds.empty())
+        report_.warnings.push_back(file_ + ": no loader for assets of kind " + kinds + "; left empty");
+    if (!fields.empty())
+        report_.warnings.push_back(file_ + ": not fields of their component, ignored: " + fields);
 
     if (!errors_.empty()) {
         error.clear();
-        for (auto& e : errors_) error += (error.empty() ? "" : "\n") + e;
-        if (extraErrors_) error += "\n" + file_ + ": ... and " + std::to_string(extraErrors_) + " more errors";
+        for (auto& e : errors_)
+            error += (error.empty() ? "" : "\n") + e;
+        if (extraErrors_)
+            error += "\n" + file_ + ": ... and " + std::to_string(extraErrors_) + " more errors";
         return false;
     }
     return true;
@@ -551,14 +603,16 @@ void Loader::CreateNode(int index, Transform* parent, const std::string& parentP
         }
     } else {
         if (n.translation.size() == 3)
-            t->SetLocalPosition(Mirror(Vector3{float(n.translation[0]), float(n.translation[1]), float(n.translation[2])}));
+            t->SetLocalPosition(
+                Mirror(Vector3{float(n.translation[0]), float(n.translation[1]), float(n.translation[2])}));
         if (n.rotation.size() == 4)
-            t->SetLocalRotation(Mirror(Quaternion{float(n.rotation[0]), float(n.rotation[1]), float(n.rotation[2]),
-                                                  float(n.rotation[3])}
+            t->SetLocalRotation(Mirror(Quaternion{float(n.rotation[0]), float(n.rotation[1]),
+                                                  float(n.rotation[2]), float(n.rotation[3])}
                                            .Normalized()));
         if (n.scale.size() == 3) t->SetLocalScale({float(n.scale[0]), float(n.scale[1]), float(n.scale[2])});
     }
-    for (int child : n.children) CreateNode(child, t, path, seen);
+    for (int child : n.children)
+        CreateNode(child, t, path, seen);
 }
 
 void Loader::ReadExtras(int index) {
@@ -612,7 +666,8 @@ void Loader::ReadComponents(GameObject& go, const std::string& path, const json&
     for (size_t i = 0; i < list.size(); ++i) {
         const json& e = list[i];
         std::string where = NodeWhere(path) + ": component " + std::to_string(i);
-        if (!e.is_object() || !e.contains("type") || !e["type"].is_string() || e["type"].get<std::string>().empty()) {
+        if (!e.is_object() || !e.contains("type") || !e["type"].is_string() ||
+            e["type"].get<std::string>().empty()) {
             Fail(where, "expected {\"type\": name, ...}, got " + Describe(e));
             continue;
         }
@@ -621,6 +676,15 @@ void Loader::ReadComponents(GameObject& go, const std::string& path, const json&
         entry.type = type;
         entry.fields = e;
         entry.fields.erase("type");
+        if (auto f = e.find("fields"); f != e.end()) {
+            if (!f->is_object()) {
+                Fail(where + " (" + type + ")", "fields: expected an object, got " + Describe(*f));
+                continue;
+            }
+            entry.fields.erase("fields");
+            for (auto& [k, v] : f->items())
+                entry.fields[k] = v;
+        }
         if (type == "Transform") {
             Fail(where, "the transform comes from the node's translation, rotation and scale");
             continue;
@@ -660,8 +724,8 @@ void Loader::ReadComponents(GameObject& go, const std::string& path, const json&
 
 template <class T>
 bool Loader::ReadAccessor(int accessorIndex, int components, std::vector<T>& out, const std::string& where) {
-    static_assert(sizeof(T) == sizeof(float) * 2 || sizeof(T) == sizeof(float) * 3 || sizeof(T) == sizeof(float) * 4 ||
-                  sizeof(T) == sizeof(float));
+    static_assert(sizeof(T) == sizeof(float) * 2 || sizeof(T) == sizeof(float) * 3 ||
+                  sizeof(T) == sizeof(float) * 4 || sizeof(T) == sizeof(float));
     if (accessorIndex < 0 || accessorIndex >= static_cast<int>(model_.accessors.size())) {
         Fail(where, "accessor " + std::to_string(accessorIndex) + " does not exist");
         return false;
@@ -695,7 +759,8 @@ bool Loader::ReadAccessor(int accessorIndex, int components, std::vector<T>& out
         return false;
     }
     out.resize(a.count);
-    for (size_t i = 0; i < a.count; ++i) std::memcpy(&out[i], buf.data() + start + i * stride, elem);
+    for (size_t i = 0; i < a.count; ++i)
+        std::memcpy(&out[i], buf.data() + start + i * stride, elem);
     return true;
 }
 
@@ -724,7 +789,8 @@ bool Loader::ReadIndices(int accessorIndex, std::vector<std::uint32_t>& out, con
     size_t start = bv.byteOffset + a.byteOffset;
     size_t end = a.count ? start + stride * (a.count - 1) + elem : start;
     if (stride < elem || end > bv.byteOffset + bv.byteLength || bv.byteOffset + bv.byteLength > buf.size()) {
-        Fail(where, "index accessor " + std::to_string(accessorIndex) + " reaches past the end of its buffer");
+        Fail(where,
+             "index accessor " + std::to_string(accessorIndex) + " reaches past the end of its buffer");
         return false;
     }
     out.resize(a.count);
@@ -749,12 +815,13 @@ std::shared_ptr<const SceneMaterial> Loader::MaterialOf(int index) {
     out->name = m.name;
     const auto& pbr = m.pbrMetallicRoughness;
     if (pbr.baseColorFactor.size() == 4)
-        out->baseColor = {float(pbr.baseColorFactor[0]), float(pbr.baseColorFactor[1]), float(pbr.baseColorFactor[2]),
-                          float(pbr.baseColorFactor[3])};
+        out->baseColor = {float(pbr.baseColorFactor[0]), float(pbr.baseColorFactor[1]),
+                          float(pbr.baseColorFactor[2]), float(pbr.baseColorFactor[3])};
     out->roughness = float(pbr.roughnessFactor);
     out->metallic = float(pbr.metallicFactor);
     if (m.emissiveFactor.size() == 3)
-        out->emissive = {float(m.emissiveFactor[0]), float(m.emissiveFactor[1]), float(m.emissiveFactor[2]), 1};
+        out->emissive = {float(m.emissiveFactor[0]), float(m.emissiveFactor[1]), float(m.emissiveFactor[2]),
+                         1};
     int tex = pbr.baseColorTexture.index;
     if (tex >= 0 && tex < static_cast<int>(model_.textures.size())) {
         int img = model_.textures[static_cast<size_t>(tex)].source;
@@ -802,7 +869,8 @@ std::shared_ptr<const SceneMesh> Loader::MeshOf(int index, const std::string& pa
             if (!ReadIndices(p.indices, prim.indices, where)) return nullptr;
         } else {
             prim.indices.resize(prim.positions.size());
-            for (size_t i = 0; i < prim.indices.size(); ++i) prim.indices[i] = static_cast<std::uint32_t>(i);
+            for (size_t i = 0; i < prim.indices.size(); ++i)
+                prim.indices[i] = static_cast<std::uint32_t>(i);
         }
         if (prim.indices.size() % 3) {
             Fail(where, "index count is not a multiple of 3");
@@ -819,8 +887,10 @@ std::shared_ptr<const SceneMesh> Loader::MeshOf(int index, const std::string& pa
             out->boundsMax = first ? v : Vector3::Max(out->boundsMax, v);
             first = false;
         }
-        for (auto& v : prim.normals) v = Mirror(v);
-        for (size_t i = 0; i + 2 < prim.indices.size(); i += 3) std::swap(prim.indices[i + 1], prim.indices[i + 2]);
+        for (auto& v : prim.normals)
+            v = Mirror(v);
+        for (size_t i = 0; i + 2 < prim.indices.size(); i += 3)
+            std::swap(prim.indices[i + 1], prim.indices[i + 2]);
         prim.material = MaterialOf(p.material);
         out->primitives.push_back(std::move(prim));
     }
@@ -845,7 +915,8 @@ void Loader::ReadAnimations() {
         bool ok = true;
         for (const auto& ch : a.channels) {
             if (ch.sampler < 0 || ch.sampler >= static_cast<int>(a.samplers.size()) || ch.target_node < 0 ||
-                ch.target_node >= static_cast<int>(objects_.size()) || !objects_[static_cast<size_t>(ch.target_node)]) {
+                ch.target_node >= static_cast<int>(objects_.size()) ||
+                !objects_[static_cast<size_t>(ch.target_node)]) {
                 Fail(where, "a channel names a missing sampler or node");
                 ok = false;
                 break;
@@ -871,7 +942,8 @@ void Loader::ReadAnimations() {
                     ok = false;
                     break;
                 }
-                for (auto& r : q) r = Mirror(r.Normalized());
+                for (auto& r : q)
+                    r = Mirror(r.Normalized());
                 c.rotations = std::move(q);
             } else if (ch.target_path == "translation" || ch.target_path == "scale") {
                 c.path = ch.target_path == "scale" ? SceneClip::Path::Scale : SceneClip::Path::Translation;
@@ -880,14 +952,15 @@ void Loader::ReadAnimations() {
                     break;
                 }
                 if (c.path == SceneClip::Path::Translation)
-                    for (auto& v : c.vectors) v = Mirror(v);
+                    for (auto& v : c.vectors)
+                        v = Mirror(v);
             } else {
                 continue;  // morph weights: not used by the game
             }
             size_t keys = c.path == SceneClip::Path::Rotation ? c.rotations.size() : c.vectors.size();
             if (keys != c.times.size() || c.times.empty()) {
-                Fail(where, "a channel has " + std::to_string(c.times.size()) + " times but " + std::to_string(keys) +
-                                " values");
+                Fail(where, "a channel has " + std::to_string(c.times.size()) + " times but " +
+                                std::to_string(keys) + " values");
                 ok = false;
                 break;
             }
@@ -934,7 +1007,8 @@ const bool kRegistered = [] {
     SceneManager::SetFileLoader([](Scene& scene, const std::string& path, std::string& error) {
         auto report = std::make_shared<SceneFileReport>();
         bool ok = LoadSceneFile(scene, path, error, report.get());
-        for (auto& w : report->warnings) Log::Warning(w);
+        for (auto& w : report->warnings)
+            Log::Warning(w);
         if (ok) reports().byScene[&scene] = report;
         return ok;
     });

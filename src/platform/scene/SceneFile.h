@@ -8,7 +8,8 @@
 // numbers, bools, strings, [x, y] / [x, y, z] / [r, g, b, a], enumerations as integers,
 // references as node names or "/Root/Child" paths, lists of those, assets by name
 // ("sounds/siren"), scene events as [{"target": "Node", "method": "Operation"}]. An entry may
-// also say "enabled": false. References are resolved once every node exists.
+// also say "enabled": false. A field whose name the entry itself uses ("type", "enabled") goes
+// under "fields": {"type": 2}. References are resolved once every node exists.
 //
 // Coordinates: glTF is right-handed, the engine left-handed (+z forward). Node poses, meshes
 // and keyframes are mirrored along z on the way in, so the file opens the right way round in
@@ -49,7 +50,8 @@ struct SceneFileReport {
 /// Scene::BeginLoad). Returns false with `error` naming file, node and field when the file is
 /// missing, damaged or inconsistent; the scene must then be thrown away. Unknown component types
 /// are skipped with one warning per type.
-bool LoadSceneFile(Scene& scene, const std::string& path, std::string& error, SceneFileReport* report = nullptr);
+bool LoadSceneFile(Scene& scene, const std::string& path, std::string& error,
+                   SceneFileReport* report = nullptr);
 
 /// The report of the scene file the active scene was loaded from, or null (a code-built scene).
 const SceneFileReport* ActiveSceneReport();

@@ -29,7 +29,8 @@ SceneGeometry::SceneGeometry(const SceneFileReport& report) {
         if (!go || !go->activeInHierarchy()) continue;
         for (auto& e : n.entries) {
             if (e.type != "BoxCollider") continue;
-            if (auto en = e.fields.find("enabled"); en != e.fields.end() && en->is_boolean() && !en->get<bool>())
+            if (auto en = e.fields.find("enabled");
+                en != e.fields.end() && en->is_boolean() && !en->get<bool>())
                 continue;
             const Transform* t = go->transform();
             Vector3 scale = t->lossyScale();

@@ -13,9 +13,9 @@ namespace nyx {
 struct SceneBox {
     const GameObject* object = nullptr;
     std::string path;
-    Vector3 center;        // world
-    Quaternion rotation;   // world
-    Vector3 halfExtents;   // world units, along the box's own axes
+    Vector3 center;       // world
+    Quaternion rotation;  // world
+    Vector3 halfExtents;  // world units, along the box's own axes
     bool trigger = false;
     int layer = 0;
 

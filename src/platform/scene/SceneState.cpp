@@ -34,13 +34,15 @@ NYX_STATE_PROVIDER(60, "containers", [](Json& root) {
         const GameObject* go = n.object.get();
         if (!go) continue;
         for (auto& e : n.entries)
-            if (e.type == "Container" && e.fields.contains("containerId") && e.fields["containerId"].is_number_integer())
+            if (e.type == "Container" && e.fields.contains("containerId") &&
+                e.fields["containerId"].is_number_integer())
                 found.push_back({e.fields["containerId"].get<int>(), go});
     }
     if (found.empty()) return;
     std::sort(found.begin(), found.end(), [](auto& a, auto& b) { return a.first < b.first; });
     Json list = Json::array();
-    for (auto& [id, go] : found) list.push_back(Json{{"containerId", id}, {"pos", Pos(*go)}});
+    for (auto& [id, go] : found)
+        list.push_back(Json{{"containerId", id}, {"pos", Pos(*go)}});
     root["containers"] = std::move(list);
 });
 
@@ -52,7 +54,8 @@ NYX_STATE_PROVIDER(61, "patrolPoints", [](Json& root) {
     if (found.empty()) return;
     std::sort(found.begin(), found.end(), [](auto& a, auto& b) { return a.first < b.first; });
     Json list = Json::array();
-    for (auto& [i, go] : found) list.push_back(Json{{"index", i}, {"pos", Pos(*go)}});
+    for (auto& [i, go] : found)
+        list.push_back(Json{{"index", i}, {"pos", Pos(*go)}});
     root["patrolPoints"] = std::move(list);
 });
 

@@ -45,6 +45,9 @@ public:
     float normalizedValue() const;
     void SetNormalizedValue(float t) { SetValue(minValue + (maxValue - minValue) * t); }
     int changeCount() const { return changes_; }
+    /// The slider whose onValueChanged is being raised, for listeners that serve several
+    /// sliders; null outside such a call.
+    static Slider* Raising() { return raising_; }
 
     void OnPointerDown(const PointerEvent& e) override;
     void OnDrag(const PointerEvent& e) override;
@@ -56,6 +59,7 @@ private:
     float Constrain(float v) const;
     void FollowPointer(const PointerEvent& e);
     int changes_ = 0;
+    static inline Slider* raising_ = nullptr;
 };
 
 }  // namespace nyx

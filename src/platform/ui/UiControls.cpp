@@ -113,7 +113,10 @@ void Slider::SetValue(float v) {
     if (nv == value) return;
     value = nv;
     ++changes_;
+    Slider* outer = raising_;
+    raising_ = this;
     onValueChanged.Invoke();
+    raising_ = outer;
 }
 
 float Slider::normalizedValue() const {

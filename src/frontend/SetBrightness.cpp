@@ -1,0 +1,13 @@
+#include "frontend/SetBrightness.h"
+
+#include "platform/render/Camera.h"
+
+namespace nyx {
+
+NYX_REGISTER_COMPONENT(SetBrightness);
+
+void SetBrightness::Start() {
+    Screen::sleepTimeout = SleepTimeout::NeverSleep;
+}
+
+}  // namespace nyx

@@ -1,0 +1,24 @@
+#pragma once
+// A trigger volume on the stairs or a landing that shows the floor the player walks onto. Only
+// the object named "Player" counts; the monster passing through changes nothing.
+#include "platform/core/Component.h"
+#include "session/GameMaster.h"
+
+namespace nyx {
+
+class LevelSwitch : public Component {
+    NYX_COMPONENT(LevelSwitch)
+public:
+    int level = 1;       // floor shown when the player enters
+    Ref<GameMaster> gm;  // the session controller
+
+    template <class V>
+    void fields(V& v) {
+        v("level", level);
+        v("gm", gm);
+    }
+
+    void OnTriggerEnter(Collider& other) override;
+};
+
+}  // namespace nyx

@@ -1,0 +1,102 @@
+// The desktop platform services: the stand-in video player and the simulated rewarded ads.
+#include <gtest/gtest.h>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+#include "platform/services/RewardedAds.h"
+#include "platform/services/VideoSource.h"
+
+namespace nyx {
+namespace {
+
+TEST(VideoService, StartedIsRaisedOnceAfterTheFirstFrameOfEachPlay) {
+    Engine engine(EngineOptions{}, std::make_unique<VirtualClock>(0));
+    auto* video = engine.scenes().active().CreateGameObject("Video")->AddComponent<VideoSource>();
+    int started = 0;
+    video->started += [&](VideoSource&) { ++started; };
+    EXPECT_FALSE(video->isPlaying());
+    EXPECT_EQ(started, 0);
+    engine.RunFrames(1);
+    EXPECT_EQ(started, 1);
+    EXPECT_TRUE(video->isPlaying());
+    engine.RunFrames(60);
+    EXPECT_EQ(started, 1);
+    EXPECT_NEAR(video->time(), 1.0, 1e-4);
+    video->Stop();
+    video->Play();
+    engine.RunFrames(2);
+    EXPECT_EQ(started, 2);
+}
+
+class AdService : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto s = std::make_unique<DesktopRewardedAds>();
+        ads = s.get();
+        RewardedAds::Install(std::move(s));
+        engine = std::make_unique<Engine>(EngineOptions{}, std::make_unique<VirtualClock>(0));
+    }
+    void TearDown() override {
+        engine.reset();
+        RewardedAds::Install(nullptr);
+    }
+    /// An advertisement that records its events in `events`.
+    std::shared_ptr<RewardedAd> Watched(const std::string& unit) {
+        auto ad = RewardedAds::Get().CreateRewardedAd(unit);
+        ad->OnAdLoaded += [this](RewardedAd&) { events += "loaded "; };
+        ad->OnAdFailedToLoad += [this](RewardedAd&, const std::string&) { events += "failed "; };
+        ad->OnAdOpening += [this](RewardedAd&) { events += "opening "; };
+        ad->OnUserEarnedReward += [this](RewardedAd&, const AdReward&) { events += "reward "; };
+        ad->OnAdClosed += [this](RewardedAd&) { events += "closed "; };
+        return ad;
+    }
+    DesktopRewardedAds* ads = nullptr;
+    std::unique_ptr<Engine> engine;
+    std::string events;
+};
+
+TEST_F(AdService, ALoadedAdShowsASimulatedVideoThenRewardsOnceAndCloses) {
+    int inits = 0;
+    RewardedAds::Get().Initialize([&](AdInitStatus s) { inits += s == AdInitStatus::Ready; });
+    EXPECT_EQ(inits, 0);  // delivered from the frame, not from the call
+    engine->RunFrames(1);
+    EXPECT_EQ(inits, 1);
+
+    auto ad = Watched("unit-from-the-settings");
+    ad->Show();  // not loaded yet: nothing
+    ad->LoadAd(AdRequest{});
+    engine->RunSeconds(0.4f);
+    EXPECT_FALSE(ad->IsLoaded());
+    engine->RunSeconds(0.2f);
+    EXPECT_TRUE(ad->IsLoaded());
+    ad->Show();
+    EXPECT_FALSE(ad->IsLoaded());
+    engine->RunSeconds(2.9f);
+    EXPECT_EQ(events, "loaded opening ");
+    engine->RunSeconds(0.2f);
+    EXPECT_EQ(events, "loaded opening reward closed ");
+    engine->RunSeconds(5);
+    EXPECT_EQ(events, "loaded opening reward closed ");
+    EXPECT_EQ(ads->timing().showings, 1);
+}
+
+TEST_F(AdService, WithoutAnAdUnitTheLoadFailsAndAReleasedAdRaisesNothing) {
+    auto missing = Watched("");
+    missing->LoadAd(AdRequest{});
+    engine->RunSeconds(1);
+    EXPECT_EQ(events, "failed ");
+    EXPECT_FALSE(missing->IsLoaded());
+
+    events.clear();
+    auto ad = Watched("unit");
+    ad->LoadAd(AdRequest{});
+    engine->RunSeconds(1);
+    ad->Show();
+    ad.reset();  // its owner went away mid-showing
+    engine->RunSeconds(5);
+    EXPECT_EQ(events, "loaded opening ");
+}
+
+}  // namespace
+}  // namespace nyx

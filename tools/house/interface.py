@@ -1,0 +1,255 @@
+"""The on-screen interface of the level, laid out for a 16:9 landscape phone.
+
+Every control sits in a RectTransform: anchors are fractions of its parent (0,0 bottom left, 1,1
+top right), positions and sizes are in reference pixels of a 1920 x 1080 canvas that a
+CanvasScaler scales to the window (matching height), so the layout holds on any window.
+"""
+
+from gltf import Node
+
+REF = [1920, 1080]
+TEXT = [0.86, 0.82, 0.74, 1]
+FONT = "fonts/DejaVuSans"
+
+
+def rect(amin, amax=None, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):
+    return {"type": "RectTransform", "anchorMin": list(amin), "anchorMax": list(amax or amin),
+            "anchoredPosition": list(pos), "sizeDelta": list(size), "pivot": list(pivot)}
+
+
+def full():
+    return rect((0, 0), (1, 1))
+
+
+def canvas(name, order=0, enabled=True, group=None, tag=None, extra=()):
+    comps = [full(), {"type": "Canvas", "sortingOrder": order, "referenceResolution": REF, "matchWidthOrHeight": 1.0,
+                      **({} if enabled else {"enabled": False})}]
+    if group is not None:
+        comps.append({"type": "CanvasGroup", **group})
+    comps += list(extra)
+    return Node(name, tag=tag, layer="UI", components=comps)
+
+
+def ui(name, r, *comps, tag=None, active=True):
+    return Node(name, tag=tag, layer="UI", active=active, components=[r, *comps])
+
+
+def text(value, size=36, align=4, color=TEXT, enabled=True):
+    c = {"type": "Text", "text": value, "fontSize": size, "alignment": align, "color": color}
+    if not enabled:
+        c["enabled"] = False
+    return c
+
+
+def image(texture=None, color=(1, 1, 1, 1), raycast=True):
+    c = {"type": "RawImage", "color": list(color), "raycastTarget": raycast}
+    if texture:
+        c["texture"] = texture
+    return c
+
+
+def label(name, value, r, size=36, align=4, color=TEXT):
+    return ui(name, r, text(value, size, align, color))
+
+
+def button(name, r, caption, events=None, behaviour=None, caption_name=None, texture="textures/ui_panel",
+           group=None, released=None):
+    """A control: its image, its own behaviour (which takes the pointer itself) or a Button whose
+    click raises `events`, and a label. `released` is raised when the press ends."""
+    comps = [image(texture)]
+    if behaviour:
+        comps.append(behaviour)
+    else:
+        comps.append({"type": "Button", **(events or {})})
+    if released:
+        comps.append({"type": "EventTrigger", "onPointerUp": released})
+    if group is not None:
+        comps.append({"type": "CanvasGroup", **group})
+    n = ui(name, r, *comps)
+    n.add(label(caption_name or name + " Label", caption, full(), 34))
+    return n
+
+
+def call(target, method):
+    return [{"target": target, "method": method}]
+
+
+def build(gm, lock, player, ad_manager, skills, paths):
+    """The interface tree. gm, lock and ad_manager are node paths; skills lists
+    (node name, caption, spell name, required dolls, effect template path)."""
+    root = Node("Interface")
+
+    # The dread overlay: a red vignette that the session fades in while the monster hunts.
+    dread = root.add(canvas("UICanvas", 5, group={"alpha": 0.0, "interactable": False, "blocksRaycasts": False},
+                            tag="UICanvas"))
+    dread.add(ui("Dread", full(), image("textures/dread", (1, 1, 1, 1), raycast=False)))
+
+    hud = root.add(canvas("HUD", 1))
+    hud.add(ui("Crosshair", rect((0.5, 0.5), size=(10, 10)), image("textures/ui_handle", (1, 1, 1, 0.5), False)))
+    # The look-at label: left-aligned from its pivot, so x = -10 x characters centres it.
+    hud.add(ui("ItemText", rect((0.5, 0.42), size=(900, 60), pivot=(0, 0.5)),
+               text("", 36, 3, enabled=False), tag="ItemText"))
+    hint = hud.add(ui("HintCanvas", rect((0.5, 0.78), size=(1400, 70)),
+                      {"type": "CanvasGroup", "alpha": 0.0, "interactable": False, "blocksRaycasts": False}))
+    hint.add(label("ItemHint", "", full(), 38))
+    progress = hud.add(ui("Progress", rect((0.5, 0.3), size=(620, 36)),
+                          image("textures/ui_panel", (1, 1, 1, 0.8), False),
+                          {"type": "ProgressBar", "BarValue": 0, "barColor": [0.7, 0.08, 0.06, 1]},
+                          {"type": "CanvasGroup", "alpha": 0.0, "interactable": False, "blocksRaycasts": False},
+                          tag="Progress"))
+    progress.add(label("ProgressLabel", "Searching...", rect((0.5, 1), pos=(0, 30), size=(620, 40)), 30))
+
+    inv = root.add(canvas("InventoryCanvas", 2, group={"alpha": 1.0, "interactable": False, "blocksRaycasts": False}))
+    for i in range(1, 6):
+        slot = inv.add(ui("InvImage%d" % i, rect((0, 1), pos=(40 + (i - 1) * 150, -40), size=(130, 130), pivot=(0, 1)),
+                          image(None, (1, 1, 1, 1), False), {"type": "CanvasGroup", "alpha": 0.0}))
+        slot.add(ui("InventoryCount%d" % i, rect((1, 0), pos=(-8, 8), size=(60, 44), pivot=(1, 0)),
+                    text("", 34, 8)))
+
+    actions = root.add(canvas("ActionsCanvas", 3, group={"alpha": 1.0, "interactable": True, "blocksRaycasts": True}))
+    actions.add(button("SearchButton", rect((1, 0), pos=(-120, 330), size=(220, 220), pivot=(1, 0)), "Search",
+                       behaviour={"type": "SearchButton"}, texture="textures/ui_round"))
+    actions.add(button("MenuButton", rect((1, 1), pos=(-40, -40), size=(150, 90), pivot=(1, 1)), "Menu",
+                       behaviour={"type": "MenuButton"}))
+    for k, (name, caption, spell, dolls, effect) in enumerate(skills):
+        actions.add(button(name, rect((1, 0), pos=(-380 - k * 190, 60), size=(170, 170), pivot=(1, 0)), caption,
+                           behaviour={"type": "SkillButton", "gm": gm, "prefab": effect, "requiredDoll": dolls,
+                                      "name": spell},
+                           texture="textures/ui_round", group={"alpha": 0.3}))
+    actions.add(button("RewardButton", rect((1, 1), pos=(-220, -40), size=(240, 90), pivot=(1, 1)), "Summon",
+                       behaviour={"type": "RewardButton", "adManager": ad_manager, "gm": gm},
+                       group={"alpha": 0.3}))
+
+    joystick = root.add(canvas("Joystick", 3, tag="Joystick",
+                               extra=[{"type": "JoystickMovement", "handleArea": 0.6}]))
+    area = joystick.add(ui("JoystickArea", rect((0, 0), pos=(260, 260), size=(340, 340)),
+                           image("textures/ui_round", (1, 1, 1, 0.35))))
+    area.add(ui("JoystickHandle", rect((0.5, 0.5), size=(140, 140)), image("textures/ui_handle", (1, 1, 1, 0.7))))
+
+    picking = root.add(canvas("LockpickActionsCanvas", 4, enabled=False))
+    picking.add(button("LockTurnButton", rect((1, 0), pos=(-120, 120), size=(260, 260), pivot=(1, 0)), "Turn",
+                       released=call(paths["lockTurn"], "TurnStop"),
+                       behaviour={"type": "LockPickTurnButton", "lockPick": lock}, caption_name="LockTurnLabel",
+                       texture="textures/ui_round"))
+    picking.add(button("LockCancelButton", rect((0, 1), pos=(40, -40), size=(220, 90), pivot=(0, 1)), "Cancel",
+                       behaviour={"type": "LockPickCancelButton", "lockPick": lock}, caption_name="LockCancelLabel"))
+    picking.add(ui("LockRotateArea", rect((0.1, 0.05), (0.7, 0.35)), image(None, (1, 1, 1, 0.06)),
+                   {"type": "LockPickRotate", "lockPick": lock}))
+    picking.add(label("LockHelp", "Tap where to set the pick, then hold Turn", rect((0.5, 0.92), size=(1400, 60)), 34))
+
+    menu = root.add(canvas("Menu", 8, group={"alpha": 0.0, "interactable": False, "blocksRaycasts": False}))
+    panel = menu.add(ui("MenuPanel", rect((0.5, 0.5), size=(820, 760)), image("textures/ui_panel")))
+    panel.add(label("MenuTitle", "Paused", rect((0.5, 1), pos=(0, -70), size=(700, 80)), 56))
+    panel.add(button("ResumeButton", rect((0.5, 1), pos=(0, -180), size=(520, 90)), "Resume",
+                     events={"onClick": call(gm, "ResumeGame")}))
+    panel.add(button("SaveButton", rect((0.5, 1), pos=(0, -290), size=(520, 90)), "Save",
+                     events={"onClick": call(gm, "SaveGame")}))
+    panel.add(button("MainMenuButton", rect((0.5, 1), pos=(0, -400), size=(520, 90)), "Main Menu",
+                     events={"onClick": call(gm, "ToMainMenu")}))
+    panel.add(button("QualityButton", rect((0.5, 1), pos=(-140, -510), size=(240, 80)), "High",
+                     behaviour={"type": "QualityButton", "text": paths["qualityLabel"], "gm": gm},
+                     caption_name="QualityLabel"))
+    panel.add(label("QualityCaption", "Quality", rect((0.5, 1), pos=(130, -510), size=(260, 80)), 34))
+    panel.add(label("LightCaption", "Light", rect((0.5, 1), pos=(-250, -620), size=(200, 80)), 34))
+    slider = panel.add(ui("LightSlider", rect((0.5, 1), pos=(90, -620), size=(440, 50)),
+                          image("textures/ui_panel", (1, 1, 1, 0.8)),
+                          {"type": "Slider", "minValue": 0.0, "maxValue": 1.0, "value": 0.3,
+                           "onValueChanged": call(gm, "UpdateLight")}))
+    slider.add(ui("LightSliderHandle", rect((0, 0.5), size=(50, 70)), image("textures/ui_handle")))
+
+    objective = root.add(canvas("ObjectiveCanvas", 7, group={"alpha": 0.0, "interactable": True, "blocksRaycasts": True}))
+    opanel = objective.add(ui("ObjectivePanel", rect((0.5, 0.5), size=(1100, 560)), image("textures/ui_panel")))
+    opanel.add(label("ObjectiveTitle", "Objective", rect((0.5, 1), pos=(0, -70), size=(900, 80)), 56))
+    opanel.add(label("ObjectiveText", "Find five keys and get out through the front door.\n"
+                     "Something sleeps in this house. Do not wake it.",
+                     rect((0.5, 0.5), pos=(0, 20), size=(980, 220)), 38))
+    opanel.add(button("ObjectiveButton", rect((0.5, 0), pos=(0, 80), size=(360, 90)), "I understand",
+                      events={"onClick": call(gm, "HideObjective")}))
+
+    over = root.add(canvas("GameOverCanvas", 20, enabled=False,
+                           group={"alpha": 0.0, "interactable": False, "blocksRaycasts": False}))
+    over.add(ui("GameOverShade", full(), image(None, (0.06, 0, 0, 0.85), False)))
+    over.add(label("GameOverText", "You did not make it out", rect((0.5, 0.5), size=(1400, 120)), 80,
+                   color=[0.75, 0.05, 0.04, 1]))
+    done = root.add(canvas("GameCompletedCanvas", 20, enabled=False,
+                           group={"alpha": 0.0, "interactable": False, "blocksRaycasts": False}))
+    done.add(ui("GameCompletedShade", full(), image(None, (0, 0, 0, 0.9), False)))
+    done.add(label("GameCompletedText", "You escaped the house", rect((0.5, 0.5), size=(1400, 120)), 80))
+
+    saving = root.add(canvas("SavingCanvas", 15, enabled=False))
+    saving.add(label("SavingText", "Saving...", rect((1, 0), pos=(-40, 40), size=(400, 70), pivot=(1, 0)), 40))
+
+    ad = root.add(canvas("AdCanvas", 30))
+    ad.add(ui("Ad", rect((0.5, 0.5), size=(10, 10)), image(None, (0, 0, 0, 0), False)))
+
+    debug = root.add(canvas("DebugCanvas", 40, enabled=False))
+    debug.add(label("FpsLabel", "", rect((0, 1), pos=(20, -20), size=(700, 50), pivot=(0, 1)), 28, 0))
+    debug.add(label("ResLabel", "", rect((0, 1), pos=(20, -70), size=(700, 50), pivot=(0, 1)), 28, 0))
+
+    loading2 = root.add(canvas("LoadingCanvasTwo", 50))
+    loading2.add(ui("LoadingShadeTwo", full(), image(None, (0, 0, 0, 1), False)))
+    loading = root.add(canvas("LoadingCanvas", 51))
+    loading.add(ui("LoadingShade", full(), image(None, (0, 0, 0, 1), False)))
+    loading.add(label("LoadingText", "Loading...", rect((0.5, 0.5), size=(800, 100)), 60))
+
+    # The touch pad reads touches that land on no control; it is not a control itself.
+    root.add(Node("TouchPadAndCameraRotater", tag="TouchPad", components=[
+        {"type": "TouchMovement", "leftTouchSensitivity": 80.0, "cameraRotationSpeed": 4.0,
+         "cameraRotationDamping": 0.5, "clampXRotation": True, "minXRotation": 40.0, "maxXRotation": 40.0}]))
+    return root
+
+
+def menu_scene_interface(controller):
+    """The main menu: the main panel, its four dialogs and the options panel, under the intro video."""
+    root = canvas("MenuCanvas", 0)
+    root.add(ui("Backdrop", full(), image(None, (0.02, 0.015, 0.02, 1), False)))
+    main = root.add(ui("MainPanel", full()))
+    main.add(label("Title", "NYXMOOR", rect((0.5, 0.78), size=(1400, 200)), 140, color=[0.7, 0.06, 0.05, 1]))
+    for k, (name, caption, arg) in enumerate([("NewGameButton", "New Game", "NewGame"),
+                                               ("LoadGameButton", "Continue", "LoadGame"),
+                                               ("OptionsButton", "Options", "Options"),
+                                               ("ExitButton", "Exit", "Exit")]):
+        main.add(button(name, rect((0.5, 0.52), pos=(0, -k * 120), size=(520, 96)), caption,
+                        events={"onClick": [{"target": controller, "method": "ClickSound"},
+                                            {"target": controller, "method": "MouseClick(%s)" % arg}]}))
+
+    def dialog(name, question, buttons):
+        d = root.add(ui(name, rect((0.5, 0.5), size=(1000, 480)), image("textures/ui_panel"), active=False))
+        d.add(label(name + " Text", question, rect((0.5, 1), pos=(0, -120), size=(900, 140)), 48))
+        for k, (bname, caption, method) in enumerate(buttons):
+            x = 0 if len(buttons) == 1 else (-220 if k == 0 else 220)
+            d.add(button(bname, rect((0.5, 0), pos=(x, 100), size=(360, 96)), caption,
+                         events={"onClick": [{"target": controller, "method": "ClickSound"},
+                                             {"target": controller, "method": method}]}))
+        return d
+
+    dialog("NewGameDialog", "Start a new game?",
+           [("NewGameYes", "Yes", "ClickNewGameDialog(Yes)"), ("NewGameNo", "No", "ClickNewGameDialog(No)")])
+    dialog("LoadGameDialog", "Continue the saved game?",
+           [("LoadGameYes", "Yes", "ClickLoadGameDialog(Yes)"), ("LoadGameNo", "No", "ClickLoadGameDialog(No)")])
+    dialog("NoSaveDialog", "There is no saved game.", [("NoSaveOk", "OK", "ClickNoSaveDialog")])
+    confirm = root.add(ui("ConfirmationPanel", rect((0.5, 0.2), size=(900, 120)), image("textures/ui_panel"),
+                          active=False))
+    confirm.add(label("ConfirmationText", "Settings saved", full(), 42))
+    loading = root.add(ui("LoadingPanel", full(), image(None, (0, 0, 0, 1), False), active=False))
+    loading.add(label("LoadingPanelText", "Loading...", rect((0.5, 0.5), size=(800, 100)), 60))
+
+    options = root.add(ui("OptionsPanel", rect((0.5, 0.5), size=(1200, 760)), image("textures/ui_panel"),
+                          active=False))
+    options.add(label("OptionsTitle", "Options", rect((0.5, 1), pos=(0, -70), size=(900, 80)), 56))
+    for k, (name, caption, method) in enumerate([("VolumeSlider", "Volume", "VolumeSlider"),
+                                                  ("SensSlider", "Sensitivity", "SensSlider"),
+                                                  ("BrightnessSlider", "Brightness", "BrightnessSlider")]):
+        y = -200 - k * 130
+        options.add(label(caption + " Caption", caption, rect((0.5, 1), pos=(-380, y), size=(320, 70)), 40, 5))
+        s = options.add(ui(name, rect((0.5, 1), pos=(80, y), size=(520, 50)), image("textures/ui_panel", (1, 1, 1, 0.8)),
+                           {"type": "Slider", "minValue": 0.0, "maxValue": 1.0, "value": 0.5,
+                            "onValueChanged": [{"target": controller, "method": method}]}))
+        s.add(ui(name + " Handle", rect((0.5, 0.5), size=(50, 70)), image("textures/ui_handle")))
+        options.add(label(caption + "Text", "0.5", rect((0.5, 1), pos=(430, y), size=(140, 70)), 40))
+    options.add(button("OptionsReset", rect((0.5, 0), pos=(-220, 90), size=(360, 96)), "Reset",
+                       events={"onClick": [{"target": controller, "method": "ResetButton(Audio)"}]}))
+    options.add(button("OptionsBack", rect((0.5, 0), pos=(220, 90), size=(360, 96)), "Back",
+                       events={"onClick": [{"target": controller, "method": "ClickSound"},
+                                           {"target": controller, "method": "GoBackToMainMenu"}]}))
+    return root
