@@ -42,7 +42,8 @@ constexpr std::uint64_t kStillFrames = 120;   // a renderer that has not moved t
 constexpr size_t kRebatchAt = 8;              // ... once this many such renderers wait
 constexpr std::uint64_t kUnusedFrames = 600;  // GPU copies unused this long are freed
 constexpr float kOutlineReferenceHeight = 1080;
-constexpr float kBatchCell = 8;  // world units: static geometry is merged per cell and material
+constexpr float kHazePerIntensity = 0.125f;  // beam glow per metre of air for intensity 1
+constexpr float kBatchCell = 8;              // world units: static geometry is merged per cell and material
 
 struct Vertex {
     float p[3], n[3], uv[2];
@@ -309,6 +310,16 @@ void Renderer::InitGl() {
     }
 
     ui_ = std::make_unique<UiRenderer>();
+    ui_->SetFontsRebuiltHandler([this] {
+        if (!gl_ || !gl_->imguiReady) return;
+        if (gl_->imguiEs) {
+            NyxImGuiGLES_DestroyFontsTexture();
+            NyxImGuiGLES_CreateFontsTexture();
+        } else {
+            NyxImGuiGLCore_DestroyFontsTexture();
+            NyxImGuiGLCore_CreateFontsTexture();
+        }
+    });
     ui_->SetTextureResolver([this](const Texture* t) -> void* {
         return reinterpret_cast<void*>(static_cast<std::intptr_t>(t ? TextureId(t) : gl_->white));
     });
@@ -560,7 +571,7 @@ void Renderer::BuildBatches(Scene& scene) {
             if (!mat || mat->blend != Material::Blend::Opaque || mat->shader) continue;
             any = true;
             // One batch per material and cell of space, so lights and culling can pick batches.
-            Vector3 c = ModelOf(*r->transform()).TransformPoint(mesh.bounds().center());
+            Vector3 c = ModelOf(*r->transform()).TransformPoint(mesh.bounds().center);
             auto cell = [](float v) { return static_cast<long>(std::floor(v / kBatchCell)); };
             Pending& p =
                 groups[{mat == &DefaultMaterial() ? 0 : mat->uid(), cell(c.x), cell(c.y), cell(c.z)}];
@@ -609,10 +620,8 @@ void Renderer::BuildBatches(Scene& scene) {
         b->material = p.mat;
         b->items = std::move(p.items);
         b->bounds = b->items.front().bounds;
-        for (auto& it : b->items) {
-            b->bounds.Encapsulate(it.bounds.min);
-            b->bounds.Encapsulate(it.bounds.max);
-        }
+        for (auto& it : b->items)
+            b->bounds.Encapsulate(it.bounds);
         glGenVertexArrays(1, &b->vao);
         glGenBuffers(1, &b->vbo);
         glGenBuffers(1, &b->ibo);
@@ -656,9 +665,7 @@ GlProgram* Renderer::UseLit(const Bounds& where) {
     int n = 0;
     for (size_t i = 0; i < f.lights.size(); ++i) {
         const auto& e = f.lights[i];
-        bool touches = e.everywhere || (e.reach.min.x <= where.max.x && e.reach.max.x >= where.min.x &&
-                                        e.reach.min.y <= where.max.y && e.reach.max.y >= where.min.y &&
-                                        e.reach.min.z <= where.max.z && e.reach.max.z >= where.min.z);
+        bool touches = e.everywhere || e.reach.Intersects(where);
         if (touches) {
             mask |= 1u << i;
             ++n;
@@ -689,7 +696,8 @@ GlProgram* Renderer::UseLit(const Bounds& where) {
                 float outer = std::clamp(b.angle, 1.0f, 170.0f) * 0.5f;
                 glUniform4f(p->Loc("uBeamCone"), std::cos(outer * kDeg2Rad),
                             std::cos(outer * 0.45f * kDeg2Rad), b.length, std::max(0.01f, haze->startOffset));
-                p->Set("uBeamColor", Vector3{b.color.r, b.color.g, b.color.b} * haze->intensity);
+                p->Set("uBeamColor",
+                       Vector3{b.color.r, b.color.g, b.color.b} * (haze->intensity * kHazePerIntensity));
             }
             float fogMode = 0;
             if (RenderSettings::fog) fogMode = static_cast<float>(static_cast<int>(RenderSettings::fogMode));
@@ -964,7 +972,7 @@ void Renderer::RenderScene(Scene& scene, Camera& cam, unsigned framebuffer, int 
         Light* l = lights[i].light;
         Vector3 p = l->transform()->position(), d = l->transform()->forward();
         Vector3 r = Vector3::one() * std::max(0.01f, l->range);
-        f.lights.push_back({l, {p - r, p + r}, l->type == LightType::Directional});
+        f.lights.push_back({l, Bounds(p, r * 2.0f), l->type == LightType::Directional});
         f.posRange[i * 4 + 0] = p.x;
         f.posRange[i * 4 + 1] = p.y;
         f.posRange[i * 4 + 2] = p.z;
@@ -1348,23 +1356,16 @@ void Renderer::DrawUi(Scene& scene, int rw, int rh, int ww, int wh) {
                       stats_.shadows ? " +shadow" : "", rw, rh);
         lines.emplace_back(buf);
     }
-    ui_->BuildFrame(scene, rw, rh, Time::unscaledDeltaTime(), lines);
     ImGuiContext* prev = ImGui::GetCurrentContext();
     ImGui::SetCurrentContext(ui_->context());
-    // The back end makes its program and font texture on its first frame.
+    // The back end makes its program and font texture on its first frame; a rebuilt atlas is
+    // uploaded again (the handler) before any text is drawn with it.
     if (gl_->imguiEs)
         NyxImGuiGLES_NewFrame();
     else
         NyxImGuiGLCore_NewFrame();
-    if (ui_->TakeFontsChanged()) {
-        if (gl_->imguiEs) {
-            NyxImGuiGLES_DestroyFontsTexture();
-            NyxImGuiGLES_CreateFontsTexture();
-        } else {
-            NyxImGuiGLCore_DestroyFontsTexture();
-            NyxImGuiGLCore_CreateFontsTexture();
-        }
-    }
+    ui_->BuildFrame(scene, rw, rh, Time::unscaledDeltaTime(), lines);
+    ImGui::SetCurrentContext(ui_->context());
     ImDrawData* dd = ui_->drawData();
     if (dd && dd->Valid) {
         dd->FramebufferScale = ImVec2(static_cast<float>(ww) / static_cast<float>(rw),
