@@ -67,9 +67,9 @@ vec3 BeamHaze(vec3 eye, vec3 surf) {
     float len = min(length(r), uBeamCone.z * 1.2);
     vec3 dir = normalize(r);
     float jitter = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
-    float step = len / 4.0;
+    float step = len / 6.0;
     float sum = 0.0;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 6; ++i) {
         vec3 p = eye + dir * (step * (float(i) + jitter));
         vec3 d = p - uBeamPos;
         float dist = length(d);

@@ -42,6 +42,8 @@ constexpr std::uint64_t kStillFrames = 120;   // a renderer that has not moved t
 constexpr size_t kRebatchAt = 8;              // ... once this many such renderers wait
 constexpr std::uint64_t kUnusedFrames = 600;  // GPU copies unused this long are freed
 constexpr float kOutlineReferenceHeight = 1080;
+constexpr float kHazePerIntensity = 0.125f;  // beam glow per metre of air for intensity 1
+constexpr float kBatchCell = 8;              // world units: static geometry is merged per cell and material
 
 struct Vertex {
     float p[3], n[3], uv[2];
@@ -154,6 +156,28 @@ struct Renderer::Batch {
         bool moved = false;
     };
     std::vector<Item> items;
+    Bounds bounds;  // of every item
+};
+
+/// The lights of one frame and what the lit programs need of them. Each piece of geometry is drawn
+/// with the lights whose reach touches it, by the program compiled for that many lights.
+struct Renderer::FrameLighting {
+    struct Entry {
+        Light* light;
+        Bounds reach;
+        bool everywhere;  // directional
+    };
+    std::vector<Entry> lights;  // the shadow-casting light first
+    float posRange[kMaxLights * 4] = {}, color[kMaxLights * 4] = {}, dirCos[kMaxLights * 4] = {},
+                                params[kMaxLights * 4] = {};
+    bool shadow = false;
+    Mat4 shadowMatrix;
+    Mat4 viewProj;
+    Vector3 camPos;
+    const VolumetricLightBeam* haze = nullptr;
+    std::vector<GlProgram*> prepared;  // programs given this frame's shared values
+    GlProgram* current = nullptr;
+    std::uint32_t currentMask = ~0u;
 };
 
 struct Renderer::Gl {
@@ -186,7 +210,8 @@ struct Renderer::Gl {
 
 // ---- Module ---------------------------------------------------------------------------------
 
-Renderer::Renderer(Engine& engine) : headless_(engine.headless()) {
+Renderer::Renderer(Engine& engine)
+    : headless_(engine.headless()), frameLights_(std::make_unique<FrameLighting>()) {
     RenderSettings::Reset();
     if (!g_listenerRegistered) {
         g_listenerRegistered = true;
@@ -285,6 +310,16 @@ void Renderer::InitGl() {
     }
 
     ui_ = std::make_unique<UiRenderer>();
+    ui_->SetFontsRebuiltHandler([this] {
+        if (!gl_ || !gl_->imguiReady) return;
+        if (gl_->imguiEs) {
+            NyxImGuiGLES_DestroyFontsTexture();
+            NyxImGuiGLES_CreateFontsTexture();
+        } else {
+            NyxImGuiGLCore_DestroyFontsTexture();
+            NyxImGuiGLCore_CreateFontsTexture();
+        }
+    });
     ui_->SetTextureResolver([this](const Texture* t) -> void* {
         return reinterpret_cast<void*>(static_cast<std::intptr_t>(t ? TextureId(t) : gl_->white));
     });
@@ -522,7 +557,7 @@ void Renderer::BuildBatches(Scene& scene) {
         std::vector<std::uint32_t> idx;
         std::vector<Batch::Item> items;
     };
-    std::map<std::uint64_t, Pending> groups;
+    std::map<std::tuple<std::uint64_t, long, long, long>, Pending> groups;
     for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
         if (!r->mesh || r->mesh->positions.empty()) continue;
         const Mesh& mesh = *r->mesh.ptr;
@@ -535,7 +570,11 @@ void Renderer::BuildBatches(Scene& scene) {
             const Material* mat = MaterialAt(*r, s);
             if (!mat || mat->blend != Material::Blend::Opaque || mat->shader) continue;
             any = true;
-            Pending& p = groups[mat == &DefaultMaterial() ? 0 : mat->uid()];
+            // One batch per material and cell of space, so lights and culling can pick batches.
+            Vector3 c = ModelOf(*r->transform()).TransformPoint(mesh.bounds().center);
+            auto cell = [](float v) { return static_cast<long>(std::floor(v / kBatchCell)); };
+            Pending& p =
+                groups[{mat == &DefaultMaterial() ? 0 : mat->uid(), cell(c.x), cell(c.y), cell(c.z)}];
             p.mat = mat;
             if (mat != &DefaultMaterial() && !p.ref) p.ref = r->materials[static_cast<size_t>(s)].ptr;
             Mesh::SubMesh sm = mesh.subMesh(s);
@@ -580,6 +619,9 @@ void Renderer::BuildBatches(Scene& scene) {
         b->materialRef = p.ref;
         b->material = p.mat;
         b->items = std::move(p.items);
+        b->bounds = b->items.front().bounds;
+        for (auto& it : b->items)
+            b->bounds.Encapsulate(it.bounds);
         glGenVertexArrays(1, &b->vao);
         glGenBuffers(1, &b->vbo);
         glGenBuffers(1, &b->ibo);
@@ -617,6 +659,77 @@ void Renderer::UseMaterial(const Material* m, bool lit) {
     glBindTexture(GL_TEXTURE_2D, TextureId(m->mainTexture.get()));
 }
 
+GlProgram* Renderer::UseLit(const Bounds& where) {
+    FrameLighting& f = *frameLights_;
+    std::uint32_t mask = 0;
+    int n = 0;
+    for (size_t i = 0; i < f.lights.size(); ++i) {
+        const auto& e = f.lights[i];
+        bool touches = e.everywhere || e.reach.Intersects(where);
+        if (touches) {
+            mask |= 1u << i;
+            ++n;
+        }
+    }
+    bool shadow = f.shadow && (mask & 1u);
+    GlProgram* p = LitProgram(n, shadow, f.haze != nullptr);
+    if (!p) p = LitProgram(0, false, false);
+    if (p != f.current) {
+        p->Use();
+        f.current = p;
+        f.currentMask = ~0u;
+        if (std::find(f.prepared.begin(), f.prepared.end(), p) == f.prepared.end()) {
+            f.prepared.push_back(p);
+            p->SetMat4("uViewProj", f.viewProj.m);
+            Color amb = RenderSettings::ambientLight;
+            p->Set("uAmbient", Vector3{amb.r, amb.g, amb.b});
+            p->Set("uCamPos", f.camPos);
+            p->Set("uTex", 0);
+            p->Set("uShadowMap", 1);
+            if (shadow) p->SetMat4("uShadowMatrix", f.shadowMatrix.m);
+            if (const VolumetricLightBeam* haze = f.haze) {
+                BeamShape b;
+                BeamOf(*haze, b);
+                const Transform* bt = haze->transform();
+                p->Set("uBeamPos", bt->position());
+                p->Set("uBeamDir", bt->forward());
+                float outer = std::clamp(b.angle, 1.0f, 170.0f) * 0.5f;
+                glUniform4f(p->Loc("uBeamCone"), std::cos(outer * kDeg2Rad),
+                            std::cos(outer * 0.45f * kDeg2Rad), b.length, std::max(0.01f, haze->startOffset));
+                p->Set("uBeamColor",
+                       Vector3{b.color.r, b.color.g, b.color.b} * (haze->intensity * kHazePerIntensity));
+            }
+            float fogMode = 0;
+            if (RenderSettings::fog) fogMode = static_cast<float>(static_cast<int>(RenderSettings::fogMode));
+            glUniform4f(p->Loc("uFog"), fogMode, RenderSettings::fogDensity, RenderSettings::fogStartDistance,
+                        RenderSettings::fogEndDistance);
+            p->Set("uFogColor", Vector3{RenderSettings::fogColor.r, RenderSettings::fogColor.g,
+                                        RenderSettings::fogColor.b});
+        }
+    }
+    if (mask != f.currentMask) {
+        f.currentMask = mask;
+        float pr[kMaxLights * 4], co[kMaxLights * 4], dc[kMaxLights * 4], pa[kMaxLights * 4];
+        int k = 0;
+        for (size_t i = 0; i < f.lights.size(); ++i) {
+            if (!(mask & (1u << i))) continue;
+            std::memcpy(&pr[k * 4], &f.posRange[i * 4], 16);
+            std::memcpy(&co[k * 4], &f.color[i * 4], 16);
+            std::memcpy(&dc[k * 4], &f.dirCos[i * 4], 16);
+            std::memcpy(&pa[k * 4], &f.params[i * 4], 16);
+            ++k;
+        }
+        if (k > 0) {
+            glUniform4fv(p->Loc("uLightPosRange"), k, pr);
+            glUniform4fv(p->Loc("uLightColor"), k, co);
+            glUniform4fv(p->Loc("uLightDirCos"), k, dc);
+            glUniform4fv(p->Loc("uLightParams"), k, pa);
+        }
+    }
+    gl_->lit = p;
+    return p;
+}
+
 void Renderer::DrawDynamic(MeshRenderer& r, int subMesh, const Mat4& model, bool depthOnly) {
     GpuMesh* g = MeshFor(*r.mesh.ptr, false);
     Mesh::SubMesh sm = r.mesh->subMesh(subMesh);
@@ -636,13 +749,16 @@ void Renderer::DrawDynamic(MeshRenderer& r, int subMesh, const Mat4& model, bool
 }
 
 void Renderer::DrawOpaque(const Mat4& viewProj, const float planes[6][4], bool depthOnly, bool shadowPass) {
-    GlProgram& p = depthOnly ? gl_->depth : *gl_->lit;
-    p.Use();
-    p.SetMat4("uViewProj", viewProj.m);
+    if (depthOnly) {
+        gl_->depth.Use();
+        gl_->depth.SetMat4("uViewProj", viewProj.m);
+    }
     static const Mat4 identity;
     const float nmIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     // Merged static geometry: consecutive visible renderers are one draw call.
     for (auto& b : batches_) {
+        if (!BoxVisible(planes, b->bounds)) continue;
+        GlProgram& p = depthOnly ? gl_->depth : *UseLit(b->bounds);
         UseMaterial(b->material, !depthOnly);
         if (shadowPass) glDisable(GL_CULL_FACE);
         p.SetMat4("uModel", identity.m);
@@ -682,7 +798,9 @@ void Renderer::DrawOpaque(const Mat4& viewProj, const float planes[6][4], bool d
     for (MeshRenderer* r : dynamicThisFrame_) {
         if (shadowPass && !r->castShadows) continue;
         Mat4 model = ModelOf(*r->transform());
-        if (!BoxVisible(planes, TransformBounds(r->mesh->bounds(), model))) continue;
+        Bounds wb = TransformBounds(r->mesh->bounds(), model);
+        if (!BoxVisible(planes, wb)) continue;
+        if (!depthOnly) UseLit(wb);
         for (int s = 0; s < r->mesh->subMeshCount(); ++s) {
             const Material* m = MaterialAt(*r, s);
             if (!m || m->blend != Material::Blend::Opaque || m->shader) continue;
@@ -772,8 +890,7 @@ void Renderer::RenderScene(Scene& scene, Camera& cam, unsigned framebuffer, int 
             haze = b;
     }
     hazeBeam_ = haze;
-    g.lit = LitProgram(static_cast<int>(lights.size()), shadowLight != nullptr, haze != nullptr);
-    if (!g.lit) return;
+    if (!LitProgram(static_cast<int>(lights.size()), shadowLight != nullptr, haze != nullptr)) return;
 
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
@@ -844,64 +961,39 @@ void Renderer::RenderScene(Scene& scene, Camera& cam, unsigned framebuffer, int 
         glDepthFunc(GL_LEQUAL);
     }
 
-    GlProgram& lit = *g.lit;
-    lit.Use();
-    Color amb = RenderSettings::ambientLight;
-    lit.Set("uAmbient", Vector3{amb.r, amb.g, amb.b});
-    lit.Set("uCamPos", camPos);
-    lit.Set("uTex", 0);
-    lit.Set("uShadowMap", 1);
-    float posRange[kMaxLights * 4] = {}, color[kMaxLights * 4] = {}, dirCos[kMaxLights * 4] = {},
-                                params[kMaxLights * 4] = {};
+    FrameLighting& f = *frameLights_;
+    f = FrameLighting{};
+    f.viewProj = viewProj;
+    f.camPos = camPos;
+    f.shadow = shadowLight != nullptr;
+    f.shadowMatrix = shadowMatrix;
+    f.haze = haze;
     for (size_t i = 0; i < lights.size(); ++i) {
         Light* l = lights[i].light;
         Vector3 p = l->transform()->position(), d = l->transform()->forward();
-        posRange[i * 4 + 0] = p.x;
-        posRange[i * 4 + 1] = p.y;
-        posRange[i * 4 + 2] = p.z;
-        posRange[i * 4 + 3] = std::max(0.01f, l->range);
-        color[i * 4 + 0] = l->color.r * l->intensity;
-        color[i * 4 + 1] = l->color.g * l->intensity;
-        color[i * 4 + 2] = l->color.b * l->intensity;
-        color[i * 4 + 3] = static_cast<float>(static_cast<int>(l->type));
-        dirCos[i * 4 + 0] = d.x;
-        dirCos[i * 4 + 1] = d.y;
-        dirCos[i * 4 + 2] = d.z;
+        Vector3 r = Vector3::one() * std::max(0.01f, l->range);
+        f.lights.push_back({l, Bounds(p, r * 2.0f), l->type == LightType::Directional});
+        f.posRange[i * 4 + 0] = p.x;
+        f.posRange[i * 4 + 1] = p.y;
+        f.posRange[i * 4 + 2] = p.z;
+        f.posRange[i * 4 + 3] = std::max(0.01f, l->range);
+        f.color[i * 4 + 0] = l->color.r * l->intensity;
+        f.color[i * 4 + 1] = l->color.g * l->intensity;
+        f.color[i * 4 + 2] = l->color.b * l->intensity;
+        f.color[i * 4 + 3] = static_cast<float>(static_cast<int>(l->type));
+        f.dirCos[i * 4 + 0] = d.x;
+        f.dirCos[i * 4 + 1] = d.y;
+        f.dirCos[i * 4 + 2] = d.z;
         float outer = std::clamp(l->spotAngle, 1.0f, 179.0f);
         float inner = std::clamp(l->innerSpotAngle, 0.0f, outer - 0.5f);
-        dirCos[i * 4 + 3] = std::cos(outer * 0.5f * kDeg2Rad);
-        params[i * 4 + 0] = std::cos(inner * 0.5f * kDeg2Rad);
-        params[i * 4 + 1] = l == shadowLight ? 1.0f : 0.0f;
-        params[i * 4 + 2] = std::clamp(l->shadowStrength, 0.0f, 1.0f);
-    }
-    auto n = static_cast<GLsizei>(lights.size());
-    if (n > 0) {
-        glUniform4fv(lit.Loc("uLightPosRange"), n, posRange);
-        glUniform4fv(lit.Loc("uLightColor"), n, color);
-        glUniform4fv(lit.Loc("uLightDirCos"), n, dirCos);
-        glUniform4fv(lit.Loc("uLightParams"), n, params);
-    }
-    if (shadowLight) lit.SetMat4("uShadowMatrix", shadowMatrix.m);
-    if (haze) {
-        BeamShape b;
-        BeamOf(*haze, b);
-        Transform* bt = haze->transform();
-        lit.Set("uBeamPos", bt->position());
-        lit.Set("uBeamDir", bt->forward());
-        float outer = std::clamp(b.angle, 1.0f, 170.0f) * 0.5f;
-        glUniform4f(lit.Loc("uBeamCone"), std::cos(outer * kDeg2Rad), std::cos(outer * 0.45f * kDeg2Rad),
-                    b.length, std::max(0.01f, haze->startOffset));
-        lit.Set("uBeamColor", Vector3{b.color.r, b.color.g, b.color.b} * haze->intensity);
+        f.dirCos[i * 4 + 3] = std::cos(outer * 0.5f * kDeg2Rad);
+        f.params[i * 4 + 0] = std::cos(inner * 0.5f * kDeg2Rad);
+        f.params[i * 4 + 1] = l == shadowLight ? 1.0f : 0.0f;
+        f.params[i * 4 + 2] = std::clamp(l->shadowStrength, 0.0f, 1.0f);
     }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowLight ? g.shadowTex : 0);
     glActiveTexture(GL_TEXTURE0);
-    float fogMode = 0;
-    if (RenderSettings::fog) fogMode = static_cast<float>(static_cast<int>(RenderSettings::fogMode));
-    glUniform4f(lit.Loc("uFog"), fogMode, RenderSettings::fogDensity, RenderSettings::fogStartDistance,
-                RenderSettings::fogEndDistance);
-    lit.Set("uFogColor",
-            Vector3{RenderSettings::fogColor.r, RenderSettings::fogColor.g, RenderSettings::fogColor.b});
     DrawOpaque(viewProj, planes, false, false);
 
     glDepthMask(GL_TRUE);
@@ -912,7 +1004,7 @@ void Renderer::RenderScene(Scene& scene, Camera& cam, unsigned framebuffer, int 
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    lit.Use();
+    f.current = nullptr;  // other programs ran in between
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowLight ? g.shadowTex : 0);
     glActiveTexture(GL_TEXTURE0);
@@ -920,6 +1012,7 @@ void Renderer::RenderScene(Scene& scene, Camera& cam, unsigned framebuffer, int 
         for (int s = 0; s < r->mesh->subMeshCount(); ++s) {
             const Material* m = MaterialAt(*r, s);
             if (!m || m->blend == Material::Blend::Opaque || m->shader) continue;
+            UseLit(r->worldBounds());
             if (m->blend == Material::Blend::Additive)
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE);
             else
@@ -1263,23 +1356,16 @@ void Renderer::DrawUi(Scene& scene, int rw, int rh, int ww, int wh) {
                       stats_.shadows ? " +shadow" : "", rw, rh);
         lines.emplace_back(buf);
     }
-    ui_->BuildFrame(scene, rw, rh, Time::unscaledDeltaTime(), lines);
     ImGuiContext* prev = ImGui::GetCurrentContext();
     ImGui::SetCurrentContext(ui_->context());
-    // The back end makes its program and font texture on its first frame.
+    // The back end makes its program and font texture on its first frame; a rebuilt atlas is
+    // uploaded again (the handler) before any text is drawn with it.
     if (gl_->imguiEs)
         NyxImGuiGLES_NewFrame();
     else
         NyxImGuiGLCore_NewFrame();
-    if (ui_->TakeFontsChanged()) {
-        if (gl_->imguiEs) {
-            NyxImGuiGLES_DestroyFontsTexture();
-            NyxImGuiGLES_CreateFontsTexture();
-        } else {
-            NyxImGuiGLCore_DestroyFontsTexture();
-            NyxImGuiGLCore_CreateFontsTexture();
-        }
-    }
+    ui_->BuildFrame(scene, rw, rh, Time::unscaledDeltaTime(), lines);
+    ImGui::SetCurrentContext(ui_->context());
     ImDrawData* dd = ui_->drawData();
     if (dd && dd->Valid) {
         dd->FramebufferScale = ImVec2(static_cast<float>(ww) / static_cast<float>(rw),

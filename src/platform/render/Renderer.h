@@ -87,7 +87,9 @@ private:
     struct Gl;
     struct GpuMesh;
     struct Batch;
-    struct DrawLights;
+    struct FrameLighting;
+    /// Picks the lit program and lights for geometry inside `where` (colour passes only).
+    GlProgram* UseLit(const Bounds& where);
     void InitGl();
     GlProgram* LitProgram(int lights, bool shadow, bool beam);
     struct BeamShape {
@@ -134,6 +136,7 @@ private:
     RenderTexture* written_ = nullptr;  // the last target a Blit drew into
     bool screenSaverOff_ = false;
     const VolumetricLightBeam* hazeBeam_ = nullptr;  // the beam drawn as haze this frame
+    std::unique_ptr<FrameLighting> frameLights_;
     std::map<std::pair<std::uint64_t, unsigned>, bool> meshChecks_;
 };
 

@@ -11,12 +11,12 @@ class VolumetricLightBeam : public Component {
     NYX_COMPONENT(VolumetricLightBeam)
 public:
     Color color{1, 0.95f, 0.85f, 1};
-    float intensity = 0.05f;  // how brightly the air in the beam glows, per metre
-    float spotAngle = 30;     // degrees; used without a Light
-    float length = 6;         // world units; used without a Light
+    float intensity = 0.4f;  // how brightly the air in the beam glows (0.4: a soft haze)
+    float spotAngle = 30;    // degrees; used without a Light
+    float length = 6;        // world units; used without a Light
     bool colorFromLight = true;
     bool geometryFromLight = true;
-    float startOffset = 0.05f;  // the beam starts this far in front of the lamp
+    float startOffset = 0.8f;  // world units over which the glow fades in from the lamp
     template <class V>
     void fields(V& v) {
         v("color", color);

@@ -243,11 +243,7 @@ void UiRenderer::EnsureFonts(const std::vector<std::pair<int, bool>>& wanted) {
     for (auto& [k, used] : keep)
         f.baked[k] = {add(k.second ? kFontBold : kFontRegular, k.first), used};
     atlas->Build();
-    fontsChanged_ = true;
-}
-
-bool UiRenderer::TakeFontsChanged() {
-    return std::exchange(fontsChanged_, false);
+    if (onFontsRebuilt_) onFontsRebuilt_();
 }
 
 std::vector<int> UiRenderer::bakedSizes() const {

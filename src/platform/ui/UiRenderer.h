@@ -34,8 +34,9 @@ public:
 
     /// Turns a texture into the id the draw lists carry (the renderer gives OpenGL names).
     void SetTextureResolver(std::function<void*(const Texture*)> fn) { resolver_ = std::move(fn); }
-    /// True once after the font atlas was rebuilt (the GPU copy must be made again).
-    bool TakeFontsChanged();
+    /// Called (with this renderer's ImGui context current) whenever the font atlas was rebuilt,
+    /// before anything is drawn with it: the GPU copy must be made again there.
+    void SetFontsRebuiltHandler(std::function<void()> fn) { onFontsRebuilt_ = std::move(fn); }
     ImGuiContext* context() const { return ctx_; }
 
     // What the last frame drew, for tests and the frame counter.
@@ -54,7 +55,7 @@ private:
     ImGuiContext* ctx_ = nullptr;
     std::unique_ptr<Fonts> fonts_;
     std::function<void*(const Texture*)> resolver_;
-    bool fontsChanged_ = true;
+    std::function<void()> onFontsRebuilt_;
     int elementsDrawn_ = 0;
 };
 

@@ -9,6 +9,7 @@
 #include "platform/render/RenderFixture.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 namespace nyx {
 namespace {
@@ -208,6 +209,32 @@ TEST_F(Render, BrokenMeshesAreReportedAndNotDrawn) {
     for (auto& e : Log::History())
         reports += e.text.find("mesh Broken") != std::string::npos;
     EXPECT_EQ(reports, 1);
+}
+
+TEST_F(Render, TextIsLegibleFromItsFirstFrame) {
+    GameObject* canvas = scene().CreateGameObject("Canvas");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>();
+    GameObject* back = scene().CreateGameObject("Back", canvas->transform());
+    back->AddComponent<RectTransform>()->Stretch();
+    back->AddComponent<Image>()->color = {0, 0, 0, 1};
+    GameObject* label = scene().CreateGameObject("Label", canvas->transform());
+    label->AddComponent<RectTransform>()->Stretch();
+    auto* text = label->AddComponent<Text>();
+    text->text = "Pick Up (Key)";
+    for (int size : {150, 230}) {  // sizes not baked before: the font atlas is rebuilt for each
+        text->fontSize = size;
+        test::Picture p = Snap();
+        // Strokes of letters: some bright pixels in the middle band, far from all of them.
+        long bright = 0, n = 0;
+        for (int y = p.h * 3 / 8; y < p.h * 5 / 8; ++y)
+            for (int x = p.w / 8; x < p.w * 7 / 8; ++x, ++n)
+                bright += p.px[(static_cast<size_t>(y) * p.w + x) * 4] > 200;
+        double share = static_cast<double>(bright) / n;
+        EXPECT_GT(share, 0.03) << size;
+        EXPECT_LT(share, 0.6) << size;
+        EXPECT_LT(p.Mean(0, 0, 1, 0.2), 1) << size;  // nothing drawn above the line
+    }
 }
 
 TEST_F(Render, ALowerResolutionStillFillsTheWindow) {
