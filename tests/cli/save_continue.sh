@@ -1,8 +1,9 @@
 #!/bin/sh
 # Save and continue in the shipped level: a little play (summoned items, a container searched, the
-# player and the sleeping monster moved, the view turned), the pause menu's save, then a new run
-# that continues from the main menu. The restored run must show the same inventory, items,
-# containers, monster and player. A damaged save file is kept aside and a new game begins.
+# player and the sleeping monster moved, the view turned), the pause menu's save control, then a new
+# run that continues from the main menu. The restored run must show the same inventory, items,
+# containers, monster and player. A damaged save file is kept aside, a new game begins,
+# and the console's save writes a fresh file beside the damaged one.
 bin="$1"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
@@ -50,13 +51,13 @@ if lock == "Crowbar":
     play.append("give Crowbar")
 play += ["teleport %g %g %g" % STAND, "look %g %g" % LOOK, "frames 3", "press SearchButton", "wait 10",
          "monster teleport %g %g %g" % tuple(hide), "teleport -8.5 0.62 27", "look 90 10", "frames 30",
-         "state", "save", "wait 0.5", "state"]
+         "state", "click MenuButton", "frames 2", "click SaveButton", "frames 1", "state", "wait 0.5", "state"]
 states, lines = run(play, clock)
-before, after_save = states
-if not any(l.startswith("saved to " + data + "/savedata.json") for l in lines):
-    fail("save said: %s" % lines)
-if after_save["save"] != {"exists": True, "saving": False}:
-    fail("saving notice: %s" % after_save["save"])
+before, saving, saved = states
+if saving["save"] != {"exists": True, "saving": True} or saving["session"]["menuAlpha"] != 0:
+    fail("no saving notice: %s" % saving["save"])
+if saved["save"]["saving"] or saved["session"]["menuAlpha"] != 0:
+    fail("the game did not resume: %s" % saved["save"])
 searched = next(b for b in before["containers"] if b["containerId"] == SEARCHED)
 if not searched["searched"] or searched["items"]:
     fail("container %d was not searched: %s" % (SEARCHED, searched))
@@ -104,13 +105,15 @@ if not angles_near(after["player"]["look"], before["player"]["look"], 0.01):
 # A damaged save: kept aside, said on screen, and a new game begins.
 with open(os.path.join(data, "savedata.json"), "w") as f:
     f.write('{"playerPosition":{"x":1,')
-states, _ = run(["continue", "wait 3", "state"])
+states, lines = run(["continue", "wait 3", "state", "save"])
 s = states[0]
 if s["session"]["hint"]["text"] != "The saved game is damaged. A new game has begun":
     fail("hint: %s" % s["session"]["hint"])
 if s["inventory"] or len(s["items"]) != 17 or s["save"]["exists"]:
     fail("not a new game: %s items, inventory %s" % (len(s["items"]), s["inventory"]))
-with open(os.path.join(data, "savedata.damaged.json")) as f:
+if lines[-1] != "saved to " + data + "/savedata.json":
+    fail("save said: %s" % lines)
+with open(os.path.join(data, "savedata.json.damaged")) as f:
     if f.read() != '{"playerPosition":{"x":1,':
         fail("the damaged file was not kept as it was")
 EOF
