@@ -124,6 +124,12 @@ void Evil::CreateWaypoint() {
     enemy->patrolPath.assign(waypointCount - 1, nullptr);
     // 2. The draw always happens; a start point chosen before (a restored game) wins.
     int start = SeededRandom::FromClock().Next(kFirstStartPoint, kLastStartPoint + 1);
+    if (SavedStartPoint != -1 && (SavedStartPoint < 0 || SavedStartPoint >= waypointCount)) {
+        Log::Warning("saved start point " + std::to_string(SavedStartPoint) +
+                     " is not a patrol point (0 to " + std::to_string(waypointCount - 1) +
+                     "); the monster starts at a new one");
+        SavedStartPoint = -1;
+    }
     if (SavedStartPoint == -1)
         SavedStartPoint = start;
     else

@@ -6,6 +6,7 @@
 #include "monster/MonsterFixture.h"
 #include "monster/NoiseZone.h"
 #include "platform/app/Console.h"
+#include "platform/core/Log.h"
 
 namespace nyx {
 namespace {
@@ -63,6 +64,14 @@ TEST_F(Monster, NewGameDrawsAStartAndARestoredStartRebuildsTheSameRoute) {
     EXPECT_EQ(agent->patrolPath, route);
     // Route entry 0 is the start point, entry i the patrol path's entry i - 1.
     EXPECT_EQ(PointIndex(agent->patrolPath[static_cast<size_t>(savedIndex - 1)]), (start + savedIndex) % 37);
+
+    // A damaged save's start point is replaced by a fresh draw.
+    Log::ClearHistory();
+    evil->SavedStartPoint = 99;
+    evil->CreateWaypoint();
+    EXPECT_TRUE(Log::Contains("saved start point 99 is not a patrol point"));
+    EXPECT_GE(evil->SavedStartPoint, 5);
+    EXPECT_LE(evil->SavedStartPoint, 20);
 }
 
 TEST_F(Monster, StairsWidenTheVisionAndLeavingSetsTheHouseValues) {

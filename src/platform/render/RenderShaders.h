@@ -27,8 +27,8 @@ void main() {
 )";
 
 // Compiled once per number of lights (NUM_LIGHTS, 0..8, defined in front), with the
-// shadow-casting light first when SHADOW_LIGHT is 1: fixed loops run much faster on a software
-// rasteriser than loops bounded by a uniform.
+// shadow-casting light first when SHADOW_LIGHT is 1 and with the flashlight's beam when BEAM is 1: fixed
+// loops run much faster on a software rasteriser than loops bounded by a uniform.
 inline const char* kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -55,6 +55,31 @@ uniform mat4 uShadowMatrix;
 #endif
 uniform vec4 uFog;
 uniform vec3 uFogColor;
+#if BEAM
+// The flashlight's visible beam: light scattered by the air inside its cone between the eye and
+// the surface, summed at a few points along the way (dithered per pixel against banding).
+uniform vec3 uBeamPos;
+uniform vec3 uBeamDir;
+uniform vec4 uBeamCone;  // cos of the outer half angle, cos of the inner one, range, start distance
+uniform vec3 uBeamColor; // colour times density
+vec3 BeamHaze(vec3 eye, vec3 surf) {
+    vec3 r = surf - eye;
+    float len = min(length(r), uBeamCone.z * 1.2);
+    vec3 dir = normalize(r);
+    float jitter = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
+    float step = len / 4.0;
+    float sum = 0.0;
+    for (int i = 0; i < 4; ++i) {
+        vec3 p = eye + dir * (step * (float(i) + jitter));
+        vec3 d = p - uBeamPos;
+        float dist = length(d);
+        float x = dist / uBeamCone.z;
+        float cone = smoothstep(uBeamCone.x, uBeamCone.y, dot(d, uBeamDir) / max(dist, 1e-4));
+        sum += cone * smoothstep(0.0, uBeamCone.w, dist) * clamp(1.0 - x, 0.0, 1.0) / (1.0 + 8.0 * x * x);
+    }
+    return uBeamColor * (sum * step);
+}
+#endif
 
 #if SHADOW_LIGHT
 // One bilinear comparison: the hardware blends the four nearest texels (soft edges).
@@ -110,6 +135,9 @@ void main() {
         col = base.rgb * light + uEmission;
 #endif
     }
+#if BEAM
+    col += BeamHaze(uCamPos, vWorld);
+#endif
     if (uFog.x > 0.5) {
         float dist = length(uCamPos - vWorld);
         float f;

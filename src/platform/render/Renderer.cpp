@@ -159,8 +159,8 @@ struct Renderer::Batch {
 struct Renderer::Gl {
     bool gles = false;
     GlProgram depth, outline, color, particle, beam, copy, post, blood;
-    std::unique_ptr<GlProgram> litVariants[kMaxLights + 1][2];  // by light count, shadow light or not
-    GlProgram* lit = nullptr;                                   // the variant of this frame
+    std::unique_ptr<GlProgram> litVariants[kMaxLights + 1][2][2];  // by light count, shadow light, beam
+    GlProgram* lit = nullptr;                                      // the variant of this frame
     GLuint emptyVao = 0;
     GLuint white = 0;
     GLuint shadowFbo = 0, shadowTex = 0;
@@ -279,7 +279,7 @@ void Renderer::InitGl() {
     g->screenStencil = stencilBits >= 8;
     gl_ = std::move(g);
     // The lit program with a shadow light shows at once whether the surfaces can be drawn here.
-    if (!LitProgram(1, true)) {
+    if (!LitProgram(1, true, true)) {
         ReleaseGl();
         return;
     }
@@ -302,13 +302,14 @@ void Renderer::InitGl() {
     Log::Info(std::string("renderer: ") + (ver ? ver : "?") + " on " + (ren ? ren : "?"));
 }
 
-GlProgram* Renderer::LitProgram(int lights, bool shadow) {
+GlProgram* Renderer::LitProgram(int lights, bool shadow, bool beam) {
     lights = std::clamp(lights, 0, kMaxLights);
-    auto& slot = gl_->litVariants[lights][shadow ? 1 : 0];
+    auto& slot = gl_->litVariants[lights][shadow ? 1 : 0][beam ? 1 : 0];
     if (!slot) {
         auto p = std::make_unique<GlProgram>();
         std::string fs = "#define NUM_LIGHTS " + std::to_string(lights) + "\n#define SHADOW_LIGHT " +
-                         (shadow ? "1" : "0") + "\n" + shaders::kLitFragment;
+                         (shadow ? "1" : "0") + "\n#define BEAM " + (beam ? "1" : "0") + "\n" +
+                         shaders::kLitFragment;
         std::string err;
         if (!p->Build(gl_->gles, shaders::kLitVertex, fs, err)) {
             Log::Error("renderer: the lit program does not compile: " + err);
@@ -499,6 +500,18 @@ void Renderer::ReleaseBatches() {
     batched_.clear();
 }
 
+bool Renderer::MeshValid(const Mesh& m) {
+    auto key = std::make_pair(m.uid(), m.version);
+    auto it = meshChecks_.find(key);
+    if (it != meshChecks_.end()) return it->second;
+    std::string err;
+    bool ok = m.Validate(err);
+    if (!ok) Log::Warning("renderer: " + err + "; it is not drawn");
+    if (meshChecks_.size() > 4096) meshChecks_.clear();
+    meshChecks_[key] = ok;
+    return ok;
+}
+
 void Renderer::BuildBatches(Scene& scene) {
     ReleaseBatches();
     still_.clear();
@@ -510,15 +523,10 @@ void Renderer::BuildBatches(Scene& scene) {
         std::vector<Batch::Item> items;
     };
     std::map<std::uint64_t, Pending> groups;
-    std::set<std::string> warned;
     for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
         if (!r->mesh || r->mesh->positions.empty()) continue;
         const Mesh& mesh = *r->mesh.ptr;
-        std::string err;
-        if (!mesh.Validate(err)) {
-            if (warned.insert(mesh.name).second) Log::Warning("renderer: " + err);
-            continue;
-        }
+        if (!MeshValid(mesh)) continue;
         Mat4 model = ModelOf(*r->transform());
         float nm[9];
         model.NormalMatrix(nm);
@@ -720,9 +728,7 @@ void Renderer::RenderScene(Scene& scene, Camera& cam, unsigned framebuffer, int 
         std::uint64_t v = r->transform()->version();
         if (s.renderer.get() != r || s.version != v) s = {r, v, frame_};
         if (frame_ - s.since >= kStillFrames) ++stillWaiting;
-        if (!Drawable(*r)) continue;
-        std::string err;
-        if (!r->mesh->Validate(err)) continue;
+        if (!Drawable(*r) || !MeshValid(*r->mesh.ptr)) continue;
         dynamicThisFrame_.push_back(r);
     }
     stats_.dynamicRenderers = static_cast<int>(dynamicThisFrame_.size());
@@ -756,7 +762,17 @@ void Renderer::RenderScene(Scene& scene, Camera& cam, unsigned framebuffer, int 
     if (shadowLight)  // the shadow light goes first: the programs look for it there
         std::stable_partition(lights.begin(), lights.end(),
                               [&](const L& l) { return l.light == shadowLight; });
-    g.lit = LitProgram(static_cast<int>(lights.size()), shadowLight != nullptr);
+    // The beam nearest to the camera is drawn as haze inside its cone by the lit surfaces behind it.
+    VolumetricLightBeam* haze = nullptr;
+    for (VolumetricLightBeam* b : scene.FindObjectsOfType<VolumetricLightBeam>()) {
+        BeamShape shape;
+        if (!BeamOf(*b, shape)) continue;
+        if (!haze || Vector3::Distance(b->transform()->position(), camPos) <
+                         Vector3::Distance(haze->transform()->position(), camPos))
+            haze = b;
+    }
+    hazeBeam_ = haze;
+    g.lit = LitProgram(static_cast<int>(lights.size()), shadowLight != nullptr, haze != nullptr);
     if (!g.lit) return;
 
     glDisable(GL_BLEND);
@@ -866,6 +882,17 @@ void Renderer::RenderScene(Scene& scene, Camera& cam, unsigned framebuffer, int 
         glUniform4fv(lit.Loc("uLightParams"), n, params);
     }
     if (shadowLight) lit.SetMat4("uShadowMatrix", shadowMatrix.m);
+    if (haze) {
+        BeamShape b;
+        BeamOf(*haze, b);
+        Transform* bt = haze->transform();
+        lit.Set("uBeamPos", bt->position());
+        lit.Set("uBeamDir", bt->forward());
+        float outer = std::clamp(b.angle, 1.0f, 170.0f) * 0.5f;
+        glUniform4f(lit.Loc("uBeamCone"), std::cos(outer * kDeg2Rad), std::cos(outer * 0.45f * kDeg2Rad),
+                    b.length, std::max(0.01f, haze->startOffset));
+        lit.Set("uBeamColor", Vector3{b.color.r, b.color.g, b.color.b} * haze->intensity);
+    }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowLight ? g.shadowTex : 0);
     glActiveTexture(GL_TEXTURE0);
@@ -1021,41 +1048,48 @@ void Renderer::DrawParticles(Scene& scene, Camera& cam, const Mat4& viewProj) {
     glBindVertexArray(0);
 }
 
+bool Renderer::BeamOf(const VolumetricLightBeam& b, BeamShape& out) const {
+    if (!b.isActiveAndEnabled() || b.intensity <= 0) return false;
+    out.angle = b.spotAngle;
+    out.length = b.length;
+    out.color = b.color;
+    if (const Light* l = b.GetComponent<Light>()) {
+        if (!l->enabled()) return false;  // a switched-off lamp has no beam
+        if (b.geometryFromLight) {
+            out.angle = l->spotAngle;
+            out.length = l->range;
+        }
+        if (b.colorFromLight) out.color = l->color;
+    }
+    return out.length > 0 && out.angle > 0;
+}
+
 void Renderer::DrawBeams(Scene& scene, Camera& cam, const Mat4& viewProj) {
+    // Beams other than the one drawn as haze: soft additive cones, seen from outside.
     Gl& g = *gl_;
     bool any = false;
     for (VolumetricLightBeam* b : scene.FindObjectsOfType<VolumetricLightBeam>()) {
-        if (!b->enabled() || b->intensity <= 0) continue;
-        float angle = b->spotAngle, length = b->length;
-        Color c = b->color;
-        if (const Light* l = b->GetComponent<Light>()) {
-            if (!l->enabled()) continue;  // a switched-off lamp has no beam
-            if (b->geometryFromLight) {
-                angle = l->spotAngle;
-                length = l->range;
-            }
-            if (b->colorFromLight) c = l->color;
-        }
-        if (length <= 0 || angle <= 0) continue;
+        BeamShape shape;
+        if (b == hazeBeam_ || !BeamOf(*b, shape)) continue;
         if (!any) {
             g.beam.Use();
             g.beam.SetMat4("uViewProj", viewProj.m);
             g.beam.Set("uCamPos", cam.transform()->position());
             glBlendFunc(GL_ONE, GL_ONE);
-            glEnable(GL_CULL_FACE);  // only the far side of the cone: from inside and out, that is the glow
+            glEnable(GL_CULL_FACE);  // only the far side of the cone
             glCullFace(GL_FRONT);
             any = true;
         }
-        float radius = std::tan(std::clamp(angle, 1.0f, 170.0f) * 0.5f * kDeg2Rad) * length;
+        float radius = std::tan(std::clamp(shape.angle, 1.0f, 170.0f) * 0.5f * kDeg2Rad) * shape.length;
         Transform* t = b->transform();
-        Mat4 model = Mat4::TRS(t->position(), t->rotation(), {radius, radius, length});
+        Mat4 model = Mat4::TRS(t->position(), t->rotation(), {radius, radius, shape.length});
         float nm[9];
         model.NormalMatrix(nm);
         g.beam.SetMat4("uModel", model.m);
         g.beam.SetMat3("uNormalMatrix", nm);
-        g.beam.Set("uColor", c);
+        g.beam.Set("uColor", shape.color);
         g.beam.Set("uIntensity", b->intensity);
-        g.beam.Set("uStart", std::clamp(b->startOffset / length, 0.001f, 0.5f));
+        g.beam.Set("uStart", std::clamp(b->startOffset / shape.length, 0.001f, 0.5f));
         GpuMesh* gm = MeshFor(*g.cone, false);
         glBindVertexArray(gm->vao);
         glDrawElements(GL_TRIANGLES, gm->indexCount, GL_UNSIGNED_INT, nullptr);
@@ -1263,8 +1297,6 @@ void Renderer::DrawUi(Scene& scene, int rw, int rh, int ww, int wh) {
 void Renderer::DrawFrame() {
     if (!gl_) return;
     ++frame_;
-    int drawCallsBefore = stats_.drawCalls;
-    (void)drawCallsBefore;
     stats_ = {};
     Scene& scene = SceneManager::Active();
     int ww = Screen::windowWidth(), wh = Screen::windowHeight();

@@ -10,6 +10,7 @@
 //
 // Headless it draws nothing unless a picture is asked for (`screenshot`), for which it opens a
 // hidden window (SDL's offscreen driver when there is no display).
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/render/Mesh.h"
 
@@ -32,6 +34,7 @@ class Scene;
 class Shader;
 class Texture;
 class UiRenderer;
+class VolumetricLightBeam;
 struct Mat4;
 
 class Renderer final : public EngineModule {
@@ -69,7 +72,7 @@ public:
     float fps() const { return fps_; }
     bool showFps = false;  // F3
     bool depthPrepass = true;
-    int shadowMapSize = 1024;  // texels per side
+    int shadowMapSize = 512;  // texels per side
 
     // For image effects (Graphics::Blit) and shaders (Shader::isSupported).
     void Blit(RenderTexture& source, RenderTexture* dest, Material* material, int pass);
@@ -86,12 +89,19 @@ private:
     struct Batch;
     struct DrawLights;
     void InitGl();
-    GlProgram* LitProgram(int lights, bool shadow);
+    GlProgram* LitProgram(int lights, bool shadow, bool beam);
+    struct BeamShape {
+        float angle = 0, length = 0;
+        Color color;
+    };
+    bool BeamOf(const VolumetricLightBeam& b, BeamShape& out) const;
     void ReleaseGl();
     void EnsureTargets(int w, int h);
     unsigned TextureId(const Texture* t);
     GpuMesh* MeshFor(const Mesh& m, bool outlineNormals);
     void BuildBatches(Scene& scene);
+    /// Whether a mesh's arrays fit together (checked once per mesh version; a bad one is reported).
+    bool MeshValid(const Mesh& m);
     void ReleaseBatches();
     void RenderScene(Scene& scene, Camera& cam, unsigned framebuffer, int w, int h);
     bool NeedsPostChain(Camera& cam) const;
@@ -123,6 +133,8 @@ private:
     std::uint64_t frame_ = 0;
     RenderTexture* written_ = nullptr;  // the last target a Blit drew into
     bool screenSaverOff_ = false;
+    const VolumetricLightBeam* hazeBeam_ = nullptr;  // the beam drawn as haze this frame
+    std::map<std::pair<std::uint64_t, unsigned>, bool> meshChecks_;
 };
 
 }  // namespace nyx

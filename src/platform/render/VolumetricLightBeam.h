@@ -11,7 +11,7 @@ class VolumetricLightBeam : public Component {
     NYX_COMPONENT(VolumetricLightBeam)
 public:
     Color color{1, 0.95f, 0.85f, 1};
-    float intensity = 0.12f;  // brightness at the lamp
+    float intensity = 0.05f;  // how brightly the air in the beam glows, per metre
     float spotAngle = 30;     // degrees; used without a Light
     float length = 6;         // world units; used without a Light
     bool colorFromLight = true;

@@ -1,5 +1,6 @@
-// Scene-file meshes become mesh renderers, clips go to the asset cache. (Mesh colliders are in
-// HandOverPhysics.cpp: the physics and render headers each define a Bounds.)
+// Scene-file meshes become mesh renderers, clips go to the asset cache as the clip players' own
+// clips. (Mesh colliders are in HandOverPhysics.cpp: the physics and render headers each define a
+// Bounds.)
 #include <map>
 
 #include "platform/animation/AnimationClip.h"

@@ -63,6 +63,12 @@ TEST_F(Render, TheFlashlightLightsTheRoomItPointsAt) {
     EXPECT_GT(p.StdDev(), 5);          // not uniform
     EXPECT_GT(centre, Corners(p) * 2 + 10) << "centre " << centre << " corners " << Corners(p);
 
+    // The beam glows in the air of the cone, nowhere else.
+    flashlight_->GetComponent<VolumetricLightBeam>()->SetEnabled(false);
+    test::Picture noBeam = Snap();
+    EXPECT_GT(centre, noBeam.Mean(0.4, 0.4, 0.6, 0.6) + 2);
+    EXPECT_NEAR(Corners(noBeam), Corners(p), 1.0);
+
     // Without the flashlight the room is nearly dark; ambient light alone lifts it evenly.
     flashlight_->SetEnabled(false);
     test::Picture off = Snap();
@@ -183,6 +189,25 @@ TEST_F(Render, OutlinesAndTheInterfaceDrawOverThePicture) {
     EXPECT_GT(ShareOf(Snap(), 0, 0, 255, 10), 0.99);
     group->alpha = 0;
     EXPECT_LT(Snap().Differs(without, 2), 0.001);
+}
+
+TEST_F(Render, BrokenMeshesAreReportedAndNotDrawn) {
+    BuildRoom();
+    test::Picture base = Snap();
+    auto bad = Mesh::Box({1, 1, 1});
+    bad->name = "Broken";
+    bad->indices.push_back(9999);  // past the positions, and no longer a multiple of three
+    auto* r = Box("Bad", {0, 1, 1}, {1, 1, 1}, {1, 0, 0, 1})->GetComponent<MeshRenderer>();
+    r->mesh = AssetRef<Mesh>(bad);
+    Log::ClearHistory();
+    test::Picture p = Snap();
+    Snap();
+    EXPECT_TRUE(Log::Contains("mesh Broken"));
+    EXPECT_LT(p.Differs(base, 2), 0.001);
+    int reports = 0;
+    for (auto& e : Log::History())
+        reports += e.text.find("mesh Broken") != std::string::npos;
+    EXPECT_EQ(reports, 1);
 }
 
 TEST_F(Render, ALowerResolutionStillFillsTheWindow) {
