@@ -396,10 +396,10 @@ SaveFile::ReadResult SaveFile::Read(SaveData& out, std::string& error) {
 
 std::string SaveFile::KeepAside(std::string& error) {
     namespace fs = std::filesystem;
-    const std::string stem = PersistentDataPath() + kDamagedStem;
+    const std::string stem = Path() + kDamagedSuffix;
     std::error_code ec;
     for (int n = 1; n < 1000; ++n) {
-        std::string candidate = stem + (n == 1 ? "" : "-" + std::to_string(n)) + ".json";
+        std::string candidate = stem + (n == 1 ? "" : "-" + std::to_string(n));
         if (fs::exists(candidate, ec)) continue;
         fs::rename(Path(), candidate, ec);
         if (ec) {

@@ -14,7 +14,7 @@ namespace nyx {
 class SaveFile {
 public:
     static constexpr const char* kFileName = "/savedata.json";
-    static constexpr const char* kDamagedStem = "/savedata.damaged";  // + ".json", "-2.json", ...
+    static constexpr const char* kDamagedSuffix = ".damaged";  // then ".damaged-2", ".damaged-3", ...
 
     /// The persistent data directory followed by "/savedata.json".
     static std::string Path();
@@ -33,8 +33,8 @@ public:
     /// Reads the save file into `out`. `error` says why when the result is not Loaded.
     static ReadResult Read(SaveData& out, std::string& error);
 
-    /// Moves the save file aside to the first free name "savedata.damaged.json",
-    /// "savedata.damaged-2.json", ... beside it. Returns the new path, or empty with `error`.
+    /// Moves the save file aside to the first free name "savedata.json.damaged",
+    /// "savedata.json.damaged-2", ... beside it. Returns the new path, or empty with `error`.
     static std::string KeepAside(std::string& error);
 };
 

@@ -32,6 +32,16 @@ constexpr const char* kDamagedHint = "The saved game is damaged. A new game has 
 constexpr const char* kUnreadableHint = "The saved game could not be read. A new game has begun";
 constexpr const char* kMissingHint = "No saved game was found. A new game has begun";
 
+/// Euler angles as the file keeps them: each in [0, 360), and 0 never written as -0.
+Vector3 FileAngles(const Transform* t) {
+    auto wrap = [](float a) {
+        float r = WrapAngle360(a);
+        return r == 0 || r >= 360 ? 0.0f : r;
+    };
+    Vector3 e = t->eulerAngles();
+    return {wrap(e.x), wrap(e.y), wrap(e.z)};
+}
+
 CharacterController* PlayerController() {
     GameObject* p = FindWithTag("Player");
     return p ? p->GetComponent<CharacterController>() : nullptr;
@@ -50,7 +60,7 @@ SaveData GameMaster::CollectSaveData() {
     SaveData d;
     if (GameObject* p = FindWithTag("Player")) {
         d.playerPosition = p->transform()->position();
-        d.playerAngle = p->transform()->eulerAngles();
+        d.playerAngle = FileAngles(p->transform());
     }
     if (rotationController) {
         d.xAxisMovementRotation = rotationController->xAxisMovementRotation;
@@ -60,7 +70,7 @@ SaveData GameMaster::CollectSaveData() {
     if (monster) {
         d.enemyPosition = monster->transform()->position();
         d.enemyCurrentPoint = monster->currentPatrolIndex;
-        d.monsterAngle = monster->transform()->eulerAngles();
+        d.monsterAngle = FileAngles(monster->transform());
         if (PerceptionVision* v = monster->vision()) d.wait_timer = v->waitTimer;
         d.chasing = monster->state == AgentState::Chase;
     }
@@ -69,7 +79,7 @@ SaveData GameMaster::CollectSaveData() {
     // Carried items are switched off, and a search of all items finds them too.
     for (const Item* item : FindObjectsOfType<Item>())
         d.itemDatas.push_back(
-            {item->itemId, item->placeId, item->transform()->eulerAngles(), ItemTypeCode(item->type)});
+            {item->itemId, item->placeId, FileAngles(item->transform()), ItemTypeCode(item->type)});
     for (const Container* c : FindObjectsOfType<Container>())
         d.containerDatas.push_back({c->containerId, c->searched, c->lockType});
     d.targetTime = targetTime;
@@ -80,7 +90,7 @@ SaveData GameMaster::CollectSaveData() {
     for (const Ref<SkillPlayer>& s : activeSkills) {
         if (!s) continue;  // its effect has ended
         const Transform* t = s->transform();
-        d.skillSaveDatas.push_back({s->name, t->position(), t->eulerAngles(), s->time});
+        d.skillSaveDatas.push_back({s->name, t->position(), FileAngles(t), s->time});
     }
     d.currentLevel = currentLevel;
     return d;

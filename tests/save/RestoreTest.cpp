@@ -197,7 +197,7 @@ TEST_F(Restore, AnUnusableSaveStartsANewGameAndSaysSo) {
         EXPECT_EQ(gm->itemHint->text, c.hint);
         EXPECT_TRUE(Log::Contains("a new game starts"));
         if (c.contents) {
-            EXPECT_TRUE(Log::Contains("kept as " + dataDir() + "/savedata.damaged.json"));
+            EXPECT_TRUE(Log::Contains("kept as " + dataDir() + "/savedata.json.damaged"));
         }
         EXPECT_EQ(FindObjectsOfType<Item>().size(), 17u) << "a new game's items";
         EXPECT_EQ(gm->objectiveCanvas->alpha, 1.0f);
@@ -205,11 +205,11 @@ TEST_F(Restore, AnUnusableSaveStartsANewGameAndSaysSo) {
         EXPECT_FALSE(SaveFile::Exists());
     }
     // The damaged file was kept aside as it was; the next save does not touch it.
-    std::ifstream kept(dataDir() + "/savedata.damaged.json", std::ios::binary);
+    std::ifstream kept(dataDir() + "/savedata.json.damaged", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), cases[0].contents);
     Run("save");
     EXPECT_TRUE(SaveFile::Exists());
-    std::ifstream again(dataDir() + "/savedata.damaged.json", std::ios::binary);
+    std::ifstream again(dataDir() + "/savedata.json.damaged", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), cases[0].contents);
 }
 

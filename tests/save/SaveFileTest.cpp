@@ -273,8 +273,8 @@ TEST_F(SaveFileOnDisk, ADamagedFileIsMovedAsideUnderAFreeName) {
         EXPECT_EQ(Slurp(kept), junk);
         EXPECT_FALSE(SaveFile::Exists());
     }
-    EXPECT_TRUE(fs::exists(dataDir() + "/savedata.damaged.json"));
-    EXPECT_TRUE(fs::exists(dataDir() + "/savedata.damaged-2.json"));
+    EXPECT_TRUE(fs::exists(dataDir() + "/savedata.json.damaged"));
+    EXPECT_TRUE(fs::exists(dataDir() + "/savedata.json.damaged-2"));
 }
 
 }  // namespace
