@@ -105,7 +105,7 @@ void main() {
         vec3 light = uAmbient;
 #if NUM_LIGHTS > 0
         vec3 v = normalize(uCamPos - vWorld);
-        vec3 spec = vec3(0.0);
+        vec3 specular = vec3(0.0);
         for (int i = 0; i < NUM_LIGHTS; ++i) {
             vec3 l;
             float att = 1.0;
@@ -128,9 +128,9 @@ void main() {
             light += c * ndl;
             float nh = max(dot(n, normalize(l + v)), 0.0);
             float nh2 = nh * nh, nh4 = nh2 * nh2, nh8 = nh4 * nh4;
-            spec += c * (nh8 * nh8 * uSmooth * ndl);
+            specular += c * (nh8 * nh8 * uSmooth * ndl);
         }
-        col = base.rgb * light + spec + uEmission;
+        col = base.rgb * light + specular + uEmission;
 #else
         col = base.rgb * light + uEmission;
 #endif
