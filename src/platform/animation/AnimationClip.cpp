@@ -11,31 +11,11 @@ namespace nyx {
 
 namespace {
 
-/// Asset names are relative paths below the data directory, without the extension.
-bool ValidAssetName(const std::string& name) {
-    if (name.empty() || name.front() == '/' || name.back() == '/') return false;
-    return name.find("..") == std::string::npos && name.find('\\') == std::string::npos;
-}
-
 const bool kLoaderRegistered = [] {
-    Assets::RegisterLoader(AnimationClip::kKind,
-                           [](const std::string& name, std::string& error) -> std::shared_ptr<Asset> {
-                               if (!ValidAssetName(name)) {
-                                   error = "\"" + name +
-                                           "\" is not a clip name (expected a path such as "
-                                           "\"animations/monster_walk\")";
-                                   return nullptr;
-                               }
-                               std::string path = Assets::Root() + "/" + name + ".json";
-                               auto text = Files::ReadText(path);
-                               if (!text) {
-                                   error = "animation clip file " + path + " cannot be read";
-                                   return nullptr;
-                               }
-                               auto clip = AnimationClip::Parse(name, *text, error);
-                               if (!clip) error = path + ": " + error;
-                               return clip;
-                           });
+    Assets::RegisterJsonFileLoader(AnimationClip::kKind, "an animation clip", "animations/monster_walk",
+                                   [](const std::string& name, const std::string& text, std::string& error) {
+                                       return std::shared_ptr<Asset>(AnimationClip::Parse(name, text, error));
+                                   });
     return true;
 }();
 

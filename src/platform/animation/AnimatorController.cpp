@@ -9,30 +9,12 @@ namespace nyx {
 
 namespace {
 
-bool ValidAssetName(const std::string& name) {
-    if (name.empty() || name.front() == '/' || name.back() == '/') return false;
-    return name.find("..") == std::string::npos && name.find('\\') == std::string::npos;
-}
-
 const bool kLoaderRegistered = [] {
-    Assets::RegisterLoader(AnimatorController::kKind,
-                           [](const std::string& name, std::string& error) -> std::shared_ptr<Asset> {
-                               if (!ValidAssetName(name)) {
-                                   error = "\"" + name +
-                                           "\" is not an animator name (expected a path such as "
-                                           "\"animators/hand\")";
-                                   return nullptr;
-                               }
-                               std::string path = Assets::Root() + "/" + name + ".json";
-                               auto text = Files::ReadText(path);
-                               if (!text) {
-                                   error = "animator file " + path + " cannot be read";
-                                   return nullptr;
-                               }
-                               auto c = AnimatorController::Parse(name, *text, error);
-                               if (!c) error = path + ": " + error;
-                               return c;
-                           });
+    Assets::RegisterJsonFileLoader(
+        AnimatorController::kKind, "an animator", "animators/hand",
+        [](const std::string& name, const std::string& text, std::string& error) {
+            return std::shared_ptr<Asset>(AnimatorController::Parse(name, text, error));
+        });
     return true;
 }();
 

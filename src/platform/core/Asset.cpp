@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/storage/Files.h"
+
 namespace nyx {
 
 namespace {
@@ -16,9 +18,36 @@ Cache& cache() {
 }
 }  // namespace
 
-void Assets::RegisterLoader(const std::string& kind, Loader loader) { cache().loaders[kind] = std::move(loader); }
+void Assets::RegisterLoader(const std::string& kind, Loader loader) {
+    cache().loaders[kind] = std::move(loader);
+}
 
-bool Assets::HasLoader(const std::string& kind) { return cache().loaders.count(kind) != 0; }
+bool Assets::HasLoader(const std::string& kind) {
+    return cache().loaders.count(kind) != 0;
+}
+
+void Assets::RegisterJsonFileLoader(const std::string& kind, const std::string& what,
+                                    const std::string& example, TextParser parse) {
+    RegisterLoader(
+        kind, [what, example, parse](const std::string& name, std::string& error) -> std::shared_ptr<Asset> {
+            bool valid = !name.empty() && name.front() != '/' && name.back() != '/' &&
+                         name.find("..") == std::string::npos && name.find('\\') == std::string::npos;
+            if (!valid) {
+                error =
+                    "\"" + name + "\" is not " + what + " name (expected a path such as \"" + example + "\")";
+                return nullptr;
+            }
+            std::string path = Root() + "/" + name + ".json";
+            auto text = Files::ReadText(path);
+            if (!text) {
+                error = what + " file " + path + " cannot be read";
+                return nullptr;
+            }
+            auto asset = parse(name, *text, error);
+            if (!asset) error = path + ": " + error;
+            return asset;
+        });
+}
 
 std::shared_ptr<Asset> Assets::Load(const std::string& kind, const std::string& name, std::string& error) {
     auto& c = cache();
@@ -54,7 +83,9 @@ int Assets::UnloadUnused() {
     return n;
 }
 
-int Assets::CachedCount() { return static_cast<int>(cache().assets.size()); }
+int Assets::CachedCount() {
+    return static_cast<int>(cache().assets.size());
+}
 
 std::string Assets::Root() {
     auto& c = cache();
@@ -63,6 +94,8 @@ std::string Assets::Root() {
     return std::string(NYX_SOURCE_DIR) + "/assets";
 }
 
-void Assets::SetRoot(const std::string& dir) { cache().root = dir; }
+void Assets::SetRoot(const std::string& dir) {
+    cache().root = dir;
+}
 
 }  // namespace nyx

@@ -56,6 +56,13 @@ public:
     using Loader = std::function<std::shared_ptr<Asset>(const std::string& name, std::string& error)>;
 
     static void RegisterLoader(const std::string& kind, Loader loader);
+    /// A loader for assets kept as Root()/NAME.json: checks that NAME is a relative path without
+    /// "..", reads the file and hands its text to `parse`. `what` and `example` word the errors
+    /// ("animation clip", "animations/monster_walk").
+    using TextParser = std::function<std::shared_ptr<Asset>(const std::string& name, const std::string& text,
+                                                            std::string& error)>;
+    static void RegisterJsonFileLoader(const std::string& kind, const std::string& what,
+                                       const std::string& example, TextParser parse);
     static bool HasLoader(const std::string& kind);
     /// Loads (or returns the cached) asset of `kind` named `name`; null with `error` set on failure.
     static std::shared_ptr<Asset> Load(const std::string& kind, const std::string& name, std::string& error);
