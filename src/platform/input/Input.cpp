@@ -200,10 +200,6 @@ bool Input::mousePresent() {
     return S().mouseSeen;
 }
 
-int Input::mouseFingerId() {
-    return S().mouseFinger;
-}
-
 bool Input::IsKeyName(const std::string& name) {
     if (name.empty()) return false;
     return SDL_GetKeyFromName(name.c_str()) != SDLK_UNKNOWN;

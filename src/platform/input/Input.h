@@ -55,9 +55,6 @@ public:
     static bool GetMouseButtonUp(int button);
     static Vector3 mousePosition();
     static bool mousePresent();
-    /// The finger of the touch the held left button makes (see simulateTouchWithMouse); -1 when
-    /// it makes none.
-    static int mouseFingerId();
 
     // Keys by name. Unknown names are reported once in the log and read as not pressed.
     static bool GetKey(const std::string& name);
