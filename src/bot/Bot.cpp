@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+
+#include "monster/Evil.h"
 
 #include "items/Container.h"
 #include "items/Item.h"
@@ -13,6 +16,7 @@
 #include "platform/core/Time.h"
 #include "platform/nav/NavWorld.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "player/Player.h"
 #include "session/GameMaster.h"
 
@@ -22,10 +26,11 @@ namespace {
 constexpr float kEyeAboveFloor = 1.65f;  // camera height over the floor the body stands on
 constexpr float kLookReach = 1.45f;      // the look-at ray reaches 1.5 m; keep a margin
 constexpr float kMaxPitchDown = 39.0f;   // the look control allows 40 degrees
-constexpr float kDangerSeen = 13.0f;     // metres: a monster seen this close is run from
-constexpr float kDangerHeard = 8.0f;
+constexpr float kDangerSeen = 16.0f;     // metres: it sees this far all round
+constexpr float kDangerHeard = 18.0f;    // its sound carries this far
 constexpr float kMemory = 4.0f;          // seconds the bot keeps a monster it no longer perceives in mind
 constexpr int kAimFrames = 6;
+constexpr float kKeepClear = 2.5f;       // metres to keep from the monster, asleep or not
 constexpr Vector3 kNavExtents{1.0f, 2.5f, 1.0f};
 
 float Horizontal(Vector3 a, Vector3 b) {
@@ -213,7 +218,7 @@ void Bot::LearnHouse() {
 void Bot::TickLevel() {
     Scene& s = SceneManager::Active();
     if (s.name() != "Level1") {
-        if (learnt_ && s.name() == "MainMenu") EndGame(false, "the level closed");
+        if (learnt_ && s.name() == "MainMenu") EndGame(false, hopeless_ ? "the level cannot be won" : "the level closed");
         return;
     }
     if (!eyes_.Attach()) return;
@@ -270,6 +275,13 @@ void Bot::TickLevel() {
     lockpicksHeld_ = picks;
 
     Perceive();
+    if (std::getenv("NYX_BOT_TRACE") && frame_ % 30 == 0) {
+        Vector3 m = eyes_.gm()->monsterEvil ? eyes_.gm()->monsterEvil->transform()->position() : Vector3{};
+        Vector3 me = eyes_.feet();
+        std::fprintf(stderr, "%6.1f awake=%d chased=%d known=%d me=(%.1f %.1f %.1f) monster=(%.1f %.1f %.1f) d=%.1f %s\n",
+                     Now() - levelStart_, eyes_.MonsterAwake(), eyes_.Chased(), monsterAt_.has_value(), me.x, me.y,
+                     me.z, m.x, m.y, m.z, Vector3::Distance(m, me), activity_.c_str());
+    }
 
     if (eyes_.LockControlsShown()) {
         ReleaseAll();
@@ -316,7 +328,10 @@ void Bot::TickLevel() {
         Look(yaw_ + 7.5f, 12);
         return;
     }
-    if (goal_.kind == GoalKind::None || goal_.kind == GoalKind::Flee) ChooseGoal();
+    if ((goal_.kind == GoalKind::None || goal_.kind == GoalKind::Flee) && frame_ >= chooseAt_) {
+        ChooseGoal();
+        if (goal_.kind == GoalKind::None) chooseAt_ = frame_ + 30;  // nothing to do now: look again shortly
+    }
     WorkGoal();
 }
 
@@ -339,7 +354,24 @@ void Bot::Perceive() {
         monsterAt_ = heard;
         monsterSeenAt_ = Now();
     }
-    if (Now() - monsterSeenAt_ > kMemory) monsterAt_.reset();
+    // A sleeping monster stays where it was seen; an awake one is soon somewhere else.
+    bool awake = eyes_.MonsterAwake() || eyes_.Chased();
+    if (awake && !wasAwake_) monsterSeenAt_ = std::min(monsterSeenAt_, Now() - kMemory + 1.0f);
+    wasAwake_ = awake;
+    if (awake && Now() - monsterSeenAt_ > kMemory) monsterAt_.reset();
+}
+
+bool Bot::PathPasses(const std::vector<Vector3>& corners, Vector3 from, Vector3 point, float radius) {
+    Vector3 prev = from;
+    for (Vector3 k : corners) {
+        float seg = Vector3::Distance(prev, k);
+        for (float t = 0; t <= seg + 0.01f; t += 0.5f) {
+            Vector3 q = Vector3::Lerp(prev, k, seg > 0 ? std::min(t / seg, 1.0f) : 0);
+            if (Horizontal(q, point) < radius && std::fabs(q.y - point.y) < 1.5f) return true;
+        }
+        prev = k;
+    }
+    return false;
 }
 
 bool Bot::CastSpell() {
@@ -361,39 +393,59 @@ bool Bot::HandleThreat() {
     if (spellWait_ > 0) CastSpell();  // count a cast once its dolls are gone
     bool chased = eyes_.Chased();
     bool awake = eyes_.MonsterAwake() || chased;
-    if (!awake) return false;
+    if (!awake) {
+        if (goal_.kind == GoalKind::Flee) goal_ = Goal{};
+        return false;
+    }
     if (chased && spellWait_ == 0) CastSpell();
-    if (!chased && !monsterAt_) return false;
-    if (chased || monsterAt_) fleeUntil_ = Now() + 3.0f;
     Vector3 me = eyes_.feet();
-    Vector3 danger = monsterAt_ ? *monsterAt_ : me - eyes_.forward() * 3.0f;  // chased, not seen: behind
-    // Stand still in a hiding place while the monster is about; otherwise go to the best one.
-    for (auto& h : hides_) {
-        if (h.Contains(Vector3{me.x, h.center.y, me.z})) {
-            ReleaseAll();
-            activity_ = "hiding";
-            TurnTowards(YawTo(eyes_.eye(), danger), 5, 8);
-            return true;
+    bool inHide = false;
+    for (auto& h : hides_)
+        if (h.Contains(Vector3{me.x, h.center.y, me.z}) && std::fabs(me.y - h.min().y) < 1.5f) inHide = true;
+    if (!chased && !monsterAt_) {
+        if (goal_.kind == GoalKind::Flee && Now() < fleeUntil_) {
+            // Keep going to the place chosen a moment ago.
+        } else {
+            if (goal_.kind == GoalKind::Flee) goal_ = Goal{};
+            return false;
         }
     }
-    if (goal_.kind != GoalKind::Flee) {
-        // A place to run to: a hiding place or a far corner of the route, away from the monster.
-        std::vector<Vector3> cands;
-        for (auto& h : hides_) cands.push_back(h.center);
-        for (auto& e : explore_) cands.push_back(e);
+    Vector3 danger = monsterAt_ ? *monsterAt_ : me - eyes_.forward() * 3.0f;  // chased, not seen: behind
+    if (inHide) {
+        // Out of its sight here: stand still and watch.
+        ReleaseAll();
+        activity_ = "hiding";
+        goal_ = Goal{};
+        TurnTowards(YawTo(eyes_.eye(), danger), 5, 8);
+        return true;
+    }
+    if (monsterAt_ && !chased && Vector3::Distance(*monsterAt_, me) > kDangerSeen + 2 && goal_.kind != GoalKind::Flee)
+        return false;
+    if (goal_.kind != GoalKind::Flee || Now() > replanAt_) {
+        // A place to run to: a hiding place first, else a far point of the house away from the
+        // monster, by a way that does not lead past it.
+        std::vector<std::pair<Vector3, bool>> cands;
+        for (auto& h : hides_) cands.push_back({Vector3{h.center.x, h.min().y, h.center.z}, true});
+        if (!chased)
+            for (auto& e : explore_) cands.push_back({e, false});
         float best = -1e9f;
-        Vector3 pick = me;
-        for (Vector3 c : cands) {
+        std::optional<Vector3> pick;
+        for (auto& [c, hide] : cands) {
             std::vector<Vector3> corners;
             float len = PathLength(me, c, &corners);
-            if (len <= 0 || len > 40) continue;
+            if (len <= 0 || len > 70) continue;
             float closest = 1e9f;
-            for (Vector3 k : corners) closest = std::min(closest, Vector3::Distance(k, danger));
-            if (closest < 3.0f) continue;  // the way leads past the monster
-            bool hide = false;
-            for (auto& h : hides_)
-                if (Vector3::Distance(h.center, c) < 0.01f) hide = true;
-            float score = Vector3::Distance(c, danger) - 0.5f * len + (hide ? 8.0f : 0.0f);
+            Vector3 prev = me;
+            for (Vector3 k : corners) {
+                // Sample the way every metre.
+                float seg = Vector3::Distance(prev, k);
+                for (float t = 0; t <= seg; t += 1.0f)
+                    closest = std::min(closest, Vector3::Distance(Vector3::Lerp(prev, k, seg > 0 ? t / seg : 0), danger));
+                prev = k;
+            }
+            float score = hide ? 40.0f - len : Vector3::Distance(c, danger) - 0.5f * len;
+            if (closest < 2.5f) score -= 100;   // through the monster
+            else if (closest < 6.0f) score -= 30;
             if (score > best) {
                 best = score;
                 pick = c;
@@ -401,11 +453,14 @@ bool Bot::HandleThreat() {
         }
         goal_ = Goal{};
         goal_.kind = GoalKind::Flee;
-        goal_.stands = {pick};
+        goal_.stands = {pick ? *pick : me};
         ClearPath();
+        replanAt_ = Now() + 2.0f;
+        fleeUntil_ = Now() + 4.0f;
     }
-    activity_ = "running from the monster";
-    if (WalkTo(goal_.stands[0], 0.4f)) {
+    if (monsterAt_ || chased) fleeUntil_ = std::max(fleeUntil_, Now() + 2.0f);
+    activity_ = chased ? "running from the monster" : "keeping away from the monster";
+    if (WalkTo(goal_.stands[0], 0.35f)) {
         ReleaseAll();
         TurnTowards(YawTo(eyes_.eye(), danger), 5, 8);
     }
@@ -532,7 +587,9 @@ void Bot::ChooseGoal() {
             s.unreachable = true;
             continue;
         }
-        float len = PathLength(me, g.stands[0]) * 0.6f;
+        std::vector<Vector3> way;
+        float len = PathLength(me, g.stands[0], &way) * 0.6f;
+        if (monsterAt_ && PathPasses(way, me, *monsterAt_, kKeepClear)) continue;
         if (len < best) {
             best = len;
             pick = g;
@@ -548,7 +605,9 @@ void Bot::ChooseGoal() {
             s.unreachable = true;
             continue;
         }
-        float len = PathLength(me, g.stands[0]);
+        std::vector<Vector3> way;
+        float len = PathLength(me, g.stands[0], &way);
+        if (monsterAt_ && PathPasses(way, me, *monsterAt_, kKeepClear)) continue;
         if (len < best) {
             best = len;
             pick = g;
@@ -561,7 +620,9 @@ void Bot::ChooseGoal() {
     // Nothing known to do: walk the house to see what lies about.
     for (size_t i = 0; i < explore_.size(); ++i) {
         if (explored_[i]) continue;
-        float len = PathLength(me, explore_[i]);
+        std::vector<Vector3> way;
+        float len = PathLength(me, explore_[i], &way);
+        if (len >= 0 && monsterAt_ && PathPasses(way, me, *monsterAt_, kKeepClear)) continue;
         if (len < 0) {
             explored_[i] = true;
             continue;
@@ -575,6 +636,10 @@ void Bot::ChooseGoal() {
         }
     }
     if (goal_.kind != GoalKind::None) return;
+    if (monsterAt_) {  // the monster stands in the way of what is left: wait for it to move
+        activity_ = "waiting for the monster to move on";
+        return;
+    }
     hopeless_ = true;  // every container, place and room tried
 }
 
@@ -705,6 +770,14 @@ bool Bot::WalkTo(Vector3 target, float arrive) {
         pathTarget_ = target;
         progressAt_ = Now();
         progressPos_ = me;
+    }
+    // A monster seen on the way: choose again (not a failure of the goal).
+    if (monsterAt_ && frame_ % 15 == 0 && goal_.kind != GoalKind::Flee &&
+        PathPasses(std::vector<Vector3>(path_.begin() + static_cast<long>(corner_), path_.end()), me, *monsterAt_, kKeepClear)) {
+        ReleaseAll();
+        goal_ = Goal{};
+        path_.clear();
+        return false;
     }
     // Skip corners already reached.
     while (corner_ + 1 < path_.size() && Horizontal(me, path_[corner_]) < 0.35f) ++corner_;

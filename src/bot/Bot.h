@@ -101,6 +101,7 @@ private:
     void ClearPath();
     float PathLength(Vector3 from, Vector3 to, std::vector<Vector3>* corners = nullptr) const;
     void GoalFailed();
+    static bool PathPasses(const std::vector<Vector3>& corners, Vector3 from, Vector3 point, float radius);
     float Now() const;
 
     Options options_;
@@ -137,6 +138,7 @@ private:
     int unstick_ = 0;
     int unstickFrames_ = 0;
     int frame_ = 0;
+    int chooseAt_ = 0;
     // At the goal: aiming and pressing.
     int aimFrames_ = 0;
     int aimTry_ = 0;
@@ -149,6 +151,8 @@ private:
     std::optional<Vector3> monsterAt_;
     float monsterSeenAt_ = -100;
     float fleeUntil_ = -100;
+    float replanAt_ = -100;
+    bool wasAwake_ = false;
     int spellWait_ = 0;
     int dollsBefore_ = 0;
     int picksBefore_ = 0;

@@ -64,7 +64,12 @@ bool BotEyes::LockControlsShown() const { return CanvasOn("LockpickActionsCanvas
 bool BotEyes::Searching() const { return gm_ && Visible(gm_->progressCanvas); }
 bool BotEyes::GameOverShown() const { return CanvasOn("GameOverCanvas"); }
 bool BotEyes::CompletedShown() const { return CanvasOn("GameCompletedCanvas"); }
-bool BotEyes::MonsterAwake() const { return gm_ && gm_->camEffect && gm_->camEffect->isActiveAndEnabled(); }
+bool BotEyes::MonsterAwake() const {
+    // The music drops while it hunts and climbs back once it sleeps; its own sound only plays
+    // while it hunts.
+    if (gm_ && gm_->musicPlayer && gm_->musicPlayer->volume < 0.45f) return true;
+    return HearMonster().has_value();
+}
 bool BotEyes::Chased() const {
     float a = BloodOverlay::amount();
     return a > 0.3f && a < 0.9f;

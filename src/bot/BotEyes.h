@@ -22,7 +22,7 @@ class BotEyes {
 public:
     /// How far the flashlight lights the house, and the half angle of what the bot notices in it.
     static constexpr float kSightRange = 18.0f;
-    static constexpr float kSightHalfAngle = 30.0f;
+    static constexpr float kSightHalfAngle = 50.0f;  // about the view's width
 
     /// Finds the level's objects; false while no level is running.
     bool Attach();
@@ -41,7 +41,7 @@ public:
     bool Searching() const;  // the search progress bar is shown
     bool GameOverShown() const;
     bool CompletedShown() const;
-    bool MonsterAwake() const;  // the dread screen effect is on
+    bool MonsterAwake() const;  // the music has dropped, or its sound is heard
     bool Chased() const;        // the chase blood shows on the screen
     int Count(ItemType t) const;
     bool SpellButtonLit(const std::string& name) const;
