@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-
-#include "monster/Evil.h"
 
 #include "items/Container.h"
 #include "items/Item.h"
@@ -30,7 +27,7 @@ constexpr float kDangerSeen = 16.0f;     // metres: it sees this far all round
 constexpr float kDangerHeard = 18.0f;    // its sound carries this far
 constexpr float kMemory = 4.0f;          // seconds the bot keeps a monster it no longer perceives in mind
 constexpr int kAimFrames = 6;
-constexpr float kKeepClear = 2.5f;       // metres to keep from the monster, asleep or not
+constexpr float kKeepClear = 2.5f;  // metres to keep from the monster, asleep or not
 constexpr Vector3 kNavExtents{1.0f, 2.5f, 1.0f};
 
 float Horizontal(Vector3 a, Vector3 b) {
@@ -45,8 +42,10 @@ float PitchTo(Vector3 from, Vector3 to) {
     return std::atan2(from.y - to.y, h) * 180.0f / 3.14159265f;  // positive looks down
 }
 float WrapDelta(float d) {
-    while (d > 180) d -= 360;
-    while (d < -180) d += 360;
+    while (d > 180)
+        d -= 360;
+    while (d < -180)
+        d += 360;
     return d;
 }
 std::string Num(float v) {
@@ -54,14 +53,22 @@ std::string Num(float v) {
     std::snprintf(b, sizeof b, "%.2f", v);
     return b;
 }
-bool StartsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
-bool Contains(const std::string& s, const char* p) { return s.find(p) != std::string::npos; }
+bool StartsWith(const std::string& s, const char* p) {
+    return s.rfind(p, 0) == 0;
+}
+bool Contains(const std::string& s, const char* p) {
+    return s.find(p) != std::string::npos;
+}
 }  // namespace
 
 Bot::Bot(Options o) : options_(o) {}
-Bot::~Bot() { ReleaseAll(); }
+Bot::~Bot() {
+    ReleaseAll();
+}
 
-float Bot::Now() const { return Time::time(); }
+float Bot::Now() const {
+    return Time::time();
+}
 
 // ---- Hands ----------------------------------------------------------------------------------
 
@@ -83,7 +90,8 @@ void Bot::SetKey(const char* key, bool down) {
 
 void Bot::ReleaseAll() {
     std::vector<std::string> keys(keysDown_.begin(), keysDown_.end());
-    for (auto& k : keys) SetKey(k.c_str(), false);
+    for (auto& k : keys)
+        SetKey(k.c_str(), false);
 }
 
 void Bot::Look(float yaw, float pitch) {
@@ -112,10 +120,17 @@ void Bot::Stop() {
 void Bot::Tick() {
     ++frame_;
     switch (phase_) {
-        case Phase::Menu: TickMenu(); break;
-        case Phase::Level: TickLevel(); break;
-        case Phase::Ending: TickEnding(); break;
-        case Phase::Done: break;
+        case Phase::Menu:
+            TickMenu();
+            break;
+        case Phase::Level:
+            TickLevel();
+            break;
+        case Phase::Ending:
+            TickEnding();
+            break;
+        case Phase::Done:
+            break;
     }
 }
 
@@ -218,7 +233,8 @@ void Bot::LearnHouse() {
 void Bot::TickLevel() {
     Scene& s = SceneManager::Active();
     if (s.name() != "Level1") {
-        if (learnt_ && s.name() == "MainMenu") EndGame(false, hopeless_ ? "the level cannot be won" : "the level closed");
+        if (learnt_ && s.name() == "MainMenu")
+            EndGame(false, hopeless_ ? "the level cannot be won" : "the level closed");
         return;
     }
     if (!eyes_.Attach()) return;
@@ -247,7 +263,8 @@ void Bot::TickLevel() {
     if (eyes_.CompletedShown()) return EndGame(true, "");
     if (eyes_.GameOverShown() || p->dead) {
         Vector3 at = eyes_.feet();
-        report_.deaths.push_back({"caught by the monster while " + activity_, Now() - levelStart_, at.x, at.y, at.z});
+        report_.deaths.push_back(
+            {"caught by the monster while " + activity_, Now() - levelStart_, at.x, at.y, at.z});
         return EndGame(false, "caught by the monster");
     }
     if (Now() - levelStart_ > options_.maxGameSeconds) {
@@ -271,17 +288,11 @@ void Bot::TickLevel() {
     }
     // Picks broken: a lockpick gone from the bar while picking.
     int picks = eyes_.Count(ItemType::Lockpick);
-    if (picks < lockpicksHeld_ && (eyes_.LockControlsShown() || searchSpot_ >= 0)) report_.picksBroken += lockpicksHeld_ - picks;
+    if (picks < lockpicksHeld_ && (eyes_.LockControlsShown() || searchSpot_ >= 0))
+        report_.picksBroken += lockpicksHeld_ - picks;
     lockpicksHeld_ = picks;
 
     Perceive();
-    if (std::getenv("NYX_BOT_TRACE") && frame_ % 30 == 0) {
-        Vector3 m = eyes_.gm()->monsterEvil ? eyes_.gm()->monsterEvil->transform()->position() : Vector3{};
-        Vector3 me = eyes_.feet();
-        std::fprintf(stderr, "%6.1f awake=%d chased=%d known=%d me=(%.1f %.1f %.1f) monster=(%.1f %.1f %.1f) d=%.1f %s\n",
-                     Now() - levelStart_, eyes_.MonsterAwake(), eyes_.Chased(), monsterAt_.has_value(), me.x, me.y,
-                     me.z, m.x, m.y, m.z, Vector3::Distance(m, me), activity_.c_str());
-    }
 
     if (eyes_.LockControlsShown()) {
         ReleaseAll();
@@ -419,15 +430,18 @@ bool Bot::HandleThreat() {
         TurnTowards(YawTo(eyes_.eye(), danger), 5, 8);
         return true;
     }
-    if (monsterAt_ && !chased && Vector3::Distance(*monsterAt_, me) > kDangerSeen + 2 && goal_.kind != GoalKind::Flee)
+    if (monsterAt_ && !chased && Vector3::Distance(*monsterAt_, me) > kDangerSeen + 2 &&
+        goal_.kind != GoalKind::Flee)
         return false;
     if (goal_.kind != GoalKind::Flee || Now() > replanAt_) {
         // A place to run to: a hiding place first, else a far point of the house away from the
         // monster, by a way that does not lead past it.
         std::vector<std::pair<Vector3, bool>> cands;
-        for (auto& h : hides_) cands.push_back({Vector3{h.center.x, h.min().y, h.center.z}, true});
+        for (auto& h : hides_)
+            cands.push_back({Vector3{h.center.x, h.min().y, h.center.z}, true});
         if (!chased)
-            for (auto& e : explore_) cands.push_back({e, false});
+            for (auto& e : explore_)
+                cands.push_back({e, false});
         float best = -1e9f;
         std::optional<Vector3> pick;
         for (auto& [c, hide] : cands) {
@@ -440,12 +454,15 @@ bool Bot::HandleThreat() {
                 // Sample the way every metre.
                 float seg = Vector3::Distance(prev, k);
                 for (float t = 0; t <= seg; t += 1.0f)
-                    closest = std::min(closest, Vector3::Distance(Vector3::Lerp(prev, k, seg > 0 ? t / seg : 0), danger));
+                    closest = std::min(
+                        closest, Vector3::Distance(Vector3::Lerp(prev, k, seg > 0 ? t / seg : 0), danger));
                 prev = k;
             }
             float score = hide ? 40.0f - len : Vector3::Distance(c, danger) - 0.5f * len;
-            if (closest < 2.5f) score -= 100;   // through the monster
-            else if (closest < 6.0f) score -= 30;
+            if (closest < 2.5f)
+                score -= 100;  // through the monster
+            else if (closest < 6.0f)
+                score -= 30;
             if (score > best) {
                 best = score;
                 pick = c;
@@ -506,7 +523,8 @@ bool Bot::PlanContainer(int i, Goal& g) const {
             if (!nav->Nearest(want, {0.3f, 1.0f, 0.3f}, on)) continue;
             Vector3 eye{on.x, on.y + kEyeAboveFloor, on.z};
             // The nearest point of the box from the eye must be in reach and not too far below.
-            Vector3 q{std::clamp(eye.x, s.box.min().x, s.box.max().x), std::clamp(eye.y, s.box.min().y, s.box.max().y),
+            Vector3 q{std::clamp(eye.x, s.box.min().x, s.box.max().x),
+                      std::clamp(eye.y, s.box.min().y, s.box.max().y),
                       std::clamp(eye.z, s.box.min().z, s.box.max().z)};
             if (Vector3::Distance(eye, q) > kLookReach) continue;
             float len = PathLength(me, on);
@@ -554,7 +572,8 @@ bool Bot::PlanItem(int i, Goal& g) const {
     g = Goal{};
     g.kind = GoalKind::Item;
     g.index = i;
-    for (size_t k = 0; k < stands.size() && g.stands.size() < 5; ++k) g.stands.push_back(stands[k].second);
+    for (size_t k = 0; k < stands.size() && g.stands.size() < 5; ++k)
+        g.stands.push_back(stands[k].second);
     g.look = s.pos;
     return true;
 }
@@ -644,8 +663,10 @@ void Bot::ChooseGoal() {
 }
 
 void Bot::GoalFailed() {
-    if (goal_.kind == GoalKind::Container && ++spots_[goal_.index].failures >= 2) spots_[goal_.index].unreachable = true;
-    if (goal_.kind == GoalKind::Item && ++items_[goal_.index].failures >= 2) items_[goal_.index].unreachable = true;
+    if (goal_.kind == GoalKind::Container && ++spots_[goal_.index].failures >= 2)
+        spots_[goal_.index].unreachable = true;
+    if (goal_.kind == GoalKind::Item && ++items_[goal_.index].failures >= 2)
+        items_[goal_.index].unreachable = true;
     if (goal_.kind == GoalKind::Explore) explored_[goal_.index] = true;
     goal_ = Goal{};
     ClearPath();
@@ -773,14 +794,16 @@ bool Bot::WalkTo(Vector3 target, float arrive) {
     }
     // A monster seen on the way: choose again (not a failure of the goal).
     if (monsterAt_ && frame_ % 15 == 0 && goal_.kind != GoalKind::Flee &&
-        PathPasses(std::vector<Vector3>(path_.begin() + static_cast<long>(corner_), path_.end()), me, *monsterAt_, kKeepClear)) {
+        PathPasses(std::vector<Vector3>(path_.begin() + static_cast<long>(corner_), path_.end()), me,
+                   *monsterAt_, kKeepClear)) {
         ReleaseAll();
         goal_ = Goal{};
         path_.clear();
         return false;
     }
     // Skip corners already reached.
-    while (corner_ + 1 < path_.size() && Horizontal(me, path_[corner_]) < 0.35f) ++corner_;
+    while (corner_ + 1 < path_.size() && Horizontal(me, path_[corner_]) < 0.35f)
+        ++corner_;
     Vector3 next = path_[corner_];
     bool last = corner_ + 1 >= path_.size();
     if (last && Horizontal(me, target) < arrive) {
@@ -837,7 +860,8 @@ std::string Bot::Diagnose() const {
     std::string out;
     auto add = [&](const std::string& s) { out += (out.empty() ? "" : "; ") + s; };
     for (const Spot& s : spots_)
-        if (s.unreachable && !s.done) add("container " + std::to_string(s.id) + " could not be searched from any place to stand");
+        if (s.unreachable && !s.done)
+            add("container " + std::to_string(s.id) + " could not be searched from any place to stand");
     for (Item* it : FindObjectsOfType<Item>()) {
         if (!it->enabled() || it->type != ItemType::Key) continue;
         bool carried = false;
@@ -851,7 +875,9 @@ std::string Bot::Diagnose() const {
                 for (auto& in : s.container ? s.container->items : std::vector<Ref<Item>>{})
                     if (in.get() == it)
                         add("a key is in container " + std::to_string(s.id) +
-                            (s.unreachable ? ", which could not be searched" : s.done ? "" : ", not searched"));
+                            (s.unreachable ? ", which could not be searched"
+                             : s.done      ? ""
+                                           : ", not searched"));
         } else {
             bool seen = false, unreachable = false;
             for (auto& s : items_)
@@ -860,7 +886,9 @@ std::string Bot::Diagnose() const {
                     unreachable = s.unreachable;
                 }
             add("a key lies at place " + std::to_string(it->placeId) +
-                (unreachable ? ", which no standing place can target" : seen ? "" : ", never seen"));
+                (unreachable ? ", which no standing place can target"
+                 : seen      ? ""
+                             : ", never seen"));
         }
     }
     return out;

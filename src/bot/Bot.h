@@ -26,7 +26,7 @@ class Item;
 class Bot {
 public:
     struct Options {
-        int games = 1;             // new games to play; 0 plays until stopped
+        int games = 1;                // new games to play; 0 plays until stopped
         float maxGameSeconds = 2400;  // a game still running after this is lost ("time out")
     };
 
@@ -55,7 +55,7 @@ private:
         int id = 0;
         Vector3 centre;
         Bounds box;
-        bool done = false;        // searched, or seen empty
+        bool done = false;  // searched, or seen empty
         bool needsCrowbar = false;
         bool needsLockpick = false;
         bool unreachable = false;
@@ -69,7 +69,7 @@ private:
     };
     struct Goal {
         GoalKind kind = GoalKind::None;
-        int index = -1;  // into spots_ / items_ / explore_
+        int index = -1;               // into spots_ / items_ / explore_
         std::vector<Vector3> stands;  // where to stand, best first
         size_t stand = 0;
         Vector3 look;  // what to look at once there

@@ -24,7 +24,9 @@ bool CanvasOn(const char* name) {
     return c && c->enabled();
 }
 
-bool Visible(const CanvasGroup* g) { return g && g->alpha > 0.05f; }
+bool Visible(const CanvasGroup* g) {
+    return g && g->alpha > 0.05f;
+}
 }  // namespace
 
 bool BotEyes::Attach() {
@@ -40,9 +42,15 @@ bool BotEyes::Attach() {
     return gm_ && player_;
 }
 
-Vector3 BotEyes::eye() const { return camera_ ? camera_->position() : Vector3{}; }
-Vector3 BotEyes::feet() const { return player_ ? player_->transform()->position() : Vector3{}; }
-Vector3 BotEyes::forward() const { return camera_ ? camera_->forward() : Vector3::forward(); }
+Vector3 BotEyes::eye() const {
+    return camera_ ? camera_->position() : Vector3{};
+}
+Vector3 BotEyes::feet() const {
+    return player_ ? player_->transform()->position() : Vector3{};
+}
+Vector3 BotEyes::forward() const {
+    return camera_ ? camera_->forward() : Vector3::forward();
+}
 
 std::string BotEyes::Label() const {
     GameObject* go = FindWithTag("ItemText");
@@ -58,12 +66,21 @@ std::string BotEyes::Hint() const {
 }
 
 bool BotEyes::ObjectiveShown() const {
-    return gm_ && gm_->objectiveCanvas && gm_->objectiveCanvas->alpha > 0.5f && gm_->objectiveCanvas->interactable;
+    return gm_ && gm_->objectiveCanvas && gm_->objectiveCanvas->alpha > 0.5f &&
+           gm_->objectiveCanvas->interactable;
 }
-bool BotEyes::LockControlsShown() const { return CanvasOn("LockpickActionsCanvas"); }
-bool BotEyes::Searching() const { return gm_ && Visible(gm_->progressCanvas); }
-bool BotEyes::GameOverShown() const { return CanvasOn("GameOverCanvas"); }
-bool BotEyes::CompletedShown() const { return CanvasOn("GameCompletedCanvas"); }
+bool BotEyes::LockControlsShown() const {
+    return CanvasOn("LockpickActionsCanvas");
+}
+bool BotEyes::Searching() const {
+    return gm_ && Visible(gm_->progressCanvas);
+}
+bool BotEyes::GameOverShown() const {
+    return CanvasOn("GameOverCanvas");
+}
+bool BotEyes::CompletedShown() const {
+    return CanvasOn("GameCompletedCanvas");
+}
 bool BotEyes::MonsterAwake() const {
     // The music drops while it hunts and climbs back once it sleeps; its own sound only plays
     // while it hunts.
@@ -90,8 +107,12 @@ bool BotEyes::SpellButtonLit(const std::string& name) const {
     return !g || g->alpha > 0.9f;
 }
 
-float BotEyes::PickPosition() const { return gm_ && gm_->lp ? gm_->lp->PickPosition() : 0; }
-float BotEyes::RodAngle() const { return gm_ && gm_->lp ? gm_->lp->RodAngle() : 0; }
+float BotEyes::PickPosition() const {
+    return gm_ && gm_->lp ? gm_->lp->PickPosition() : 0;
+}
+float BotEyes::RodAngle() const {
+    return gm_ && gm_->lp ? gm_->lp->RodAngle() : 0;
+}
 bool BotEyes::PickDamageHeard() const {
     return gm_ && gm_->lockpickDmgSound && gm_->lockpickDmgSound->isPlaying() &&
            gm_->lockpickDmgSound->time() < 1.5f / 60.0f;
@@ -106,7 +127,8 @@ bool BotEyes::InSight(Vector3 target, const Transform* owner) const {
     Vector3 dir = d / dist;
     if (Vector3::Angle(forward(), dir) > kSightHalfAngle) return false;
     RaycastHit hit;
-    if (!Physics::Raycast(from, dir, hit, dist, Layers::kDefaultRaycastMask, QueryTriggers::Ignore)) return true;
+    if (!Physics::Raycast(from, dir, hit, dist, Layers::kDefaultRaycastMask, QueryTriggers::Ignore))
+        return true;
     if (hit.distance >= dist - 0.25f) return true;
     return owner && hit.transform && (hit.transform == owner || hit.transform->IsChildOf(owner));
 }

@@ -29,9 +29,9 @@ public:
     GameMaster* gm() const { return gm_; }
     Player* player() const { return player_; }
 
-    Vector3 eye() const;       // camera position
-    Vector3 feet() const;      // the body's position
-    Vector3 forward() const;   // where the camera looks
+    Vector3 eye() const;      // camera position
+    Vector3 feet() const;     // the body's position
+    Vector3 forward() const;  // where the camera looks
 
     // ---- The screen --------------------------------------------------------------------------
     std::string Label() const;  // the look-at label while it is shown, else ""

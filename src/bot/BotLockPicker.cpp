@@ -12,8 +12,8 @@ namespace nyx {
 
 namespace {
 constexpr int kTouchFinger = 7;
-constexpr float kOpening = 80.0f;     // degrees: a rod this far round is going all the way
-constexpr float kStillDegrees = 0.3f; // a rod moving less than this a frame has stopped
+constexpr float kOpening = 80.0f;      // degrees: a rod this far round is going all the way
+constexpr float kStillDegrees = 0.3f;  // a rod moving less than this a frame has stopped
 constexpr int kStillFrames = 3;
 constexpr int kMaxTurnFrames = 150;
 
@@ -32,20 +32,20 @@ float BotLockPicker::NextPosition(const std::vector<std::pair<float, float>>& an
     };
     auto reachable = [&](float p) { return p >= 0.0f && p <= maxReach && !tried(p); };
     // A rod that turned part of the way: the spot begins (or ends) that much closer. Step past the
-    // edge on the side not yet ruled out, the nearer edge first.
-    for (auto it = answers.rbegin(); it != answers.rend(); ++it) {
-        auto [p, turned] = *it;
-        if (turned <= 0.02f || turned >= 0.99f) continue;
+    // edge from the best answer so far, on a side where the rod did not turn less.
+    const std::pair<float, float>* best = nullptr;
+    for (auto& a : answers)
+        if (a.second > 0.02f && a.second < 0.99f && (!best || a.second > best->second)) best = &a;
+    if (best) {
+        auto [p, turned] = *best;
         float gap = (1.0f - turned) * 0.1f + 0.04f;
-        for (float cand : {p + gap, p - gap})
-            if (reachable(cand)) {
-                bool ruledOut = false;
-                for (auto& a : answers)  // a dead position between p and the candidate rules it out
-                    if (a.second <= 0.02f && (a.first - p) * (cand - p) > 0 &&
-                        std::fabs(a.first - p) <= std::fabs(cand - p))
-                        ruledOut = true;
-                if (!ruledOut) return cand;
-            }
+        for (float cand : {p + gap, p - gap}) {
+            if (!reachable(cand)) continue;
+            bool ruledOut = false;
+            for (auto& a : answers)  // that way the rod turned less: the spot is not there
+                if ((a.first - p) * (cand - p) > 0 && a.second < turned) ruledOut = true;
+            if (!ruledOut) return cand;
+        }
     }
     // Otherwise a spot 0.3 wide is always met by one of these three.
     for (float p : {0.45f, 0.15f, std::min(0.745f, maxReach)})
@@ -67,7 +67,8 @@ void BotLockPicker::Begin() {
     frames_ = 0;
     tap_ = 0;
     restart_ = false;
-    target_ = NextPosition(answers_, calibrated_ && b_ > 0 ? std::clamp((areaRight_ - 2 - a_) / b_, 0.0f, 1.0f) : 0.745f);
+    target_ = NextPosition(
+        answers_, calibrated_ && b_ > 0 ? std::clamp((areaRight_ - 2 - a_) / b_, 0.0f, 1.0f) : 0.745f);
 }
 
 bool BotLockPicker::FindArea() {
@@ -102,7 +103,8 @@ void BotLockPicker::Tick(const BotEyes& eyes, const Send& send) {
         case Step::Calibrate: {
             // Two taps near the ends of the area, reading where the pick goes each time.
             if (!FindArea()) return;
-            float xs[2] = {areaLeft_ + 0.1f * (areaRight_ - areaLeft_), areaRight_ - 0.1f * (areaRight_ - areaLeft_)};
+            float xs[2] = {areaLeft_ + 0.1f * (areaRight_ - areaLeft_),
+                           areaRight_ - 0.1f * (areaRight_ - areaLeft_)};
             int k = (frames_ - 1) / 4;  // each tap: down, up, two frames for the pick to move
             int f = (frames_ - 1) % 4;
             if (k >= 2) {
@@ -114,7 +116,8 @@ void BotLockPicker::Tick(const BotEyes& eyes, const Send& send) {
                 }
                 step_ = Step::Place;
                 frames_ = 0;
-                target_ = NextPosition(answers_, std::clamp((areaRight_ - 2 - a_) / (b_ > 0 ? b_ : 1), 0.0f, 1.0f));
+                target_ =
+                    NextPosition(answers_, std::clamp((areaRight_ - 2 - a_) / (b_ > 0 ? b_ : 1), 0.0f, 1.0f));
                 return;
             }
             if (f == 0) tapAt(xs[k]);
@@ -176,7 +179,8 @@ void BotLockPicker::Tick(const BotEyes& eyes, const Send& send) {
                 if (eyes.RodAngle() < 2.0f) {
                     step_ = Step::Place;
                     frames_ = 0;
-                    target_ = NextPosition(answers_, std::clamp((areaRight_ - 2 - a_) / (b_ > 0 ? b_ : 1), 0.0f, 1.0f));
+                    target_ = NextPosition(answers_,
+                                           std::clamp((areaRight_ - 2 - a_) / (b_ > 0 ? b_ : 1), 0.0f, 1.0f));
                 }
                 return;
             }

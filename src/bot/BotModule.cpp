@@ -55,36 +55,43 @@ void BotModule::Stop() {
     if (bot_) bot_->Stop();
 }
 
-NYX_CONSOLE_COMMAND("bot", "bot play [GAMES] | bot stop | bot run GAMES [REPORT] | bot verdict", [](const CommandArgs& a) {
-    if (a.empty()) throw CommandError("expected play, stop or run");
-    BotModule& m = Module();
-    if (a[0] == "stop") {
-        if (a.size() != 1) throw CommandError("stop takes no arguments");
-        m.Stop();
-        return CommandResult::Ok();
-    }
-    if (a[0] == "verdict") {
-        // After `bot run`: fails the run unless every game played was won.
-        if (a.size() != 1) throw CommandError("verdict takes no arguments");
-        std::string line = "bot: " + std::to_string(m.gamesPlayed() - m.gamesLost()) + " of " +
-                           std::to_string(m.gamesPlayed()) + " games won";
-        if (m.gamesLost() > 0 || m.gamesPlayed() == 0) return CommandResult::Failed(line);
-        return CommandResult::Ok(line);
-    }
-    if (a[0] != "play" && a[0] != "run") throw CommandError("expected play, stop or run, got \"" + a[0] + "\"");
-    if (a.size() > 3 || (a[0] == "play" && a.size() > 2) || (a[0] == "run" && a.size() < 2))
-        throw CommandError("wrong number of arguments");
-    Bot::Options o;
-    o.games = a[0] == "play" ? 0 : 1;
-    if (a.size() >= 2) {
-        o.games = Console::ParseInt(a[1], "GAMES");
-        if (o.games < 0) throw CommandError("GAMES must not be negative");
-    }
-    m.Start(o, a.size() == 3 ? a[2] : std::string());
-    CommandResult r;
-    if (a[0] == "run") r.until = [] { BotModule* b = BotModule::Current(); return !b || !b->running(); };
-    return r;
-});
+NYX_CONSOLE_COMMAND("bot", "bot play [GAMES] | bot stop | bot run GAMES [REPORT] | bot verdict",
+                    [](const CommandArgs& a) {
+                        if (a.empty()) throw CommandError("expected play, stop or run");
+                        BotModule& m = Module();
+                        if (a[0] == "stop") {
+                            if (a.size() != 1) throw CommandError("stop takes no arguments");
+                            m.Stop();
+                            return CommandResult::Ok();
+                        }
+                        if (a[0] == "verdict") {
+                            // After `bot run`: fails the run unless every game played was won.
+                            if (a.size() != 1) throw CommandError("verdict takes no arguments");
+                            std::string line = "bot: " + std::to_string(m.gamesPlayed() - m.gamesLost()) +
+                                               " of " + std::to_string(m.gamesPlayed()) + " games won";
+                            if (m.gamesLost() > 0 || m.gamesPlayed() == 0) return CommandResult::Failed(line);
+                            return CommandResult::Ok(line);
+                        }
+                        if (a[0] != "play" && a[0] != "run")
+                            throw CommandError("expected play, stop or run, got \"" + a[0] + "\"");
+                        if (a.size() > 3 || (a[0] == "play" && a.size() > 2) ||
+                            (a[0] == "run" && a.size() < 2))
+                            throw CommandError("wrong number of arguments");
+                        Bot::Options o;
+                        o.games = a[0] == "play" ? 0 : 1;
+                        if (a.size() >= 2) {
+                            o.games = Console::ParseInt(a[1], "GAMES");
+                            if (o.games < 0) throw CommandError("GAMES must not be negative");
+                        }
+                        m.Start(o, a.size() == 3 ? a[2] : std::string());
+                        CommandResult r;
+                        if (a[0] == "run")
+                            r.until = [] {
+                                BotModule* b = BotModule::Current();
+                                return !b || !b->running();
+                            };
+                        return r;
+                    });
 
 NYX_STATE_PROVIDER(90, "bot", [](Json& root) {
     BotModule* m = BotModule::Current();
@@ -94,6 +101,9 @@ NYX_STATE_PROVIDER(90, "bot", [](Json& root) {
     b["activity"] = m->bot()->activity();
     b["games"] = m->gamesPlayed();
     b["lost"] = m->gamesLost();
+    Json& c = b["commands"] = Json::object();
+    for (auto& [name, n] : m->bot()->commandsSent())
+        c[name] = n;
 });
 
 }  // namespace nyx

@@ -14,9 +14,9 @@ using Json = nlohmann::ordered_json;
 struct CommandResult {
     enum class Status { Ok, Malformed, Failed };  // Failed: well formed, but it failed at run time
     Status status = Status::Ok;
-    std::string line;          // printed on stdout when not empty (one line at most)
-    double waitSeconds = 0;    // run this much game time before the next command
-    int waitFrames = 0;        // or this many frames
+    std::string line;        // printed on stdout when not empty (one line at most)
+    double waitSeconds = 0;  // run this much game time before the next command
+    int waitFrames = 0;      // or this many frames
     bool quit = false;
     std::function<bool()> until;  // when set, run frames until it returns true
 
