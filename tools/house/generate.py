@@ -32,6 +32,7 @@ SILL = 0.9          # window sill above the floor
 LINTEL = 2.1        # window top above the floor
 EYE = 1.05          # the camera sits this far above the player's body
 PLAYER_HEIGHT = 1.2  # the player's capsule; the body's origin is its centre
+RAIL_END_GAP = 0.5  # along the slope, between a flight's railing and each of its ends
 IGNORE = "Ignore Raycast"
 
 MAT = {
@@ -386,10 +387,12 @@ class House:
             side = -1 if name == "Flight 1" else 1
             rx = x + side * (width / 2 + 0.03)
             r = Node(name + " Railing", pos=(rx, cy + 0.5, cz), rot=rot)
+            # Short of both ends, so its tilted corners stay off the landing and the floors.
+            rail_length = length - 2 * RAIL_END_GAP
             rm = Mesh("Flight Railing")
-            box(rm, F.M["wood_dark"], (0, 0, 0), (0.06, 1.0, length))
+            box(rm, F.M["wood_dark"], (0, 0, 0), (0.06, 1.0, rail_length))
             r.mesh = rm
-            r.components.append(box_collider((0.06, 1.0, length)))
+            r.components.append(box_collider((0.06, 1.0, rail_length)))
             node.add(r)
         return ramps
 
