@@ -18,7 +18,6 @@
 #include "player/Player.h"
 #include "player/TouchMovement.h"
 #include "session/LookAt.h"
-#include "session/NotBuilt.h"
 #include "session/StaticVariables.h"
 #include "spells/SkillButton.h"
 
