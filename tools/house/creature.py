@@ -13,7 +13,7 @@ import math
 from gltf import Material, SkinnedMesh
 
 SKIN = Material("monster_skin", (0.78, 0.8, 0.74, 1), "textures/skin", roughness=0.55)
-RAGS = Material("monster_rags", (0.2, 0.17, 0.15, 1), "textures/fabric", roughness=0.95)
+RAGS = Material("monster_rags", (0.34, 0.29, 0.24, 1), "textures/fabric", roughness=0.95)
 SOCKET = Material("monster_sockets", (0.02, 0.015, 0.015, 1), roughness=0.3)
 TEETH = Material("monster_teeth", (0.62, 0.58, 0.46, 1), roughness=0.4)
 
@@ -79,13 +79,14 @@ class Body:
                 r0 = r0 if isinstance(r0, tuple) else (r0, r0 * flatten)
                 r1 = r1 if isinstance(r1, tuple) else (r1, r1 * flatten)
                 r = (r0[0] + (r1[0] - r0[0]) * t, r0[1] + (r1[1] - r0[1]) * t)
-                w = {bones[k]: 1.0}
+                other, own = None, 1.0
                 if t < blend and k > 0:
-                    own = 0.5 + 0.5 * t / blend
-                    w = {bones[k]: own, bones[k - 1]: 1 - own}
+                    other, own = bones[k - 1], 0.5 + 0.5 * t / blend
                 elif t > 1 - blend and k < segs - 1:
-                    own = 0.5 + 0.5 * (1 - t) / blend
-                    w = {bones[k]: own, bones[k + 1]: 1 - own}
+                    other, own = bones[k + 1], 0.5 + 0.5 * (1 - t) / blend
+                w = {bones[k]: own}
+                if other is not None:
+                    w[other] = w.get(other, 0.0) + 1 - own  # a chain may name a bone twice
                 samples.append((c, r, w, (k + t) / segs))
         self._rings(mat, samples, ring, caps, bulge)
 
@@ -178,10 +179,10 @@ def build(joints, origin):
         return 0.012 * front * max(0.0, math.sin(s * 40)) if 0.35 < s < 0.7 else 0.0
     b.tube(SKIN, [at("Hips", (0, -0.06, 0)), at("Spine"), at("Spine", (0, 0.32, 0.01)), at("Neck", (0, -0.04, 0)),
                   at("Neck", (0, 0.14, 0.01))],
-           [(0.15, 0.09), (0.1, 0.07), (0.15, 0.09), (0.2, 0.1), (0.04, 0.04)],
+           [(0.11, 0.075), (0.075, 0.055), (0.1, 0.07), (0.125, 0.075), (0.035, 0.035)],
            ["Hips", "Spine", "Spine", "Neck"], ring=14, caps=(True, False), bulge=ribs)
     # A rag wound round the hips.
-    b.tube(RAGS, [at("Hips", (0, -0.16, 0)), at("Hips", (0, 0.06, 0))], [(0.17, 0.11), (0.14, 0.1)],
+    b.tube(RAGS, [at("Hips", (0, -0.16, 0)), at("Hips", (0, 0.06, 0))], [(0.125, 0.09), (0.085, 0.065)],
            ["Hips"], ring=14, caps=(False, False))
 
     # Head: a long skull, sunken cheeks, a jaw that hangs open.
@@ -201,8 +202,8 @@ def build(joints, origin):
         sx = -1 if side == "L" else 1
         sh, fa, hd = "Shoulder " + side, "Forearm " + side, "Hand " + side
         # Arms: thin, knobbly at the elbow, hanging long.
-        b.tube(SKIN, [at("Spine", (sx * 0.1, 0.52, 0)), at(sh), at(fa), at(hd), at(hd, (0, -0.07, 0))],
-               [0.06, 0.05, 0.038, 0.03, 0.034], ["Spine", sh, fa, hd], ring=9, caps=(False, True), flatten=0.9)
+        b.tube(SKIN, [at("Spine", (sx * 0.08, 0.54, 0)), at(sh), at(fa), at(hd), at(hd, (0, -0.07, 0))],
+               [0.045, 0.04, 0.03, 0.022, 0.026], ["Spine", sh, fa, hd], ring=9, caps=(False, True), flatten=0.9)
         # Long fingers, bent a little.
         for f in range(4):
             x = (f - 1.5) * 0.018
@@ -212,7 +213,7 @@ def build(joints, origin):
         th, sn, ft = "Thigh " + side, "Shin " + side, "Foot " + side
         # Legs: bone-thin shins, knees like knots, long feet.
         b.tube(SKIN, [at(th, (0, 0.04, 0)), at(sn), at(ft), at(ft, (0, -0.02, 0))],
-               [0.075, 0.05, 0.035, 0.035], [th, sn, ft], ring=10, caps=(False, False))
+               [0.06, 0.04, 0.028, 0.03], [th, sn, ft], ring=10, caps=(False, False))
         b.tube(SKIN, [at(ft, (0, -0.02, -0.05)), at(ft, (0, -0.03, 0.1)), at(ft, (0, -0.04, 0.2))],
                [(0.04, 0.03), (0.045, 0.025), (0.03, 0.015)], [ft, ft], ring=8, caps=(True, True))
     return b.mesh

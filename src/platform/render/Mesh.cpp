@@ -57,7 +57,8 @@ bool Mesh::Validate(std::string& error) const {
                     std::to_string(positions.size()) + " positions";
             return false;
         }
-    if (boneIndices.size() != boneWeights.size() || (!boneIndices.empty() && boneIndices.size() != positions.size())) {
+    if (boneIndices.size() != boneWeights.size() ||
+        (!boneIndices.empty() && boneIndices.size() != positions.size())) {
         error = "mesh " + name + ": bone indices and weights must come one per position";
         return false;
     }

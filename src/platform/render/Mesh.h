@@ -37,7 +37,7 @@ public:
     std::vector<std::array<std::uint16_t, 4>> boneIndices;
     std::vector<std::array<float, 4>> boneWeights;
     std::vector<std::array<float, 16>> bindposes;
-    unsigned version = 1;            // bump after changing the arrays
+    unsigned version = 1;  // bump after changing the arrays
 
     std::uint64_t uid() const { return uid_.value(); }
 

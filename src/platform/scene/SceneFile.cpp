@@ -794,7 +794,8 @@ void Loader::ReadComponents(GameObject& go, const std::string& path, const json&
 template <class T>
 bool Loader::ReadAccessor(int accessorIndex, int components, std::vector<T>& out, const std::string& where) {
     static_assert(sizeof(T) == sizeof(float) * 2 || sizeof(T) == sizeof(float) * 3 ||
-                  sizeof(T) == sizeof(float) * 4 || sizeof(T) == sizeof(float) || sizeof(T) == sizeof(float) * 16);
+                  sizeof(T) == sizeof(float) * 4 || sizeof(T) == sizeof(float) ||
+                  sizeof(T) == sizeof(float) * 16);
     if (accessorIndex < 0 || accessorIndex >= static_cast<int>(model_.accessors.size())) {
         Fail(where, "accessor " + std::to_string(accessorIndex) + " does not exist");
         return false;
@@ -861,7 +862,8 @@ bool Loader::ReadIndices(int accessorIndex, std::vector<std::uint32_t>& out, con
     size_t stride = bv.byteStride ? bv.byteStride : elem * n;
     size_t start = bv.byteOffset + a.byteOffset;
     size_t end = a.count ? start + stride * (a.count - 1) + elem * n : start;
-    if (stride < elem * n || end > bv.byteOffset + bv.byteLength || bv.byteOffset + bv.byteLength > buf.size()) {
+    if (stride < elem * n || end > bv.byteOffset + bv.byteLength ||
+        bv.byteOffset + bv.byteLength > buf.size()) {
         Fail(where,
              "index accessor " + std::to_string(accessorIndex) + " reaches past the end of its buffer");
         return false;
@@ -1043,7 +1045,8 @@ void Loader::ReadSkin(GameObject& go, int meshIndex, int skinIndex, const std::s
         // The file is mirrored along z: the same transform here is S m S with S = diag(1, 1, -1, 1).
         for (int c = 0; c < 4; ++c)
             for (int r = 0; r < 4; ++r)
-                if ((c == 2) != (r == 2)) m[static_cast<size_t>(c * 4 + r)] = -m[static_cast<size_t>(c * 4 + r)];
+                if ((c == 2) != (r == 2))
+                    m[static_cast<size_t>(c * 4 + r)] = -m[static_cast<size_t>(c * 4 + r)];
     }
     out.bindposes = std::move(ibm);
     for (const auto& p : mesh->primitives)
