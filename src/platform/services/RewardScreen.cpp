@@ -44,7 +44,7 @@ void RewardScreen::Open(Scene& s, const std::string& title, std::function<void()
     GameObject* panel = Element(s, kPanelName, canvas->transform(), {0, 0}, {1, 1}, {}, {});
     auto* shade = panel->AddComponent<Image>();
     shade->color = kShade;  // takes the pointer: nothing under the screen can be pressed
-    Label(Element(s, "AdTitle", panel->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 160}, {1400, 90}), title,
+    Label(Element(s, "RewardTitle", panel->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 160}, {1400, 90}), title,
           56);
     countdown_ =
         Label(Element(s, kCountdownName, panel->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1400, 90}),
@@ -52,7 +52,7 @@ void RewardScreen::Open(Scene& s, const std::string& title, std::function<void()
     GameObject* close = Element(s, kCloseName, panel->transform(), {1, 1}, {1, 1}, {-160, -80}, {220, 100});
     close->AddComponent<Image>()->color = kButton;
     close->AddComponent<RewardScreenClose>()->onPress = std::move(onClose);
-    Label(Element(s, "AdCloseLabel", close->transform(), {0, 0}, {1, 1}, {}, {}), "Close", 40);
+    Label(Element(s, "AdCloseButton Label", close->transform(), {0, 0}, {1, 1}, {}, {}), "Close", 40);
     canvas_ = canvas;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The desktop advertisement service's reward screen: a full-window panel over everything, a
 // countdown of the showing's seconds and a Close control ("AdCloseButton"). The objects live in
-// the active scene (a canvas "AdCanvas" holding the panel "Ad"), so a scene load removes them;
+// the active scene (a canvas "RewardScreenCanvas" holding the panel "RewardScreen"), so a scene
+// load removes them;
 // the service then counts the showing as dismissed.
 #include <functional>
 #include <string>
@@ -28,9 +29,9 @@ public:
 class RewardScreen {
 public:
     static constexpr int kSortingOrder = 1000;
-    static constexpr const char* kCanvasName = "AdCanvas";
-    static constexpr const char* kPanelName = "Ad";
-    static constexpr const char* kCountdownName = "AdCountdown";
+    static constexpr const char* kCanvasName = "RewardScreenCanvas";
+    static constexpr const char* kPanelName = "RewardScreen";
+    static constexpr const char* kCountdownName = "RewardCountdown";
     static constexpr const char* kCloseName = "AdCloseButton";
 
     /// Builds the screen in `scene`; `onClose` runs when Close is pressed.

@@ -85,7 +85,7 @@ TEST_F(AdService, TheRewardScreenCountsDownAndRewardsOnlyACompletedShowing) {
         ad->Show();
         EXPECT_FALSE(ad->IsLoaded());
         Scene& s = engine->scenes().active();
-        GameObject* countdown = s.Find("AdCountdown");
+        GameObject* countdown = s.Find("RewardCountdown");
         ASSERT_NE(countdown, nullptr);
         EXPECT_EQ(countdown->GetComponent<Text>()->text, "Your reward in 5 s");
         EXPECT_TRUE(ads->screenOpen());
@@ -99,7 +99,7 @@ TEST_F(AdService, TheRewardScreenCountsDownAndRewardsOnlyACompletedShowing) {
         s.Find("AdCloseButton")->GetComponent<RewardScreenClose>()->OnPointerDown(PointerEvent{});
         engine->RunFrames(2);
         EXPECT_EQ(events, c.events);
-        EXPECT_EQ(s.Find("Ad"), nullptr);
+        EXPECT_EQ(s.Find("RewardScreen"), nullptr);
         EXPECT_FALSE(ads->screenOpen());
         engine->RunSeconds(6);
         EXPECT_EQ(events, c.events);
@@ -123,7 +123,7 @@ TEST_F(AdService, AForcedFailureFailsOneLoadAndLosingTheScreenDismissesTheShowin
     ad->Show();
     engine->RunSeconds(1);
     // What a scene load does to the screen's objects.
-    engine->scenes().active().Destroy(engine->scenes().active().Find("AdCanvas"));
+    engine->scenes().active().Destroy(engine->scenes().active().Find("RewardScreenCanvas"));
     engine->RunFrames(2);
     EXPECT_EQ(events, "loaded opening closed ");
 }
