@@ -541,7 +541,7 @@ class Level:
                  LightColor={"colorKeys": [[0.0, 1.0, 1.0, 1.0], [1.0, 0.7, 0.7, 0.9]]},
                  GraphTimeMultiplier=9.5, GraphIntensityMultiplier=1.5, IsLoop=False, enabled=False)]))
         circle = Mesh(name + " Circle")
-        cylinder(circle, glow, (0, 0, 0), 0.25, 0.005, 24)
+        cylinder(circle, glow, (0, 0, 0), 0.2, 0.005, 24)
         n.add(Node("Circle", mesh=circle, components=[
             comp("RuneringFX_AxisRotateByTime", RotateAxis=[0.0, 40.0, 0.0]),
             comp("RuneringFX_ShaderColorGradient", ShaderColorProperty=2, TimeMultiplier=1.5, IsLoop=True,
@@ -549,9 +549,10 @@ class Level:
         cards = n.add(Node("Cards"))
         for k in range(6):
             card = Mesh(name + " Card")
-            box(card, glow, (0, 0, 0), (0.06, 0.09, 0.002))
+            box(card, glow, (0, 0, 0), (0.05, 0.075, 0.002))
             a = k * 2 * math.pi / 6
-            cards.add(Node("Card %d" % (k + 1), pos=(math.cos(a) * 0.2, 0.15, math.sin(a) * 0.2), active=False,
+            # At about chest height around the player, so the ring is seen looking straight on.
+            cards.add(Node("Card %d" % (k + 1), pos=(math.cos(a) * 0.18, 0.3, math.sin(a) * 0.18), active=False,
                            mesh=card, components=[
                                comp("RuneringFX_ShaderFloatCurve", ShaderFloatProperty=5, FloatCurve=self.CARD_DISSOLVE,
                                     GraphTimeMultiplier=9.5),
