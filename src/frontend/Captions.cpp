@@ -14,7 +14,8 @@ NYX_REGISTER_COMPONENT(Captions);
 
 namespace {
 constexpr float kLongSound = 4;      // seconds: longer clips keep their caption while they play
-constexpr float kStoreyHalf = 1.6f;  // metres up or down that count as above or below
+constexpr float kAbove = 1.2f;   // metres over the listener that count as above (the next storey)
+constexpr float kBelow = -2.5f;  // and under it that count as below (feet on this floor do not)
 constexpr float kAudible = 0.01f;    // a source quieter than this is not heard
 constexpr size_t kMaxLines = 4;
 
@@ -39,8 +40,8 @@ std::string Captions::CaptionFor(const AudioSource& source, const AudioClip& cli
 
 std::string Captions::Direction(Vector3 from, Vector3 forward, Vector3 at) {
     Vector3 d = at - from;
-    if (d.y > kStoreyHalf) return "above";
-    if (d.y < -kStoreyHalf) return "below";
+    if (d.y > kAbove) return "above";
+    if (d.y < kBelow) return "below";
     Vector2 f{forward.x, forward.z}, to{d.x, d.z};
     if (f.sqrMagnitude() < 1e-8f || to.sqrMagnitude() < 1e-8f) return "ahead";
     f = f / f.magnitude();

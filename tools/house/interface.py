@@ -288,18 +288,20 @@ def controls_panel(root, controller):
     for k, (action, caption) in enumerate(KEY_ACTIONS):
         y = -150 - k * 72
         panel.add(label(caption + " Caption", caption, rect((0.5, 1), pos=(-620, y), size=(360, 62)), 32, 5))
-        panel.add(button("Key " + action, rect((0.5, 1), pos=(-300, y), size=(220, 62)), "",
-                         events={"onClick": call(menu, "Rebind(%s)" % action)}, caption_name="KeyLabel " + action))
-        key_labels.append(path + "Key " + action + "/KeyLabel " + action)
+        name = "Key" + action.title()
+        panel.add(button(name, rect((0.5, 1), pos=(-300, y), size=(220, 62)), "",
+                         events={"onClick": call(menu, "Rebind(%s)" % action)}, caption_name=name + "Label"))
+        key_labels.append(path + name + "/" + name + "Label")
     toggles = [("invertLook", "Invert look up and down"), ("hideTouchControls", "Hide touch controls with keys"),
                ("vibration", "Vibration"), ("captions", "Captions")]
     labels = {}
     for k, (setting, caption) in enumerate(toggles):
         y = -150 - k * 100
         panel.add(label(caption + " Caption", caption, rect((0.5, 1), pos=(220, y), size=(520, 70)), 32, 5))
-        panel.add(button("Toggle " + setting, rect((0.5, 1), pos=(650, y), size=(200, 70)), "",
-                         events={"onClick": call(menu, "Toggle(%s)" % setting)}, caption_name="ToggleLabel " + setting))
-        labels[setting] = path + "Toggle " + setting + "/ToggleLabel " + setting
+        name = "Toggle" + setting[0].upper() + setting[1:]
+        panel.add(button(name, rect((0.5, 1), pos=(650, y), size=(200, 70)), "",
+                         events={"onClick": call(menu, "Toggle(%s)" % setting)}, caption_name=name + "Label"))
+        labels[setting] = path + name + "/" + name + "Label"
     sliders = [("MouseSpeedSlider", "Mouse look speed", "MouseSpeed", 0.0, 1.0),
                ("ControlsSizeSlider", "Touch controls size", "ControlsSize", 0.5, 1.5),
                ("ControlsOpacitySlider", "Touch controls opacity", "ControlsOpacity", 0.2, 1.0)]
