@@ -13,10 +13,10 @@ namespace nyx {
 NYX_REGISTER_COMPONENT(Captions);
 
 namespace {
-constexpr float kLongSound = 4;      // seconds: longer clips keep their caption while they play
-constexpr float kAbove = 1.2f;   // metres over the listener that count as above (the next storey)
-constexpr float kBelow = -2.5f;  // and under it that count as below (feet on this floor do not)
-constexpr float kAudible = 0.01f;    // a source quieter than this is not heard
+constexpr float kLongSound = 4;    // seconds: longer clips keep their caption while they play
+constexpr float kAbove = 1.2f;     // metres over the listener that count as above (the next storey)
+constexpr float kBelow = -2.5f;    // and under it that count as below (feet on this floor do not)
+constexpr float kAudible = 0.01f;  // a source quieter than this is not heard
 constexpr size_t kMaxLines = 4;
 
 struct Rule {

@@ -11,8 +11,10 @@ namespace nyx {
 NYX_REGISTER_COMPONENT(VideoSource);
 
 namespace {
-constexpr double kTimeSlack = 1e-6;  // seconds: a picture due within this is shown
-}
+// Seconds: a picture due within this is shown. Containers keep times in milliseconds, so a
+// picture of a 12-a-second clip is stamped 0.167 s for its 1/6 s.
+constexpr double kTimeSlack = 1e-3;
+}  // namespace
 
 std::string VideoSource::ResolvedPath() const {
     if (!url.empty() && url.front() == '/') return url;
@@ -35,7 +37,7 @@ void VideoSource::Play() {
     sawFrame_ = false;
     havePending_ = false;
     decoding_ = false;
-    loopStart_ = lastTime_ = 0;
+    loopStart_ = lastTime_ = endAt_ = 0;
     framesShown_ = 0;
     loops_ = 0;
     std::string error;
@@ -89,10 +91,14 @@ bool VideoSource::Advance() {
                     break;
                 case VideoDecoder::Result::Damaged:
                     Log::Error(what + " is damaged: " + error + "; playback ends at the last good picture");
+                    endAt_ = time_;
                     decoding_ = false;
                     return false;
                 case VideoDecoder::Result::End: {
+                    const double rate = decoder_.frameRate();
+                    const double duration = lastTime_ + (rate > 0 ? 1.0 / rate : 0.0);
                     if (!isLooping) {
+                        endAt_ = loopStart_ + duration;  // the last picture stays its own time
                         decoding_ = false;
                         return false;
                     }
@@ -100,10 +106,10 @@ bool VideoSource::Advance() {
                         decoding_ = false;
                         return false;
                     }
-                    const double rate = decoder_.frameRate();
-                    loopStart_ += lastTime_ + (rate > 0 ? 1.0 / rate : 0.0);
+                    loopStart_ += duration;
                     if (!decoder_.Rewind(error)) {
                         Log::Error(what + ": " + error + "; it does not loop");
+                        endAt_ = time_;
                         decoding_ = false;
                         return false;
                     }
@@ -134,7 +140,8 @@ void VideoSource::Update() {
     }
     if (state_ != State::Playing) return;
     time_ += Time::deltaTime();
-    if (decoding_ && !Advance() && !decoding_ && framesShown_ > 0) state_ = State::Ended;
+    if (decoding_) Advance();
+    if (!decoding_ && framesShown_ > 0 && time_ + kTimeSlack >= endAt_) state_ = State::Ended;
 }
 
 void VideoSource::LateUpdate() {

@@ -85,6 +85,7 @@ private:
     bool decoding_ = false;  // the decoder can give more pictures
     double loopStart_ = 0;   // game time at which the current pass of the clip began
     double lastTime_ = 0;    // time of the last picture read in this pass
+    double endAt_ = 0;       // game time at which a clip that does not loop has played out
     long framesShown_ = 0;
     int loops_ = 0;
 };
