@@ -200,9 +200,6 @@ Vector3 Input::mousePosition() {
 bool Input::mousePresent() {
     return S().mouseSeen;
 }
-int Input::mouseFingerId() {
-    return S().mouseFinger;
-}
 InputDevice Input::lastDevice() {
     return S().lastDevice;
 }

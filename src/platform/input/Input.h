@@ -58,8 +58,6 @@ public:
     static bool GetMouseButtonUp(int button);
     static Vector3 mousePosition();
     static bool mousePresent();
-    /// The finger id of the touch the held left mouse button makes; -1 when there is none.
-    static int mouseFingerId();
     /// The device of the latest input event (a key, a mouse event, a real touch or a pushed
     /// stick), as of the start of this frame.
     static InputDevice lastDevice();
