@@ -10,6 +10,7 @@ from gltf import Animation, Material, Mesh, Node
 from shapes import box, cylinder, sphere
 
 GM = "/Main Camera"
+AMBIENT = 10 / 255  # the level's ambient light; the pause menu's light slider starts at its step
 IGNORE = "Ignore Raycast"
 SKIN = Material("monster_skin", (1, 1, 1, 1), "textures/skin", roughness=0.6)
 CLOTH = Material("monster_rags", (0.12, 0.1, 0.09, 1), "textures/fabric")
@@ -79,7 +80,7 @@ class Level:
     # ---- Surroundings --------------------------------------------------------------------------
     def environment(self):
         return Node("Environment", components=[
-            comp("RenderSettings", ambientLight=[0.039216, 0.039216, 0.039216, 1.0], fog=True,
+            comp("RenderSettings", ambientLight=[AMBIENT, AMBIENT, AMBIENT, 1.0], fog=True,
                  fogColor=[0.01, 0.01, 0.012, 1.0], fogDensity=0.09)])
 
     def volumes(self):
@@ -360,7 +361,7 @@ class Level:
             comp("Camera", enabled=False, fieldOfView=35.0, nearClipPlane=0.05, farClipPlane=5.0),
             comp("BrasswickLockpickMaster", lockpickRenderCamera=master, lockRoot=master + "/LockRoot",
                  lockpick=master + "/LockRoot/PickPivot/Pick", rod=master + "/LockRoot/RodPivot/Rod",
-                 defaultUnlockKey="e", screenArea=0.8, rotationEffect=True, rotationEffectStrength=1.0)])
+                 defaultUnlockKey="e", screenArea=interface.LOCK_SCREEN_AREA, rotationEffect=True, rotationEffectStrength=1.0)])
         rust = Material("rust", (0.55, 0.3, 0.18, 1), "textures/metal", roughness=0.8, metallic=0.6)
         lock_root = root.add(Node("LockRoot", pos=(0, 0, 0.55)))
         body = Mesh("Padlock")
@@ -441,7 +442,8 @@ class Level:
                   ("SilenceButton", "Silence", "Silence", 2, "/Templates/Silence Effect")]
         return interface.build(GM, "/Lockpick Padlock Rusted", "/Player", "/Managers/AdManager", skills, {
             "lockTurn": "/Interface/LockpickActionsCanvas/LockTurnButton",
-            "qualityLabel": "/Interface/Menu/MenuPanel/QualityButton/QualityLabel"})
+            "qualityLabel": "/Interface/Menu/MenuPanel/QualityButton/QualityLabel",
+            "lightHandle": "/Interface/Menu/MenuPanel/LightSlider/LightSliderHandle"}, ambient=AMBIENT)
 
     # ---- Items: templates under an inactive root, and what the player starts with --------------------
     @staticmethod
