@@ -1,5 +1,5 @@
-// The desktop platform services: the stand-in video player and the rewarded ads with their
-// reward screen.
+// The desktop platform services: the video player's started event and the rewarded ads with
+// their reward screen.
 #include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
