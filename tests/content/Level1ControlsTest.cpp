@@ -105,7 +105,6 @@ TEST_F(Level1Controls, MouseDragsTurnTheViewFromAnywhereOnTheRightHalfAndTheJoys
 
 TEST_F(Level1Controls, ThePicksTravelIsTappableAndReleasingTurnLetsTheRodSpringBack) {
     // A locked container with a lockpick carried: the search button starts an attempt.
-    if (std::getenv("NYX_LOWRES")) Screen::SetResolution(1066, 600, true);
     Click(CentreOf("ObjectiveButton"));
     Container* box = nullptr;
     for (Container* c : FindObjectsOfType<Container>())
