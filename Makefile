@@ -20,7 +20,9 @@ build-asan/CMakeCache.txt:
 build: deps build/CMakeCache.txt
 	$(CMAKE) --build build -j $(JOBS)
 
-play: build
+# Only the game itself: the tests and the benchmarks are built by `make test` and `make bench`.
+play: deps build/CMakeCache.txt
+	$(CMAKE) --build build -j $(JOBS) --target nyxmoor
 	./build/nyxmoor
 
 test: test-release test-asan
