@@ -1,6 +1,7 @@
 #include "effects/Animations.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/RefTarget.h"
 
 namespace nyx {
 

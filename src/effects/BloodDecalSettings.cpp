@@ -1,4 +1,5 @@
 #include "effects/BloodDecalSettings.h"
+#include "platform/core/RefTarget.h"
 
 namespace nyx {
 NYX_REGISTER_COMPONENT(BloodDecalSettings);

@@ -1,5 +1,6 @@
 #include "effects/Brightness.h"
 
+#include "platform/core/RefTarget.h"
 #include "platform/render/RenderTexture.h"
 
 namespace nyx {

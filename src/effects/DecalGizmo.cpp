@@ -1,6 +1,7 @@
 #include "effects/DecalGizmo.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/RefTarget.h"
 #include "platform/render/Gizmos.h"
 
 namespace nyx {

@@ -1,5 +1,6 @@
 #include "effects/GlitchImageEffect.h"
 
+#include "platform/core/RefTarget.h"
 #include "platform/render/RenderTexture.h"
 
 namespace nyx {

@@ -1,6 +1,7 @@
 #include "effects/RuneringFX_ActivatonDelay.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/RefTarget.h"
 
 namespace nyx {
 

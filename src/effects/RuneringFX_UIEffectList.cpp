@@ -4,6 +4,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/RefTarget.h"
 #include "platform/core/SceneManager.h"
 
 namespace nyx {

@@ -1,6 +1,7 @@
 #include "frontend/GarbageCollect.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/RefTarget.h"
 
 namespace nyx {
 

@@ -3,6 +3,7 @@
 #include "frontend/Settings.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
+#include "platform/core/RefTarget.h"
 
 namespace nyx {
 

@@ -1,6 +1,7 @@
 #include "frontend/MenuMemory.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/RefTarget.h"
 
 namespace nyx {
 

@@ -1,6 +1,7 @@
 #include "frontend/QualityButton.h"
 
 #include "frontend/Settings.h"
+#include "platform/core/RefTarget.h"
 #include "session/GameMaster.h"
 #include "session/StaticVariables.h"
 

@@ -1,5 +1,6 @@
 #include "frontend/SetBrightness.h"
 
+#include "platform/core/RefTarget.h"
 #include "platform/render/Camera.h"
 
 namespace nyx {

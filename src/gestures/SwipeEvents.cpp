@@ -1,6 +1,7 @@
 #include "gestures/SwipeEvents.h"
 
 #include "gestures/SwipeManager.h"
+#include "platform/core/RefTarget.h"
 #include "platform/input/Input.h"
 
 namespace nyx {

@@ -1,5 +1,6 @@
 #include "gestures/SwipeManager.h"
 
+#include "platform/core/RefTarget.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/ui/EventSystem.h"

@@ -1,5 +1,6 @@
 #include "gestures/TiltController.h"
 
+#include "platform/core/RefTarget.h"
 #include "platform/input/Input.h"
 
 namespace nyx {

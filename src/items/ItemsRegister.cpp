@@ -1,6 +1,7 @@
 #include "items/Container.h"
 #include "items/Item.h"
 #include "items/SearchButton.h"
+#include "platform/core/RefTarget.h"
 
 namespace nyx {
 NYX_REGISTER_COMPONENT(Item);

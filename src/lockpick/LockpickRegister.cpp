@@ -3,6 +3,7 @@
 #include "lockpick/LockPickCancelButton.h"
 #include "lockpick/LockPickRotate.h"
 #include "lockpick/LockPickTurnButton.h"
+#include "platform/core/RefTarget.h"
 
 namespace nyx {
 NYX_REGISTER_COMPONENT(BrasswickLockpickMaster);

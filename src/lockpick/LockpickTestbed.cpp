@@ -5,6 +5,7 @@
 
 #include "lockpick/LockpickContent.h"
 #include "platform/app/Console.h"
+#include "platform/core/RefTarget.h"
 #include "platform/core/SceneManager.h"
 #include "platform/ui/Canvas.h"
 

@@ -1,3 +1,4 @@
+#include "platform/core/RefTarget.h"
 #include "player/FlashlightTrigger.h"
 #include "player/Hand_sway.h"
 #include "player/InputHandler.h"

@@ -11,6 +11,7 @@
 #include "platform/app/Console.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
+#include "platform/core/RefTarget.h"
 #include "platform/core/SceneManager.h"
 #include "platform/storage/Prefs.h"
 #include "platform/ui/Slider.h"

@@ -1,6 +1,7 @@
 #include "session/MenuButton.h"
 
 #include "items/Item.h"
+#include "platform/core/RefTarget.h"
 
 namespace nyx {
 

@@ -1,6 +1,7 @@
 #include "spells/RewardButton.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/RefTarget.h"
 
 namespace nyx {
 

@@ -2,6 +2,7 @@
 
 #include "effects/RuneringFX_ShaderFloatCurve.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/RefTarget.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 

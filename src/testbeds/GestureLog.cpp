@@ -8,6 +8,7 @@
 #include "gestures/SwipeManager.h"
 #include "gestures/TiltController.h"
 #include "platform/app/Console.h"
+#include "platform/core/RefTarget.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"

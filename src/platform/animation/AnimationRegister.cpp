@@ -1,5 +1,6 @@
 #include "platform/animation/Animator.h"
 #include "platform/animation/CameraPathAnimator.h"
+#include "platform/core/RefTarget.h"
 
 namespace nyx {
 NYX_REGISTER_COMPONENT(Animator);

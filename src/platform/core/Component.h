@@ -157,7 +157,7 @@ struct ComponentRegistrar {
 
 #define NYX_CONCAT_INNER(a, b) a##b
 #define NYX_CONCAT(a, b) NYX_CONCAT_INNER(a, b)
-/// Makes a component type creatable from scene files under its class name.
-#define NYX_REGISTER_COMPONENT(T) static ::nyx::ComponentRegistrar<T> NYX_CONCAT(nyx_registrar_, __LINE__)(#T)
+// NYX_REGISTER_COMPONENT(T), which makes a component type creatable from scene files, is in
+// platform/core/RefTarget.h.
 
 }  // namespace nyx

@@ -1,15 +1,21 @@
 #include "platform/core/GameObject.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/RefTarget.h"
 #include "platform/core/Scene.h"
 
 namespace nyx {
+
+NYX_REF_TARGET(GameObject);
+NYX_REF_TARGET(Transform);
+NYX_REF_TARGET(Component);
 
 GameObject::GameObject(Scene* scene, std::string n) : name(std::move(n)), scene_(scene) {}
 
 GameObject::~GameObject() {
     // Components go in reverse order; the transform (first) goes last.
-    while (!components_.empty()) components_.pop_back();
+    while (!components_.empty())
+        components_.pop_back();
 }
 
 Component* GameObject::AddComponent(std::unique_ptr<Component> c) {
@@ -48,7 +54,8 @@ void GameObject::RefreshActive(bool parentActive) {
     }
     // Children may be re-parented while we walk them; walk a copy.
     std::vector<Transform*> kids = transform_->children();
-    for (Transform* ch : kids) ch->gameObject()->RefreshActive(activeInHierarchy_);
+    for (Transform* ch : kids)
+        ch->gameObject()->RefreshActive(activeInHierarchy_);
 }
 
 }  // namespace nyx

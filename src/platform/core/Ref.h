@@ -1,11 +1,28 @@
 #pragma once
 // Weak handle to a scene object or component: reads null once the target is destroyed.
-#include <type_traits>
+//
+// A `Ref<T>` member needs only T's name (a forward declaration): what the scene loader and the
+// template copier need of T (finding the T part of an object, the object that owns a target, the
+// type's name) is `RefTargetOf<T>()`, defined once where T is complete, by
+// NYX_REGISTER_COMPONENT(T) or NYX_REF_TARGET(T) (platform/core/RefTarget.h). Reading the target
+// (`get`, `->`) needs T's definition, as any use of a T does.
+#include <cstddef>
 #include <vector>
 
-#include "platform/core/GameObject.h"
+#include "platform/core/GameObject.h"  // the most common target, used inline by many holders
 
 namespace nyx {
+
+/// What a handle knows of its target type.
+struct RefTarget {
+    const char* typeName;                  // the type's (mangled) name, for messages
+    Object* (*find)(GameObject& go);       // the part of `go` of that type, or null
+    GameObject* (*owner)(Object& target);  // the object that owns a target of that type
+};
+
+/// Defined for each target type by NYX_REF_TARGET (platform/core/RefTarget.h).
+template <class T>
+const RefTarget& RefTargetOf();
 
 template <class T>
 class Ref final : public RefBase {
@@ -28,7 +45,7 @@ public:
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     operator T*() const { return get(); }
-    bool operator==(const Ref& o) const { return get() == o.get(); }
+    bool operator==(const Ref& o) const { return raw() == o.raw(); }
     bool operator==(const T* p) const { return get() == p; }
 
     bool AssignFrom(GameObject* go) override {
@@ -36,25 +53,15 @@ public:
             reset();
             return true;
         }
-        if constexpr (std::is_same_v<T, GameObject>) {
-            set(go);
-            return true;
-        } else {
-            T* c = go->GetComponent<T>();
-            set(c);
-            return c != nullptr;
-        }
+        Object* part = RefTargetOf<T>().find(*go);
+        set(part);
+        return part != nullptr;
     }
     GameObject* ownerObject() const override {
-        T* p = get();
-        if (!p) return nullptr;
-        if constexpr (std::is_same_v<T, GameObject>) {
-            return p;
-        } else {
-            return p->gameObject();
-        }
+        Object* p = raw();
+        return p ? RefTargetOf<T>().owner(*p) : nullptr;
     }
-    const char* targetTypeName() const override { return typeid(T).name(); }
+    const char* targetTypeName() const override { return RefTargetOf<T>().typeName; }
 };
 
 template <class T>

@@ -5,6 +5,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/RefTarget.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/MeshCollider.h"
@@ -14,6 +15,8 @@
 #include "platform/physics/SphereCollider.h"
 
 namespace nyx {
+
+NYX_REF_TARGET(Collider);
 
 NYX_REGISTER_COMPONENT(BoxCollider);
 NYX_REGISTER_COMPONENT(SphereCollider);

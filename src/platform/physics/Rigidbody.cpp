@@ -1,6 +1,7 @@
 #include "platform/physics/Rigidbody.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/RefTarget.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace nyx {

@@ -1,5 +1,6 @@
 #include "platform/services/VideoSource.h"
 
+#include "platform/core/RefTarget.h"
 #include "platform/core/Time.h"
 
 namespace nyx {

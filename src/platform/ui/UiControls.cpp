@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/RefTarget.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -10,6 +11,8 @@
 #include "platform/ui/Text.h"
 
 namespace nyx {
+
+NYX_REF_TARGET(Graphic);
 
 NYX_REGISTER_COMPONENT(Canvas);
 NYX_REGISTER_COMPONENT(CanvasGroup);

@@ -11,6 +11,7 @@
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/Ref.h"
+#include "platform/core/RefTarget.h"
 #include "platform/core/SceneEvent.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/SceneAssets.h"
@@ -70,7 +71,9 @@ public:
         return true;
     }
 };
-NYX_REGISTER_COMPONENT(Gadget);
+}  // namespace
+NYX_REGISTER_COMPONENT(Gadget);  // a handle target: registered in nyx itself
+namespace {
 
 /// Test assets: loadable when their name starts with "good".
 class Blob final : public Asset {
@@ -86,7 +89,9 @@ public:
         v("blob", blob);
     }
 };
-NYX_REGISTER_COMPONENT(BlobUser);
+}  // namespace
+NYX_REGISTER_COMPONENT(BlobUser);  // a handle target: registered in nyx itself
+namespace {
 const bool kBlobLoader = [] {
     Assets::RegisterLoader(Blob::kKind,
                            [](const std::string& name, std::string& err) -> std::shared_ptr<Asset> {
