@@ -4,6 +4,8 @@
 #include "lockpick/BrasswickLockpickMaster.h"
 #include "platform/core/SceneManager.h"
 #include "platform/input/Input.h"
+#include "player/Player.h"
+#include "player/TouchMovement.h"
 #include "session/GameMaster.h"
 
 namespace nyx {

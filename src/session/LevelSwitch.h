@@ -2,9 +2,11 @@
 // A trigger volume on the stairs or a landing that shows the floor the player walks onto. Only
 // the object named "Player" counts; the monster passing through changes nothing.
 #include "platform/core/Component.h"
-#include "session/GameMaster.h"
+#include "platform/core/Ref.h"
 
 namespace nyx {
+
+class GameMaster;
 
 class LevelSwitch : public Component {
     NYX_COMPONENT(LevelSwitch)

@@ -2,6 +2,7 @@
 
 #include "items/Item.h"
 #include "platform/core/RefTarget.h"
+#include "session/GameMaster.h"
 
 namespace nyx {
 

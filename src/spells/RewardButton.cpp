@@ -2,6 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/RefTarget.h"
+#include "session/GameMaster.h"
 
 namespace nyx {
 

@@ -3,9 +3,9 @@
 //
 // A `Ref<T>` member needs only T's name (a forward declaration): what the scene loader and the
 // template copier need of T (finding the T part of an object, the object that owns a target, the
-// type's name) is `RefTargetOf<T>()`, defined once where T is complete, by
-// NYX_REGISTER_COMPONENT(T) or NYX_REF_TARGET(T) (platform/core/RefTarget.h). Reading the target
-// (`get`, `->`) needs T's definition, as any use of a T does.
+// type's name) is registered once, where T is complete, by NYX_REGISTER_COMPONENT(T) or
+// NYX_REF_TARGET(T) (platform/core/RefTarget.h). Reading the target (`get`, `->`) needs T's
+// definition, as any use of a T does.
 #include <cstddef>
 #include <vector>
 
@@ -20,9 +20,20 @@ struct RefTarget {
     GameObject* (*owner)(Object& target);  // the object that owns a target of that type
 };
 
-/// Defined for each target type by NYX_REF_TARGET (platform/core/RefTarget.h).
+namespace detail {
 template <class T>
-const RefTarget& RefTargetOf();
+inline constexpr char kRefKey = 0;  // its address names T, complete or not
+/// The description registered for a target type; null (reported) when none was.
+const RefTarget* FindRefTarget(const void* key, const char* handleType);
+}  // namespace detail
+
+/// Registers what handles need of a type; NYX_REF_TARGET (platform/core/RefTarget.h) calls it.
+void RegisterRefTarget(const void* key, const RefTarget& target);
+
+template <class T>
+const RefTarget* RefTargetOf() {
+    return detail::FindRefTarget(&detail::kRefKey<T>, __PRETTY_FUNCTION__);
+}
 
 template <class T>
 class Ref final : public RefBase {
@@ -53,15 +64,20 @@ public:
             reset();
             return true;
         }
-        Object* part = RefTargetOf<T>().find(*go);
+        const RefTarget* t = RefTargetOf<T>();
+        Object* part = t ? t->find(*go) : nullptr;
         set(part);
         return part != nullptr;
     }
     GameObject* ownerObject() const override {
         Object* p = raw();
-        return p ? RefTargetOf<T>().owner(*p) : nullptr;
+        const RefTarget* t = p ? RefTargetOf<T>() : nullptr;
+        return t ? t->owner(*p) : nullptr;
     }
-    const char* targetTypeName() const override { return RefTargetOf<T>().typeName; }
+    const char* targetTypeName() const override {
+        const RefTarget* t = RefTargetOf<T>();
+        return t ? t->typeName : "an unregistered type";
+    }
 };
 
 template <class T>

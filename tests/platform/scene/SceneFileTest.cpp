@@ -71,9 +71,7 @@ public:
         return true;
     }
 };
-}  // namespace
-NYX_REGISTER_COMPONENT(Gadget);  // a handle target: registered in nyx itself
-namespace {
+NYX_REGISTER_COMPONENT(Gadget);
 
 /// Test assets: loadable when their name starts with "good".
 class Blob final : public Asset {
@@ -89,9 +87,7 @@ public:
         v("blob", blob);
     }
 };
-}  // namespace
-NYX_REGISTER_COMPONENT(BlobUser);  // a handle target: registered in nyx itself
-namespace {
+NYX_REGISTER_COMPONENT(BlobUser);
 const bool kBlobLoader = [] {
     Assets::RegisterLoader(Blob::kKind,
                            [](const std::string& name, std::string& err) -> std::shared_ptr<Asset> {
