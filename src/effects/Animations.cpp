@@ -1,7 +1,6 @@
 #include "effects/Animations.h"
 
 #include "platform/core/GameObject.h"
-#include "platform/core/RefTarget.h"
 
 namespace nyx {
 

@@ -1,5 +1,4 @@
 #include "effects/BloodDecalSettings.h"
-#include "platform/core/RefTarget.h"
 
 namespace nyx {
 NYX_REGISTER_COMPONENT(BloodDecalSettings);

@@ -1,6 +1,5 @@
 #include "effects/Brightness.h"
 
-#include "platform/core/RefTarget.h"
 #include "platform/render/RenderTexture.h"
 
 namespace nyx {

@@ -2,7 +2,6 @@
 
 #include "platform/animation/CameraPathAnimator.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/RefTarget.h"
 #include "platform/render/Gizmos.h"
 
 namespace nyx {

@@ -1,7 +1,6 @@
 #include "effects/DecalGizmo.h"
 
 #include "platform/core/GameObject.h"
-#include "platform/core/RefTarget.h"
 #include "platform/render/Gizmos.h"
 
 namespace nyx {

@@ -1,7 +1,6 @@
 #include "effects/DepthTextureEnabler.h"
 
 #include "platform/core/GameObject.h"
-#include "platform/core/RefTarget.h"
 #include "platform/render/Camera.h"
 
 namespace nyx {

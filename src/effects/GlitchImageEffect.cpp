@@ -1,6 +1,5 @@
 #include "effects/GlitchImageEffect.h"
 
-#include "platform/core/RefTarget.h"
 #include "platform/render/RenderTexture.h"
 
 namespace nyx {

@@ -1,7 +1,6 @@
 #include "effects/RuneringFX_ActivatonDelay.h"
 
 #include "platform/core/GameObject.h"
-#include "platform/core/RefTarget.h"
 
 namespace nyx {
 

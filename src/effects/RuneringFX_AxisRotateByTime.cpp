@@ -1,6 +1,5 @@
 #include "effects/RuneringFX_AxisRotateByTime.h"
 
-#include "platform/core/RefTarget.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 

@@ -1,7 +1,6 @@
 #include "effects/RuneringFX_Light.h"
 
 #include "platform/core/GameObject.h"
-#include "platform/core/RefTarget.h"
 #include "platform/core/Time.h"
 
 namespace nyx {

@@ -4,7 +4,6 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-#include "platform/core/RefTarget.h"
 #include "platform/core/SceneManager.h"
 
 namespace nyx {

@@ -3,7 +3,6 @@
 #include "frontend/Settings.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
-#include "platform/core/RefTarget.h"
 
 namespace nyx {
 

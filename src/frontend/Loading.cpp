@@ -2,7 +2,6 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Ref.h"
-#include "platform/core/RefTarget.h"
 #include "platform/core/SceneManager.h"
 
 namespace nyx {

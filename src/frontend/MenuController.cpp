@@ -6,7 +6,6 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-#include "platform/core/RefTarget.h"
 #include "platform/core/SceneManager.h"
 #include "platform/services/Application.h"
 #include "platform/storage/Files.h"

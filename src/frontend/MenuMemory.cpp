@@ -1,7 +1,6 @@
 #include "frontend/MenuMemory.h"
 
 #include "platform/core/Engine.h"
-#include "platform/core/RefTarget.h"
 
 namespace nyx {
 

@@ -1,7 +1,6 @@
 #include "frontend/Notification.h"
 
 #include "platform/core/Random.h"
-#include "platform/core/RefTarget.h"
 #include "platform/core/Time.h"
 
 namespace nyx {

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "platform/core/Engine.h"
-#include "platform/core/RefTarget.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/services/Application.h"

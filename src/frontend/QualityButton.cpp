@@ -1,7 +1,6 @@
 #include "frontend/QualityButton.h"
 
 #include "frontend/Settings.h"
-#include "platform/core/RefTarget.h"
 #include "session/GameMaster.h"
 #include "session/StaticVariables.h"
 

@@ -1,6 +1,5 @@
 #include "frontend/SetBrightness.h"
 
-#include "platform/core/RefTarget.h"
 #include "platform/render/Camera.h"
 
 namespace nyx {

@@ -1,7 +1,6 @@
 #include "gestures/RacingTouchControl.h"
 
 #include "gestures/SwipeManager.h"
-#include "platform/core/RefTarget.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"

@@ -1,7 +1,6 @@
 #include "gestures/SwipeEvents.h"
 
 #include "gestures/SwipeManager.h"
-#include "platform/core/RefTarget.h"
 #include "platform/input/Input.h"
 
 namespace nyx {

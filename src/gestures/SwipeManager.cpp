@@ -1,6 +1,5 @@
 #include "gestures/SwipeManager.h"
 
-#include "platform/core/RefTarget.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/ui/EventSystem.h"

@@ -1,6 +1,5 @@
 #include "gestures/TiltController.h"
 
-#include "platform/core/RefTarget.h"
 #include "platform/input/Input.h"
 
 namespace nyx {

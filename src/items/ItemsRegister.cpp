@@ -1,7 +1,6 @@
 #include "items/Container.h"
 #include "items/Item.h"
 #include "items/SearchButton.h"
-#include "platform/core/RefTarget.h"
 
 namespace nyx {
 NYX_REGISTER_COMPONENT(Item);

@@ -3,7 +3,6 @@
 #include "lockpick/LockPickCancelButton.h"
 #include "lockpick/LockPickRotate.h"
 #include "lockpick/LockPickTurnButton.h"
-#include "platform/core/RefTarget.h"
 
 namespace nyx {
 NYX_REGISTER_COMPONENT(BrasswickLockpickMaster);

@@ -5,7 +5,6 @@
 
 #include "lockpick/LockpickContent.h"
 #include "platform/app/Console.h"
-#include "platform/core/RefTarget.h"
 #include "platform/core/SceneManager.h"
 #include "platform/ui/Canvas.h"
 

@@ -3,7 +3,6 @@
 #include "monster/Evil.h"
 #include "platform/ai/PerceptionAgent.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/RefTarget.h"
 #include "platform/physics/Collider.h"
 
 namespace nyx {

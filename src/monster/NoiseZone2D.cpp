@@ -2,7 +2,6 @@
 
 #include "platform/ai/PerceptionAgent.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/RefTarget.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"

@@ -1,4 +1,3 @@
-#include "platform/core/RefTarget.h"
 #include "player/FlashlightTrigger.h"
 #include "player/Hand_sway.h"
 #include "player/InputHandler.h"

@@ -1,7 +1,6 @@
 #include "session/LevelSwitch.h"
 
 #include "items/Item.h"
-#include "platform/core/RefTarget.h"
 #include "platform/physics/Collider.h"
 #include "session/GameMaster.h"
 

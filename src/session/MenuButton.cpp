@@ -1,7 +1,6 @@
 #include "session/MenuButton.h"
 
 #include "items/Item.h"
-#include "platform/core/RefTarget.h"
 #include "session/GameMaster.h"
 
 namespace nyx {

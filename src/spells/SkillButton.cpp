@@ -1,7 +1,6 @@
 #include "spells/SkillButton.h"
 
 #include "platform/core/GameObject.h"
-#include "platform/core/RefTarget.h"
 #include "session/GameMaster.h"
 
 namespace nyx {

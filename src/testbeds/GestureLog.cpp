@@ -8,7 +8,6 @@
 #include "gestures/SwipeManager.h"
 #include "gestures/TiltController.h"
 #include "platform/app/Console.h"
-#include "platform/core/RefTarget.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"

@@ -6,7 +6,6 @@
 #include "platform/ai/PerceptionAgent.h"
 #include "platform/ai/VisionTarget.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/RefTarget.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"

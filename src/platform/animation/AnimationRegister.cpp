@@ -1,6 +1,5 @@
 #include "platform/animation/Animator.h"
 #include "platform/animation/CameraPathAnimator.h"
-#include "platform/core/RefTarget.h"
 
 namespace nyx {
 NYX_REGISTER_COMPONENT(Animator);

@@ -1,14 +1,30 @@
 #include "platform/core/GameObject.h"
 
 #include "platform/core/Engine.h"
-#include "platform/core/RefTarget.h"
 #include "platform/core/Scene.h"
 
 namespace nyx {
 
-NYX_REF_TARGET(GameObject);
-NYX_REF_TARGET(Transform);
+namespace {
+// An object handle points at the object itself, a transform handle at the object's transform.
+const bool kObjectTargets = [] {
+    RegisterRefTarget(&detail::kRefKey<GameObject>,
+                      RefTarget{typeid(GameObject).name(), [](GameObject& go) -> Object* { return &go; },
+                                [](Object& o) { return &static_cast<GameObject&>(o); }});
+    RegisterRefTarget(&detail::kRefKey<Transform>,
+                      RefTarget{typeid(Transform).name(),
+                                [](GameObject& go) -> Object* { return go.GetComponent<Transform>(); },
+                                [](Object& o) { return static_cast<Transform&>(o).gameObject(); }});
+    return true;
+}();
+}  // namespace
 NYX_REF_TARGET(Component);
+
+Component* FindComponentWhere(GameObject& go, bool (*is)(Component&)) {
+    for (auto& c : go.components_)
+        if (!c->destroyQueued_ && is(*c)) return c.get();
+    return nullptr;
+}
 
 GameObject::GameObject(Scene* scene, std::string n) : name(std::move(n)), scene_(scene) {}
 

@@ -4,7 +4,7 @@
 // A `Ref<T>` member needs only T's name (a forward declaration): what the scene loader and the
 // template copier need of T (finding the T part of an object, the object that owns a target, the
 // type's name) is registered once, where T is complete, by NYX_REGISTER_COMPONENT(T) or
-// NYX_REF_TARGET(T) (platform/core/RefTarget.h). Reading the target (`get`, `->`) needs T's
+// NYX_REF_TARGET(T) (platform/core/Component.h). Reading the target (`get`, `->`) needs T's
 // definition, as any use of a T does.
 #include <cstddef>
 #include <vector>
@@ -12,23 +12,6 @@
 #include "platform/core/GameObject.h"  // the most common target, used inline by many holders
 
 namespace nyx {
-
-/// What a handle knows of its target type.
-struct RefTarget {
-    const char* typeName;                  // the type's (mangled) name, for messages
-    Object* (*find)(GameObject& go);       // the part of `go` of that type, or null
-    GameObject* (*owner)(Object& target);  // the object that owns a target of that type
-};
-
-namespace detail {
-template <class T>
-inline constexpr char kRefKey = 0;  // its address names T, complete or not
-/// The description registered for a target type; null (reported) when none was.
-const RefTarget* FindRefTarget(const void* key, const char* handleType);
-}  // namespace detail
-
-/// Registers what handles need of a type; NYX_REF_TARGET (platform/core/RefTarget.h) calls it.
-void RegisterRefTarget(const void* key, const RefTarget& target);
 
 template <class T>
 const RefTarget* RefTargetOf() {

@@ -3,7 +3,6 @@
 #include <DetourCrowd.h>
 
 #include "platform/core/GameObject.h"
-#include "platform/core/RefTarget.h"
 #include "platform/nav/NavWorld.h"
 #include "platform/physics/Rigidbody.h"
 

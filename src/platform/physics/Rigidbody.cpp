@@ -1,7 +1,6 @@
 #include "platform/physics/Rigidbody.h"
 
 #include "platform/core/GameObject.h"
-#include "platform/core/RefTarget.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace nyx {

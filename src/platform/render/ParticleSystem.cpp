@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
-#include "platform/core/RefTarget.h"
 #include "platform/core/Time.h"
 
 namespace nyx {

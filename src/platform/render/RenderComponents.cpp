@@ -1,5 +1,4 @@
 #include "platform/core/GameObject.h"
-#include "platform/core/RefTarget.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Outline.h"
 #include "platform/render/PostProcessLayer.h"

@@ -5,7 +5,6 @@
 
 #include "platform/core/EngineFixture.h"
 #include "platform/core/Ref.h"
-#include "platform/core/RefTarget.h"
 #include "platform/core/Routine.h"
 
 namespace nyx {

@@ -4,7 +4,6 @@
 
 #include "platform/core/EngineFixture.h"
 #include "platform/core/Ref.h"
-#include "platform/core/RefTarget.h"
 
 namespace nyx {
 namespace {

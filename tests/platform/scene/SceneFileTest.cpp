@@ -11,7 +11,6 @@
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/Ref.h"
-#include "platform/core/RefTarget.h"
 #include "platform/core/SceneEvent.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/SceneAssets.h"

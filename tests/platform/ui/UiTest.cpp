@@ -12,6 +12,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/EventTrigger.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -169,7 +170,7 @@ TEST_F(Ui, CanvasGroupsDecideWhatStopsAndWhatReceivesRays) {
         bool over;            // the pointer is over a control
     } cases[] = {
         {1, true, true, "Front clicked", true},
-        {0, true, true, "Front clicked", true},   // invisible but still there
+        {0, true, true, "Back clicked", true},    // hidden: not there for the pointer
         {0, false, false, "Back clicked", true},  // a hidden menu lets touches through
         {1, false, true, nullptr, true},          // stops the ray, receives nothing
     };
@@ -212,6 +213,41 @@ TEST_F(Ui, EachFingerPressesDragsAndReleasesItsOwnControl) {
     EXPECT_EQ(padL->calls, (std::vector<std::string>{"down 0", "drag 30,-20", "up 0", "click 0"}));
     EXPECT_EQ(stickL->calls, (std::vector<std::string>{"down 1", "drag -500,0", "up 1"}));  // no click off it
     EXPECT_TRUE(events().pressingFingers().empty());
+}
+
+TEST_F(Ui, AnEventTriggerRaisesItsListsNextToTheControlOnTheSameObject) {
+    Listener* p = Probe();
+    GameObject* canvas = MakeCanvas("Canvas");
+    Button* b = MakeButton(canvas, "Turn", 960, 540, 200, 200, p);
+    auto* trigger = b->gameObject()->AddComponent<EventTrigger>();
+    trigger->onPointerDown.AddListener(p->gameObject(), "down");
+    trigger->onDrag.AddListener(p->gameObject(), "drag");
+    trigger->onPointerUp.AddListener(p->gameObject(), "up");
+    trigger->onPointerClick.AddListener(p->gameObject(), "click");
+
+    // A press that ends on the control is a click for both; one that slides off is not.
+    Touch("0 began 960 540");
+    Frames(1);
+    Touch("0 moved 980 540");
+    Frames(1);
+    Touch("0 ended 980 540");
+    Frames(1);
+    EXPECT_EQ(p->calls, (std::vector<std::string>{"down", "drag", "up", "Turn clicked", "click"}));
+    p->calls.clear();
+    Touch("1 began 960 540");
+    Frames(1);
+    Touch("1 moved 300 300");
+    Frames(1);
+    Touch("1 ended 300 300");
+    Frames(1);
+    EXPECT_EQ(p->calls, (std::vector<std::string>{"down", "drag", "up"}));
+
+    // The console's press and release reach it the same way.
+    p->calls.clear();
+    Console::Execute("press Turn");
+    Console::Execute("release Turn");
+    EXPECT_EQ(p->calls, (std::vector<std::string>{"down", "up"}));
+    EXPECT_EQ(b->clickCount(), 1);
 }
 
 TEST_F(Ui, SlidersClampRoundAndRaiseTheirEvent) {
