@@ -5,6 +5,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
 #include "save/SaveData.h"
 #include "session/GameMaster.h"
 #include "spells/SkillButton.h"
@@ -90,6 +91,8 @@ void GameMaster::castSkill(GameObject* obj, int requiredDoll, const std::string&
         Log::Warning("castSkill \"" + name + "\": the effect template has no SkillPlayer");
     }
     float duration = ApplySpell(*this, name);
+    activeSpell_ = name;
+    activeSpellEnds_ = Time::time() + duration;
     StartRoutine(ResetSkillCooldown(name, duration));
 }
 
@@ -122,6 +125,8 @@ void GameMaster::castSkill(const SkillSaveData& data) {
     }
     float duration = ApplySpell(*this, data.name);
     if (data.name != "Silence") duration = data.time;
+    activeSpell_ = data.name;
+    activeSpellEnds_ = Time::time() + duration;
     StartRoutine(ResetSkillCooldown(data.name, duration));
 }
 
@@ -139,6 +144,7 @@ Routine GameMaster::ResetSkillCooldown(std::string name, float t) {
         if (playerVisionTarget) playerVisionTarget->visible = true;
     }
     activeSkills = {};
+    activeSpell_.clear();
 }
 
 }  // namespace nyx
