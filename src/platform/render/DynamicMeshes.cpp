@@ -47,10 +47,12 @@ void DynamicMeshes::DrawSubMesh(MeshRenderer& r, int subMesh, const Mat4& model,
     device_.CountDrawCall(static_cast<int>(sm.indexCount / 3));
 }
 
-void DynamicMeshes::DrawOpaque(const Frustum& frustum, SurfaceDraw mode, SceneLighting& lighting) {
+void DynamicMeshes::DrawOpaque(const Frustum& frustum, SurfaceDraw mode, SceneLighting& lighting,
+                               std::uint32_t layers) {
     const bool depthOnly = mode != SurfaceDraw::Lit, shadowPass = mode == SurfaceDraw::Shadow;
     for (MeshRenderer* r : renderers_) {
         if (shadowPass && !r->castShadows) continue;
+        if (!((layers >> r->gameObject()->layer) & 1u)) continue;
         Mat4 model = ModelOf(*r->transform());
         Bounds wb = TransformBounds(r->mesh->bounds(), model);
         if (!frustum.Sees(wb)) continue;
@@ -66,8 +68,9 @@ void DynamicMeshes::DrawOpaque(const Frustum& frustum, SurfaceDraw mode, SceneLi
     }
 }
 
-void DynamicMeshes::DrawTransparent(SceneLighting& lighting) {
-    for (MeshRenderer* r : renderers_)
+void DynamicMeshes::DrawTransparent(SceneLighting& lighting, std::uint32_t layers) {
+    for (MeshRenderer* r : renderers_) {
+        if (!((layers >> r->gameObject()->layer) & 1u)) continue;
         for (int s = 0; s < r->mesh->subMeshCount(); ++s) {
             const Material* m = MaterialAt(*r, s);
             if (!m || m->blend == Material::Blend::Opaque || m->shader) continue;
@@ -80,6 +83,7 @@ void DynamicMeshes::DrawTransparent(SceneLighting& lighting) {
             glDisable(GL_CULL_FACE);
             DrawSubMesh(*r, s, ModelOf(*r->transform()), p, false);
         }
+    }
 }
 
 }  // namespace nyx
