@@ -1,6 +1,10 @@
 // The interface: layout on the screen, hit-testing, pointer events per finger, sliders, the
 // console's control commands and drawing into the draw lists.
 #include <gtest/gtest.h>
+#include <imgui.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "platform/app/Console.h"
 #include "platform/core/EngineFixture.h"
@@ -353,6 +357,32 @@ TEST_F(Ui, TextIsBakedAtThePixelSizeOfTheWindow) {
         EXPECT_NE(std::find(sizes.begin(), sizes.end(), px), sizes.end()) << w << "x" << h;
         EXPECT_GT(ui.canvasVertexCount(), 0);
     }
+}
+
+TEST_F(Ui, NoInterfaceWritesAWindowLayoutFile) {
+    // The game keeps no window layout: no interface, also one made while another is current,
+    // leaves an ini file in the working directory.
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("nyx-ui-ini-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::path before = fs::current_path();
+    fs::current_path(dir);
+    MakeCanvas("Canvas");
+    {
+        UiRenderer first;
+        ImGui::SetCurrentContext(first.context());
+        UiRenderer second;
+        for (UiRenderer* ui : {&first, &second}) {
+            ui->BuildFrame(scene(), 1280, 720, 1.0f / 60);
+            ImGui::SetCurrentContext(ui->context());
+            EXPECT_EQ(ImGui::GetIO().IniFilename, nullptr);
+        }
+        ImGui::SetCurrentContext(nullptr);
+    }
+    bool written = fs::exists(dir / "imgui.ini");
+    fs::current_path(before);
+    fs::remove_all(dir);
+    EXPECT_FALSE(written);
 }
 
 }  // namespace
