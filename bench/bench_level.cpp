@@ -8,12 +8,14 @@
 //                     level's monster);
 //   BM_Level1Load     from the main menu to the level's first frame, as `scene Level1` does it.
 // The player's vision marker is switched off so that the monster keeps patrolling instead of
-// chasing, and the phase timer is held so that the monster neither falls asleep nor wakes.
+// chasing, the monsters do not know the player (a touch does not end the game), and the phase
+// timer is held so that the monster neither falls asleep nor wakes.
 //
 //   build/bench/bench_level --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -62,6 +64,7 @@ public:
         ok_ = gm_ && player_ && look_ && gm_->monsterEvil && player_->gameStarted;
         if (!ok_) return;
         if (auto* target = p->GetComponent<VisionTarget>()) target->visible = false;
+        gm_->monsterEvil->player = nullptr;
         Hold();
     }
 
@@ -81,6 +84,7 @@ public:
                                            original->transform()->rotation());
             engine_->Frame();  // creation and first frame of the copy
             auto* evil = copy->GetComponent<Evil>();
+            evil->player = nullptr;
             auto* copyAgent = copy->GetComponent<PerceptionAgent>();
             copyAgent->patrolPath.clear();
             for (size_t k = 0; k < agent->patrolPath.size(); ++k)
@@ -102,7 +106,11 @@ public:
         for (size_t i = 0; i <= points.size(); ++i) {
             std::vector<Vector3> corners;
             Vector3 to = points[i % points.size()];
-            if (!nav->Path(from, to, corners)) return false;
+            if (!nav->Path(from, to, corners)) {
+                std::fprintf(stderr, "bench_level: no way from %.1f %.1f %.1f to %.1f %.1f %.1f\n", from.x,
+                             from.y, from.z, to.x, to.y, to.z);
+                return false;
+            }
             walk_.insert(walk_.end(), corners.begin(), corners.end());
             from = to;
         }

@@ -34,6 +34,7 @@ GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
 }
 
 void Scene::OnComponentAdded(Component* c) {
+    ++componentsVersion_;
     c->order_ = nextOrder_++;
     behaviours_.push_back(c);
     std::uint8_t steps = c->overriddenSteps();
@@ -265,6 +266,7 @@ void Scene::RunLateUpdate() {
 }
 
 void Scene::DestroyComponentNow(Component* c) {
+    ++componentsVersion_;
     if (c->enabledCalled_) {
         c->enabledCalled_ = false;
         c->OnDisable();
@@ -346,6 +348,7 @@ void Scene::FlushDestroyed() {
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return !o->alive(); }),
                    objects_.end());
     needsCompact_ = false;
+    if (Engine* e = Engine::Current()) e->NoteRelease();
 }
 
 void Scene::DestroyAll() {

@@ -63,6 +63,8 @@ public:
     void BeginLoad() { loading_ = true; }
     void EndLoad();
     bool loading() const { return loading_; }
+    /// Changes whenever a component joins or leaves the scene.
+    std::uint64_t componentsVersion() const { return componentsVersion_; }
 
     // Engine passes.
     void RunStart();
@@ -95,6 +97,7 @@ private:
     std::vector<Component*> destroyComponents_;
     std::uint64_t nextOrder_ = 1;
     bool needsCompact_ = false;
+    std::uint64_t componentsVersion_ = 0;
 };
 
 }  // namespace nyx

@@ -44,6 +44,7 @@ struct ColliderEntry {
     bool body = false;  // on an object with a rigid body (or below one) or a controller
     Rigidbody* rigidbody = nullptr;
     std::size_t bodyIndex = 0;
+    bool moved = false;  // placed, reshaped or added since the last contact search
 
     bool trigger() const { return collider->isTrigger; }
     /// Gap within which two solids count as touching: the controller keeps its skin width away.

@@ -92,6 +92,46 @@ bool AsBox(const btCollisionShape* shape, const btTransform& t, BoxShape& out) {
     return true;
 }
 
+btScalar BoxBoxSeparation(const BoxShape& a, const BoxShape& b, btVector3& normal, btVector3& point) {
+    const btMatrix3x3& ra = a.transform.getBasis();
+    const btMatrix3x3& rb = b.transform.getBasis();
+    btVector3 ax[3] = {ra.getColumn(0), ra.getColumn(1), ra.getColumn(2)};
+    btVector3 bx[3] = {rb.getColumn(0), rb.getColumn(1), rb.getColumn(2)};
+    btVector3 t = b.transform.getOrigin() - a.transform.getOrigin();
+    btScalar best = -BT_LARGE_FLOAT;
+    btVector3 bestAxis(0, 1, 0);
+    auto consider = [&](btVector3 l) {
+        btScalar len2 = l.length2();
+        if (len2 < btScalar(1e-10)) return;  // parallel edges: their face axes decide
+        l /= btSqrt(len2);
+        btScalar ea = 0, eb = 0;
+        for (int i = 0; i < 3; ++i) {
+            ea += a.half[i] * btFabs(ax[i].dot(l));
+            eb += b.half[i] * btFabs(bx[i].dot(l));
+        }
+        btScalar d = t.dot(l);
+        btScalar sep = btFabs(d) - ea - eb;
+        if (sep > best) {
+            best = sep;
+            bestAxis = d > 0 ? -l : l;  // from b towards a
+        }
+    };
+    for (int i = 0; i < 3; ++i) {
+        consider(ax[i]);
+        consider(bx[i]);
+    }
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            consider(ax[i].cross(bx[j]));
+    normal = bestAxis;
+    // Rough point: the centre of b pushed to its surface along the normal, towards a.
+    btScalar eb = 0;
+    for (int i = 0; i < 3; ++i)
+        eb += b.half[i] * btFabs(bx[i].dot(bestAxis));
+    point = b.transform.getOrigin() + bestAxis * eb;
+    return best;
+}
+
 ShapeGap RoundBoxGap(const RoundShape& r, const BoxShape& box, btScalar farEnough) {
     btVector3 a = box.transform.invXform(r.a), b = box.transform.invXform(r.b);
     {
