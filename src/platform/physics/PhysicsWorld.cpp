@@ -70,7 +70,9 @@ bool PointInside(const ColliderEntry& e, const btVector3& p) {
 
 /// The contact callbacks that the objects hearing about `e`'s contacts override: its own object's
 /// components, and its rigid body's when that sits on an ancestor.
-std::uint8_t HeardBy(const ColliderEntry& e) {
+std::uint8_t HeardBy(ColliderEntry& e) {
+    std::uint64_t version = e.world && e.world->scene() ? e.world->scene()->componentsVersion() + 1 : 0;
+    if (version != 0 && e.hearsVersion == version) return e.hears;
     std::uint8_t m = 0;
     GameObject* own = e.collider->gameObject();
     for (auto& c : own->components())
@@ -78,6 +80,8 @@ std::uint8_t HeardBy(const ColliderEntry& e) {
     if (Rigidbody* rb = e.collider->attachedRigidbody(); rb && rb->gameObject() != own)
         for (auto& c : rb->gameObject()->components())
             m |= c->overriddenContacts();
+    e.hears = m;
+    e.hearsVersion = version;
     return m;
 }
 
@@ -590,7 +594,10 @@ bool PhysicsWorld::AtRest(const ColliderEntry& self, float threshold) const {
     mn -= grow;
     mx += grow;
     for (const ColliderEntry* o : moved_) {
-        if (!o->inBroadphase) continue;
+        // Parts of the same body never pair with it.
+        if (!o->inBroadphase || o->collider->gameObject() == self.collider->gameObject() ||
+            (self.rigidbody && o->rigidbody == self.rigidbody))
+            continue;
         btVector3 omn, omx;
         o->object.getCollisionShape()->getAabb(o->object.getWorldTransform(), omn, omx);
         if (TestAabbAgainstAabb2(mn, mx, omn, omx)) return false;

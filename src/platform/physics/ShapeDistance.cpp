@@ -190,22 +190,33 @@ bool SweepRoundBox(const RoundShape& r, const btVector3& motion, const BoxShape&
     ok = true;
     btScalar len = motion.length();
     if (len < 1e-9f) return false;
+    // With an exact gap, the plane through the box's nearest point across the normal separates
+    // the shapes; the round shape cannot reach the box before it reaches that plane, which it
+    // approaches only as fast as the motion runs against the normal (not at all when gliding
+    // along it). So the step is gap / approach speed, far longer than gap / speed when grazing.
+    btScalar farEnough = std::max(len * 0.25f, btScalar(0.02f));
     btScalar t = 0;
     for (int i = 0; i < 24; ++i) {
         RoundShape at{r.a + motion * t, r.b + motion * t, r.radius};
-        ShapeGap g = RoundBoxGap(at, box, std::max(len * 0.25f, btScalar(0.02f)));
+        ShapeGap g = RoundBoxGap(at, box, farEnough);
         if (g.deep) {
             ok = false;  // starts inside: the general query decides
             return false;
         }
+        btScalar approach = -g.normal.dot(motion);
         if (g.distance <= kTouch) {
-            if (g.normal.dot(motion) >= 0) return false;  // touching, moving along or away
+            if (approach <= 0) return false;  // touching, moving along or away
             fraction = t;
             normal = g.normal;
             point = g.point;
             return true;
         }
-        t += g.distance / len;
+        if (g.distance <= farEnough) {  // exact gap and normal
+            if (approach <= 0) return false;
+            t += g.distance / approach;
+        } else {
+            t += g.distance / len;
+        }
         if (t >= 1) return false;
     }
     ok = false;  // creeping along a surface: too slow this way
