@@ -475,7 +475,11 @@ void NavWorld::Update(float dt) {
             dtVset(ag->dvel, 0, 0, 0);
         }
     }
-    crowd_->update(dt, nullptr);
+    // Agents without speed stand where they are: the crowd has nothing to work out for them.
+    bool anyMoving = false;
+    for (NavMeshAgent* a : agents_)
+        anyMoving = anyMoving || (a->crowdIndex_ >= 0 && a->appliedSpeed_ > 0);
+    if (anyMoving) crowd_->update(dt, nullptr);
     for (size_t i = 0; i < agents_.size(); ++i) {
         NavMeshAgent* a = agents_[i];
         if (a->crowdIndex_ < 0) continue;
