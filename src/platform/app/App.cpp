@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -32,15 +33,20 @@ struct Options {
     std::string dataDir;
     double clockMs = -1;
     std::vector<std::string> commands;
+    bool bot = false;
+    int games = 1;
+    std::string botReport;
 };
 
 void PrintUsage() {
-    std::fprintf(stderr,
-                 "usage:\n"
-                 "  nyxmoor                       play\n"
-                 "  nyxmoor --headless [--data-dir DIR] [--clock-ms MS] [--exec \"cmd; cmd\"] [--script FILE]\n"
-                 "%s",
-                 AppTools::Usage().c_str());
+    std::fprintf(
+        stderr,
+        "usage:\n"
+        "  nyxmoor                       play\n"
+        "  nyxmoor --headless [--data-dir DIR] [--clock-ms MS] [--exec \"cmd; cmd\"] [--script FILE]\n"
+        "  nyxmoor --headless --bot [--clock-ms MS] [--games N] [--bot-report FILE]\n"
+        "%s",
+        AppTools::Usage().c_str());
 }
 
 /// Parses the command line; returns an exit status when the program should stop right away.
@@ -62,12 +68,25 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
             if (v.empty() || *end || !std::isfinite(o.clockMs) || o.clockMs < 0)
                 throw std::runtime_error("--clock-ms needs a number of milliseconds, got \"" + v + "\"");
         } else if (a == "--exec") {
-            for (auto& c : Console::SplitScript(value("commands"))) o.commands.push_back(c);
+            for (auto& c : Console::SplitScript(value("commands")))
+                o.commands.push_back(c);
         } else if (a == "--script") {
             std::string path = value("a file");
             auto text = Files::ReadText(path);
             if (!text) throw std::runtime_error("cannot read the script " + path);
-            for (auto& c : Console::SplitScript(*text)) o.commands.push_back(c);
+            for (auto& c : Console::SplitScript(*text))
+                o.commands.push_back(c);
+        } else if (a == "--bot") {
+            o.bot = true;
+        } else if (a == "--games") {
+            std::string v = value("a number of games");
+            char* end = nullptr;
+            long n = std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end || n < 1 || n > 100000)
+                throw std::runtime_error("--games needs a whole number of at least 1, got \"" + v + "\"");
+            o.games = static_cast<int>(n);
+        } else if (a == "--bot-report") {
+            o.botReport = value("a file");
         } else if (a == "--help" || a == "-h") {
             PrintUsage();
             return 0;
@@ -77,6 +96,17 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         } else {
             throw std::runtime_error("unknown option \"" + a + "\"");
         }
+    }
+    if (o.bot) {
+        if (!o.headless)
+            throw std::runtime_error("--bot needs --headless (in the window, use the console's bot play)");
+        if (o.botReport.find('"') != std::string::npos)
+            throw std::runtime_error("--bot-report: the file name has a quote");
+        o.commands.push_back("bot run " + std::to_string(o.games) +
+                             (o.botReport.empty() ? std::string() : " \"" + o.botReport + "\""));
+        o.commands.push_back("bot verdict");
+    } else if (o.games != 1 || !o.botReport.empty()) {
+        throw std::runtime_error("--games and --bot-report go with --bot");
     }
     return std::nullopt;
 }
@@ -91,10 +121,11 @@ int RunHeadless(const Options& o) {
     EngineOptions eo;
     eo.headless = true;
     eo.dataDir = o.dataDir;
-    double start = o.clockMs >= 0 ? o.clockMs
-                                  : std::chrono::duration<double, std::milli>(
-                                        std::chrono::system_clock::now().time_since_epoch())
-                                        .count();
+    double start =
+        o.clockMs >= 0
+            ? o.clockMs
+            : std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch())
+                  .count();
     eo.clockStartMs = start;
     Engine engine(eo, std::make_unique<VirtualClock>(start));
     LoadFirstScene(engine);
@@ -103,7 +134,8 @@ int RunHeadless(const Options& o) {
     double frameSeconds = 0;
     auto run = [&](int n) {
         auto t0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < n && !engine.quitRequested(); ++i) engine.Frame();
+        for (int i = 0; i < n && !engine.quitRequested(); ++i)
+            engine.Frame();
         frameSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         frames += n;
     };
@@ -115,11 +147,18 @@ int RunHeadless(const Options& o) {
             status = 2;
             break;
         }
+        if (r.status == CommandResult::Status::Failed) {
+            std::fprintf(stderr, "nyxmoor: %s\n", r.line.c_str());
+            status = 1;
+            continue;
+        }
         if (!r.line.empty()) std::printf("%s\n", r.line.c_str());
         std::fflush(stdout);
         if (r.quit || engine.quitRequested()) break;
         if (r.waitFrames > 0) run(r.waitFrames);
         if (r.waitSeconds > 0) run(static_cast<int>(std::lround(r.waitSeconds * 60.0)));
+        while (r.until && !r.until() && !engine.quitRequested())
+            run(60);
     }
     if (frames > 0)
         std::fprintf(stderr, "headless: %ld frames in %.3f s (%.0f frames/s)\n", frames, frameSeconds,
@@ -149,7 +188,8 @@ public:
                 if (*p != '`') line_ += *p;
         } else if (e.type == SDL_KEYDOWN) {
             if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) {
-                for (auto& c : Console::SplitScript(line_)) queue.push_back(c);
+                for (auto& c : Console::SplitScript(line_))
+                    queue.push_back(c);
                 Console::AddHistory("> " + line_);
                 line_.clear();
             } else if (e.key.keysym.sym == SDLK_BACKSPACE && !line_.empty()) {
@@ -184,17 +224,20 @@ int RunDesktop(const Options& o) {
         LoadFirstScene(engine);
         std::deque<std::string> queue(o.commands.begin(), o.commands.end());
         DesktopConsole console;
-        double holdUntil = 0;   // unscaled seconds
+        double holdUntil = 0;  // unscaled seconds
         std::uint64_t holdFrame = 0;
+        std::function<bool()> waitFor;  // a command's condition that holds the rest of the queue
         bool running = true;
         auto glClear = reinterpret_cast<void (*)(unsigned)>(SDL_GL_GetProcAddress("glClear"));
-        auto glClearColor = reinterpret_cast<void (*)(float, float, float, float)>(SDL_GL_GetProcAddress("glClearColor"));
+        auto glClearColor =
+            reinterpret_cast<void (*)(float, float, float, float)>(SDL_GL_GetProcAddress("glClearColor"));
         while (running && !engine.quitRequested()) {
             auto frameStart = std::chrono::steady_clock::now();
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
                 if (e.type == SDL_QUIT) running = false;
-                if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)) {
+                if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_RETURN &&
+                    (e.key.keysym.mod & KMOD_ALT)) {
                     Display::ToggleFullscreen();
                     continue;
                 }
@@ -202,10 +245,17 @@ int RunDesktop(const Options& o) {
                 Display::Dispatch(e);
             }
             // Console commands, in order; a wait holds the rest of the queue.
-            while (!queue.empty() && Time::unscaledTimeDouble() >= holdUntil && Time::frameCount() >= holdFrame) {
+            if (waitFor && waitFor()) waitFor = nullptr;
+            while (!waitFor && !queue.empty() && Time::unscaledTimeDouble() >= holdUntil &&
+                   Time::frameCount() >= holdFrame) {
                 std::string line = queue.front();
                 queue.pop_front();
                 CommandResult r = Console::Execute(line);
+                if (r.status == CommandResult::Status::Failed) {
+                    std::fprintf(stderr, "nyxmoor: %s\n", r.line.c_str());
+                    Console::AddHistory(r.line);
+                    continue;
+                }
                 if (r.status == CommandResult::Status::Malformed) {
                     std::fprintf(stderr, "nyxmoor: malformed command: %s\n", r.line.c_str());
                     Console::AddHistory("error: " + r.line);
@@ -219,8 +269,10 @@ int RunDesktop(const Options& o) {
                 }
                 if (r.quit) running = false;
                 if (r.waitSeconds > 0) holdUntil = Time::unscaledTimeDouble() + r.waitSeconds;
-                if (r.waitFrames > 0) holdFrame = Time::frameCount() + static_cast<std::uint64_t>(r.waitFrames);
-                if (r.waitSeconds > 0 || r.waitFrames > 0 || !running) break;
+                if (r.waitFrames > 0)
+                    holdFrame = Time::frameCount() + static_cast<std::uint64_t>(r.waitFrames);
+                if (r.until) waitFor = r.until;
+                if (r.waitSeconds > 0 || r.waitFrames > 0 || r.until || !running) break;
             }
             if (!running) break;
             if (glClear && glClearColor) {
@@ -231,7 +283,8 @@ int RunDesktop(const Options& o) {
             Display::Swap();
             // Without vertical sync (offscreen, some drivers) the loop would spin as fast as it
             // can; hold it at the display rate the game is tuned for.
-            double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count();
+            double spent =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count();
             if (spent < kFrameSeconds)
                 std::this_thread::sleep_for(std::chrono::duration<double>(kFrameSeconds - spent));
         }

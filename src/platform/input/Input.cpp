@@ -39,7 +39,10 @@ struct State {
     Vector2 sticks[2];
     Vector2 pendingSticks[2];
     float smoothH = 0, smoothV = 0;
-    int mouseFinger = -1;  // finger of the touch the left mouse button makes
+    int mouseFinger = -1;       // finger of the touch the left mouse button makes
+    int touchMouseFinger = -1;  // finger that acts as the left mouse button (simulateMouseWithTouches)
+    bool touchSupported = true;
+    InputDevice lastDevice = InputDevice::None;
     std::set<std::string> warned;
 };
 State& S() {
@@ -121,6 +124,32 @@ float Smooth(float cur, float target, float dt) {
     return Mathf::MoveTowards(cur, target, kKeyAxisSpeed * dt);
 }
 
+/// The first real finger (not the one the mouse makes) presses, drags and lets go of the left
+/// mouse button. The simulated button does not count as a mouse being present.
+void SimulateMouseFromTouch() {
+    auto& s = S();
+    if (s.touchMouseFinger >= 0) {
+        Touch* t = FindTouch(s.touchMouseFinger);
+        if (!t || Ending(t->phase) || !Input::simulateMouseWithTouches) {
+            if (t) s.mousePos = t->position;
+            s.mouseHeld[0] = false;
+            s.mouseUp[0] = true;
+            s.touchMouseFinger = -1;
+        } else {
+            s.mousePos = t->position;
+        }
+        return;
+    }
+    if (!Input::simulateMouseWithTouches || s.mouseHeld[0] || s.mouseUp[0]) return;
+    for (const Touch& t : s.touches) {
+        if (t.fingerId == s.mouseFinger || t.phase != TouchPhase::Began) continue;
+        s.touchMouseFinger = t.fingerId;
+        s.mousePos = t.position;
+        s.mouseHeld[0] = s.mouseDown[0] = true;
+        return;
+    }
+}
+
 /// The larger of two contributions to an axis.
 float Combine(float a, float b) {
     return std::fabs(a) >= std::fabs(b) ? a : b;
@@ -129,6 +158,7 @@ float Combine(float a, float b) {
 }  // namespace
 
 bool Input::simulateTouchWithMouse = true;
+bool Input::simulateMouseWithTouches = true;
 
 int Input::touchCount() {
     return static_cast<int>(S().touches.size());
@@ -146,7 +176,13 @@ const std::vector<Touch>& Input::touches() {
     return S().touches;
 }
 bool Input::touchSupported() {
-    return true;
+    return S().touchSupported;
+}
+int Input::mouseFingerId() {
+    return S().mouseFinger;
+}
+void Input::SetTouchSupported(bool on) {
+    S().touchSupported = on;
 }
 
 bool Input::GetMouseButton(int b) {
@@ -164,10 +200,25 @@ Vector3 Input::mousePosition() {
 bool Input::mousePresent() {
     return S().mouseSeen;
 }
+InputDevice Input::lastDevice() {
+    return S().lastDevice;
+}
 
 bool Input::IsKeyName(const std::string& name) {
     if (name.empty()) return false;
     return SDL_GetKeyFromName(name.c_str()) != SDLK_UNKNOWN;
+}
+
+int Input::KeyCode(const std::string& name) {
+    if (name.empty()) return 0;
+    SDL_Keycode k = SDL_GetKeyFromName(name.c_str());
+    return k == SDLK_UNKNOWN ? 0 : static_cast<int>(k);
+}
+
+std::string Input::KeyNameFor(int code) {
+    if (code == 0) return {};
+    std::string n = Lower(SDL_GetKeyName(static_cast<SDL_Keycode>(code)));
+    return IsKeyName(n) ? n : std::string();
 }
 
 namespace {
@@ -193,6 +244,9 @@ bool Input::GetKeyUp(const std::string& name) {
 bool Input::anyKey() {
     auto& s = S();
     return !s.held.empty() || s.mouseHeld[0] || s.mouseHeld[1] || s.mouseHeld[2];
+}
+std::vector<std::string> Input::keysDown() {
+    return {S().down.begin(), S().down.end()};
 }
 bool Input::anyKeyDown() {
     auto& s = S();
@@ -293,6 +347,8 @@ void Input::BeginFrame(float dt) {
     s.wheel = 0;
     s.sticks[0] = s.pendingSticks[0];
     s.sticks[1] = s.pendingSticks[1];
+    if (s.sticks[0].magnitude() > 0.5f || s.sticks[1].magnitude() > 0.5f)
+        s.lastDevice = InputDevice::Controller;
     s.touches.erase(
         std::remove_if(s.touches.begin(), s.touches.end(), [](const Touch& t) { return Ending(t.phase); }),
         s.touches.end());
@@ -315,6 +371,10 @@ void Input::BeginFrame(float dt) {
         });
         bool done = !blocked;
         if (done) {
+            if (e.kind == Event::Kind::Touch)
+                s.lastDevice = InputDevice::Touch;
+            else if (e.kind != Event::Kind::MouseMove || e.delta.sqrMagnitude() > 0)
+                s.lastDevice = InputDevice::MouseKeyboard;
             switch (e.kind) {
                 case Event::Kind::Key:
                     if (e.down) {
@@ -377,6 +437,8 @@ void Input::BeginFrame(float dt) {
     // Events queued while applying (none today) stay behind the waiting ones.
     later.insert(later.end(), s.queue.begin(), s.queue.end());
     s.queue = std::move(later);
+
+    SimulateMouseFromTouch();
 
     s.smoothH = Smooth(s.smoothH, KeyTarget("a", "left", "d", "right"), dt);
     s.smoothV = Smooth(s.smoothV, KeyTarget("s", "down", "w", "up"), dt);

@@ -21,6 +21,9 @@ namespace nyx {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
+/// What the player last used: a finger on the screen, the mouse or keyboard, or a game controller.
+enum class InputDevice { None, Touch, MouseKeyboard, Controller };
+
 struct Touch {
     int fingerId = 0;
     Vector2 position;
@@ -36,9 +39,18 @@ public:
     static int touchCount();
     static Touch GetTouch(int index);
     static const std::vector<Touch>& touches();
+    /// Whether the device has a touch screen (desktop: SDL reports a touch device; headless:
+    /// true unless SetTouchSupported says otherwise).
     static bool touchSupported();
+    static void SetTouchSupported(bool on);
     /// When true (the default on the desktop), holding the left mouse button is also a touch.
     static bool simulateTouchWithMouse;
+    /// When true (the default), the first finger also acts as the left mouse button and moves the
+    /// mouse position, as on a phone. Scenes that read fingers and the mouse separately turn it off;
+    /// every scene load turns it back on.
+    static bool simulateMouseWithTouches;
+    /// The finger id of the touch the left mouse button makes, or -1 while it makes none.
+    static int mouseFingerId();
 
     // Mouse: buttons 0 left, 1 right, 2 middle.
     static bool GetMouseButton(int button);
@@ -46,6 +58,9 @@ public:
     static bool GetMouseButtonUp(int button);
     static Vector3 mousePosition();
     static bool mousePresent();
+    /// The device of the latest input event (a key, a mouse event, a real touch or a pushed
+    /// stick), as of the start of this frame.
+    static InputDevice lastDevice();
 
     // Keys by name. Unknown names are reported once in the log and read as not pressed.
     static bool GetKey(const std::string& name);
@@ -53,6 +68,8 @@ public:
     static bool GetKeyUp(const std::string& name);
     static bool anyKey();
     static bool anyKeyDown();
+    /// The keys that went down this frame, by name.
+    static std::vector<std::string> keysDown();
 
     /// A named axis, -1..1 (mouse axes are unbounded). Unknown names are reported once and read 0.
     static float GetAxis(const std::string& name);
@@ -75,6 +92,10 @@ public:
     static int FreeFingerId();
     /// True for names the keyboard has ("w", "escape", "left shift", ...).
     static bool IsKeyName(const std::string& name);
+    /// A key's number for storing (the same on every run of the program); 0 for no such key.
+    static int KeyCode(const std::string& name);
+    /// The key name for a stored number; empty when no key has it.
+    static std::string KeyNameFor(int code);
 
     /// Applies queued events; called by the input module at the start of each frame.
     static void BeginFrame(float dt);

@@ -10,6 +10,7 @@ namespace nyx {
 
 NYX_REGISTER_COMPONENT(Camera);
 NYX_REGISTER_COMPONENT(Light);
+NYX_REGISTER_COMPONENT(RenderSettings);
 
 namespace {
 int g_windowW = 1280, g_windowH = 720;
@@ -55,29 +56,54 @@ void BloodOverlay::SetAmount(float a) {
 }
 
 void RenderSettings::Reset() {
-    ambientLight = {0.2f, 0.2f, 0.2f, 1};
-    fog = false;
-    fogColor = {0.5f, 0.5f, 0.5f, 1};
-    fogMode = FogMode::ExponentialSquared;
-    fogDensity = 0.01f;
-    fogStartDistance = 0;
-    fogEndDistance = 300;
+    const Values defaults;
+    ambientLight = defaults.ambientLight;
+    fog = defaults.fog;
+    fogColor = defaults.fogColor;
+    fogMode = defaults.fogMode;
+    fogDensity = defaults.fogDensity;
+    fogStartDistance = defaults.fogStartDistance;
+    fogEndDistance = defaults.fogEndDistance;
+}
+
+void RenderSettings::Awake() {
+    ambientLight = scene.ambientLight;
+    fog = scene.fog;
+    fogColor = scene.fogColor;
+    fogMode = scene.fogMode;
+    fogDensity = scene.fogDensity;
+    fogStartDistance = scene.fogStartDistance;
+    fogEndDistance = scene.fogEndDistance;
 }
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
     const Transform* t = transform();
     float aspect = static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
-    float halfH = std::tan(fieldOfView * 0.5f * kDeg2Rad);
     float nx = (screen.x / static_cast<float>(Screen::width())) * 2.0f - 1.0f;
     float ny = (screen.y / static_cast<float>(Screen::height())) * 2.0f - 1.0f;
+    if (orthographic) {
+        Vector3 local{nx * orthographicSize * aspect, ny * orthographicSize, screen.z};
+        return t->position() + t->rotation() * local;
+    }
+    float halfH = std::tan(fieldOfView * 0.5f * kDeg2Rad);
     Vector3 local{nx * halfH * aspect * screen.z, ny * halfH * screen.z, screen.z};
     return t->position() + t->rotation() * local;
+}
+
+Vector3 Camera::ScreenToViewportPoint(Vector3 screen) const {
+    return {screen.x / static_cast<float>(Screen::width()), screen.y / static_cast<float>(Screen::height()),
+            screen.z};
 }
 
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
     const Transform* t = transform();
     Vector3 local = t->rotation().Inverse() * (world - t->position());
     float aspect = static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
+    if (orthographic) {
+        float nx = local.x / (orthographicSize * aspect), ny = local.y / orthographicSize;
+        return {(nx + 1) * 0.5f * static_cast<float>(Screen::width()),
+                (ny + 1) * 0.5f * static_cast<float>(Screen::height()), local.z};
+    }
     float halfH = std::tan(fieldOfView * 0.5f * kDeg2Rad);
     if (std::fabs(local.z) < 1e-6f) return {0, 0, local.z};
     float nx = local.x / (local.z * halfH * aspect), ny = local.y / (local.z * halfH);
