@@ -540,9 +540,10 @@ class Level:
                                           ("Invisible Effect", "sounds/spell_invisible", (0.6, 0.4, 1.0), True),
                                           ("Silence Effect", "sounds/spell_silence", (0.9, 0.9, 0.9), True)):
             root.add(self.spell_effect(name, spell, color, chase))
+        # One five-second puff of dust, then the copy removes itself (stop action 1: destroy).
         root.add(Node("Noise Effect", components=[
             comp("ParticleSystem", playOnAwake=True, emissionRate=30.0, lifetime=1.0, startSpeed=0.6, startSize=0.03,
-                 startColor=[0.7, 0.7, 0.6, 0.6])]))
+                 startColor=[0.7, 0.7, 0.6, 0.6], duration=5.0, loop=False, stopAction=1)]))
         return root
 
     # The magic circle of a spell: cards that dissolve in around the player and out again at the
