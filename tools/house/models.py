@@ -13,6 +13,7 @@ from shapes import box, cylinder, sphere
 GM = "/Main Camera"
 AMBIENT = 10 / 255  # the level's ambient light; the pause menu's light slider starts at its step
 IGNORE = "Ignore Raycast"
+LOCK_LAYER = "Lockpick"
 SKIN = Material("monster_skin", (1, 1, 1, 1), "textures/skin", roughness=0.6)
 CLOTH = Material("monster_rags", (0.12, 0.1, 0.09, 1), "textures/fabric")
 EYES = Material("monster_eyes", (0.9, 0.85, 0.6, 1), emissive=(0.8, 0.7, 0.3))
@@ -390,8 +391,12 @@ class Level:
     # ---- The lock of the lock-picking mini-game, far from the house -------------------------------
     def lock(self):
         master = "/Lockpick Padlock Rusted"
-        root = Node("Lockpick Padlock Rusted", pos=(0, -40, 0), components=[
-            comp("Camera", enabled=False, fieldOfView=35.0, nearClipPlane=0.05, farClipPlane=5.0),
+        # Far below the house, on a layer of its own, drawn only by its own camera into the middle
+        # of the screen, over the room, while an attempt runs.
+        root = Node("Lockpick Padlock Rusted", pos=(0, -40, 0), layer=LOCK_LAYER, components=[
+            comp("Camera", enabled=False, fieldOfView=35.0, nearClipPlane=0.05, farClipPlane=5.0, depth=1.0,
+                 cullingMask=[LOCK_LAYER], rect=list(interface.LOCK_VIEW_RECT),
+                 backgroundColor=[0.02, 0.02, 0.025, 1.0]),
             comp("BrasswickLockpickMaster", lockpickRenderCamera=master, lockRoot=master + "/LockRoot",
                  lockpick=master + "/LockRoot/PickPivot/Pick", rod=master + "/LockRoot/RodPivot/Rod",
                  defaultUnlockKey="e", screenArea=interface.LOCK_SCREEN_AREA, rotationEffect=True, rotationEffectStrength=1.0)])
@@ -421,6 +426,11 @@ class Level:
                  rodSpeed=1.0, lockpickHealth=1.0, lockpickDamagePerTry=0.1, **events)]))
         root.add(Node("Lock Light", pos=(0.1, 0.15, 0.2), components=[
             comp("Light", fields={"type": 2}, range=1.5, intensity=1.2, color=[1.0, 0.85, 0.7, 1.0])]))
+        nodes = [root]
+        while nodes:
+            n = nodes.pop()
+            n.layer = LOCK_LAYER
+            nodes += n.children
         return root
 
     # ---- Camera paths: the two deaths and the ending -----------------------------------------------
@@ -530,9 +540,10 @@ class Level:
                                           ("Invisible Effect", "sounds/spell_invisible", (0.6, 0.4, 1.0), True),
                                           ("Silence Effect", "sounds/spell_silence", (0.9, 0.9, 0.9), True)):
             root.add(self.spell_effect(name, spell, color, chase))
+        # One five-second puff of dust, then the copy removes itself (stop action 1: destroy).
         root.add(Node("Noise Effect", components=[
             comp("ParticleSystem", playOnAwake=True, emissionRate=30.0, lifetime=1.0, startSpeed=0.6, startSize=0.03,
-                 startColor=[0.7, 0.7, 0.6, 0.6])]))
+                 startColor=[0.7, 0.7, 0.6, 0.6], duration=5.0, loop=False, stopAction=1)]))
         return root
 
     # The magic circle of a spell: cards that dissolve in around the player and out again at the
