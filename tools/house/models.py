@@ -7,7 +7,7 @@ import math
 import creature
 import furniture as F
 import interface
-from gltf import Animation, Material, Mesh, Node
+from gltf import Animation, Material, Mesh, Node, quat_euler, quat_rotate
 from shapes import box, cylinder, sphere
 
 GM = "/Main Camera"
@@ -226,7 +226,13 @@ class Level:
         # The torch's spill on the hand that holds it: a faint warm light just above the fist.
         flashlight.add(Node("Hand Spill", pos=(-0.06, 0.08, 0.02), components=[
             comp("Light", fields={"type": 2}, range=0.5, intensity=1.6, color=[1.0, 0.88, 0.72, 1.0])]))
-        beam = flashlight.add(Node("PlayerLight", pos=(0, 0, 0.15), tag="PlayerLight", components=[
+        # The light itself sits closer to the middle of the view than the torch drawn in the corner, so
+        # that walking along a wall never puts it inside the wall (which would shadow everything).
+        light_at = (0.22, -0.28, 0.57)
+        offset = tuple(light_at[i] - hand_at[i] for i in range(3))
+        inverse_aim = quat_euler(*aim)
+        inverse_aim = [-inverse_aim[0], -inverse_aim[1], -inverse_aim[2], inverse_aim[3]]
+        beam = flashlight.add(Node("PlayerLight", pos=quat_rotate(inverse_aim, offset), tag="PlayerLight", components=[
             comp("Light", fields={"type": 0}, range=18.0, spotAngle=48.0, intensity=2.2,
                  color=[1.0, 0.92, 0.78, 1.0], shadows=2),
             comp("VolumetricLightBeam", intensity=0.4, length=6.0, colorFromLight=True, geometryFromLight=True)]))
