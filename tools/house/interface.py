@@ -347,8 +347,8 @@ def controls_panel(root, controller):
         panel.add(label(caption + " Caption", caption, rect((0.5, 1), pos=(160, y), size=(420, 70)), 32, 5))
         s = panel.add(ui(name, rect((0.5, 1), pos=(560, y), size=(340, 46)), image("textures/ui_panel", (1, 1, 1, 0.8)),
                          {"type": "Slider", "minValue": lo, "maxValue": hi, "value": 1.0,
-                          "onValueChanged": call(menu, method)}))
-        s.add(ui(name + " Handle", rect((0.5, 0.5), size=(46, 64)), image("textures/ui_handle")))
+                          "onValueChanged": call(menu, method), "handleRect": path + name + "/" + name + " Handle"}))
+        s.add(slider_handle(name + " Handle"))
         panel.add(label(name + "Text", "", rect((0.5, 1), pos=(810, y), size=(120, 70)), 32))
     panel.add(label("ControlsMessage", "", rect((0.5, 0), pos=(0, 170), size=(1500, 60)), 30))
     panel.add(button("ControlsReset", rect((0.5, 0), pos=(-240, 70), size=(440, 90)), "Reset to defaults",
