@@ -4,9 +4,10 @@
 # Enter on the dialog, and walk with I. The console (backquote, typed commands) reports the state.
 bin="$1"
 dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
+xpid=""
+trap '[ -n "$xpid" ] && kill $xpid 2>/dev/null; rm -rf "$dir"' EXIT
 fail() { echo "FAIL: $*"; [ -f "$dir/err" ] && tail -20 "$dir/err"; exit 1; }
-for tool in xvfb-run xdotool; do
+for tool in Xvfb xdotool; do
     command -v $tool >/dev/null 2>&1 || fail "$tool is not installed (scripts/install-deps installs it)"
 done
 
@@ -57,7 +58,12 @@ wait $game 2>/dev/null
 exit 0
 PLAY
 mkdir -p "$dir/data"
-xvfb-run -a -s "-screen 0 1280x720x24" sh "$dir/play.sh" "$bin" "$dir" >"$dir/driver" 2>&1 || fail "driver: $(cat "$dir/driver")"
+# A display of its own: the server picks a free number and writes it to us.
+Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb" &
+xpid=$!
+for i in $(seq 1 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
+[ -s "$dir/display" ] || fail "no X server could be started: $(cat "$dir/xvfb")"
+DISPLAY=":$(cat "$dir/display")" sh "$dir/play.sh" "$bin" "$dir" >"$dir/driver" 2>&1 || fail "driver: $(cat "$dir/driver")"
 python3 - "$dir/data/prefs.json" <<'PY' || fail "the binding was not stored: $(cat "$dir/data/prefs.json" 2>/dev/null)"
 import json, sys
 assert json.load(open(sys.argv[1]))["ints"].get("keyForward") == 105
