@@ -83,6 +83,7 @@ def call(target, method):
 
 
 LOCK_SCREEN_AREA = 0.8  # the lock controller's screenArea: the centred part of the width it maps
+LOCK_VIEW_RECT = (0.25, 0.12, 0.5, 0.78)  # where the lock close-up is drawn: x, y, width, height
 
 
 def slider_handle(name):
@@ -311,7 +312,7 @@ def menu_scene_interface(controller, menu_path="/MenuCanvas"):
 
 KEY_ACTIONS = [("forward", "Move forward"), ("back", "Move back"), ("left", "Move left"), ("right", "Move right"),
                ("search", "Search"), ("turnlock", "Turn the lock"), ("freeze", "Freeze"),
-               ("invisible", "Invisible"), ("silence", "Silence"), ("summon", "Summon")]
+               ("invisible", "Hide"), ("silence", "Silence"), ("summon", "Summon")]
 
 
 def controls_panel(root, controller):
