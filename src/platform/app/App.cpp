@@ -35,12 +35,13 @@ struct Options {
 };
 
 void PrintUsage() {
-    std::fprintf(stderr,
-                 "usage:\n"
-                 "  nyxmoor                       play\n"
-                 "  nyxmoor --headless [--data-dir DIR] [--clock-ms MS] [--exec \"cmd; cmd\"] [--script FILE]\n"
-                 "%s",
-                 AppTools::Usage().c_str());
+    std::fprintf(
+        stderr,
+        "usage:\n"
+        "  nyxmoor                       play\n"
+        "  nyxmoor --headless [--data-dir DIR] [--clock-ms MS] [--exec \"cmd; cmd\"] [--script FILE]\n"
+        "%s",
+        AppTools::Usage().c_str());
 }
 
 /// Parses the command line; returns an exit status when the program should stop right away.
@@ -62,12 +63,14 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
             if (v.empty() || *end || !std::isfinite(o.clockMs) || o.clockMs < 0)
                 throw std::runtime_error("--clock-ms needs a number of milliseconds, got \"" + v + "\"");
         } else if (a == "--exec") {
-            for (auto& c : Console::SplitScript(value("commands"))) o.commands.push_back(c);
+            for (auto& c : Console::SplitScript(value("commands")))
+                o.commands.push_back(c);
         } else if (a == "--script") {
             std::string path = value("a file");
             auto text = Files::ReadText(path);
             if (!text) throw std::runtime_error("cannot read the script " + path);
-            for (auto& c : Console::SplitScript(*text)) o.commands.push_back(c);
+            for (auto& c : Console::SplitScript(*text))
+                o.commands.push_back(c);
         } else if (a == "--help" || a == "-h") {
             PrintUsage();
             return 0;
@@ -91,10 +94,11 @@ int RunHeadless(const Options& o) {
     EngineOptions eo;
     eo.headless = true;
     eo.dataDir = o.dataDir;
-    double start = o.clockMs >= 0 ? o.clockMs
-                                  : std::chrono::duration<double, std::milli>(
-                                        std::chrono::system_clock::now().time_since_epoch())
-                                        .count();
+    double start =
+        o.clockMs >= 0
+            ? o.clockMs
+            : std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch())
+                  .count();
     eo.clockStartMs = start;
     Engine engine(eo, std::make_unique<VirtualClock>(start));
     LoadFirstScene(engine);
@@ -103,7 +107,8 @@ int RunHeadless(const Options& o) {
     double frameSeconds = 0;
     auto run = [&](int n) {
         auto t0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < n && !engine.quitRequested(); ++i) engine.Frame();
+        for (int i = 0; i < n && !engine.quitRequested(); ++i)
+            engine.Frame();
         frameSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         frames += n;
     };
@@ -113,6 +118,11 @@ int RunHeadless(const Options& o) {
         if (r.status == CommandResult::Status::Malformed) {
             std::fprintf(stderr, "nyxmoor: malformed command: %s\n", r.line.c_str());
             status = 2;
+            break;
+        }
+        if (r.status == CommandResult::Status::Failed) {
+            std::fprintf(stderr, "nyxmoor: command failed: %s\n", r.line.c_str());
+            status = 1;
             break;
         }
         if (!r.line.empty()) std::printf("%s\n", r.line.c_str());
@@ -149,7 +159,8 @@ public:
                 if (*p != '`') line_ += *p;
         } else if (e.type == SDL_KEYDOWN) {
             if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) {
-                for (auto& c : Console::SplitScript(line_)) queue.push_back(c);
+                for (auto& c : Console::SplitScript(line_))
+                    queue.push_back(c);
                 Console::AddHistory("> " + line_);
                 line_.clear();
             } else if (e.key.keysym.sym == SDLK_BACKSPACE && !line_.empty()) {
@@ -184,17 +195,19 @@ int RunDesktop(const Options& o) {
         LoadFirstScene(engine);
         std::deque<std::string> queue(o.commands.begin(), o.commands.end());
         DesktopConsole console;
-        double holdUntil = 0;   // unscaled seconds
+        double holdUntil = 0;  // unscaled seconds
         std::uint64_t holdFrame = 0;
         bool running = true;
         auto glClear = reinterpret_cast<void (*)(unsigned)>(SDL_GL_GetProcAddress("glClear"));
-        auto glClearColor = reinterpret_cast<void (*)(float, float, float, float)>(SDL_GL_GetProcAddress("glClearColor"));
+        auto glClearColor =
+            reinterpret_cast<void (*)(float, float, float, float)>(SDL_GL_GetProcAddress("glClearColor"));
         while (running && !engine.quitRequested()) {
             auto frameStart = std::chrono::steady_clock::now();
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
                 if (e.type == SDL_QUIT) running = false;
-                if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)) {
+                if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_RETURN &&
+                    (e.key.keysym.mod & KMOD_ALT)) {
                     Display::ToggleFullscreen();
                     continue;
                 }
@@ -202,14 +215,18 @@ int RunDesktop(const Options& o) {
                 Display::Dispatch(e);
             }
             // Console commands, in order; a wait holds the rest of the queue.
-            while (!queue.empty() && Time::unscaledTimeDouble() >= holdUntil && Time::frameCount() >= holdFrame) {
+            while (!queue.empty() && Time::unscaledTimeDouble() >= holdUntil &&
+                   Time::frameCount() >= holdFrame) {
                 std::string line = queue.front();
                 queue.pop_front();
                 CommandResult r = Console::Execute(line);
-                if (r.status == CommandResult::Status::Malformed) {
-                    std::fprintf(stderr, "nyxmoor: malformed command: %s\n", r.line.c_str());
+                if (r.status != CommandResult::Status::Ok) {
+                    bool malformed = r.status == CommandResult::Status::Malformed;
+                    std::fprintf(stderr, "nyxmoor: %s: %s\n",
+                                 malformed ? "malformed command" : "command failed", r.line.c_str());
                     Console::AddHistory("error: " + r.line);
-                    if (!o.commands.empty() && console.open() == false) exitStatus = 2;
+                    if (!o.commands.empty() && console.open() == false && exitStatus == 0)
+                        exitStatus = malformed ? 2 : 1;
                     continue;
                 }
                 if (!r.line.empty()) {
@@ -219,7 +236,8 @@ int RunDesktop(const Options& o) {
                 }
                 if (r.quit) running = false;
                 if (r.waitSeconds > 0) holdUntil = Time::unscaledTimeDouble() + r.waitSeconds;
-                if (r.waitFrames > 0) holdFrame = Time::frameCount() + static_cast<std::uint64_t>(r.waitFrames);
+                if (r.waitFrames > 0)
+                    holdFrame = Time::frameCount() + static_cast<std::uint64_t>(r.waitFrames);
                 if (r.waitSeconds > 0 || r.waitFrames > 0 || !running) break;
             }
             if (!running) break;
@@ -231,7 +249,8 @@ int RunDesktop(const Options& o) {
             Display::Swap();
             // Without vertical sync (offscreen, some drivers) the loop would spin as fast as it
             // can; hold it at the display rate the game is tuned for.
-            double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count();
+            double spent =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count();
             if (spent < kFrameSeconds)
                 std::this_thread::sleep_for(std::chrono::duration<double>(kFrameSeconds - spent));
         }
