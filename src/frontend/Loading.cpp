@@ -1,5 +1,7 @@
 #include "frontend/Loading.h"
 
+#include "platform/app/Console.h"
+
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Ref.h"
@@ -46,5 +48,13 @@ Routine Loading::BackToMenu(std::string reason) {
     co_await WaitRealtime(kFailedSeconds);
     SceneManager::LoadScene(kMenuScene);
 }
+
+// The loading scene's text, as the screen shows it.
+NYX_STATE_PROVIDER(44, "loading", [](Json& root) {
+    if (!FindObjectOfType<Loading>()) return;
+    GameObject* label = nyx::Find("LoadingText");
+    Text* text = label ? label->GetComponent<Text>() : nullptr;
+    root["loading"] = {{"text", text ? text->text : ""}};
+});
 
 }  // namespace nyx

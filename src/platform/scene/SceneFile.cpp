@@ -534,7 +534,7 @@ bool Loader::Parse(std::string_view bytes, bool binary, const std::string& baseD
     gltf.SetImageLoader(SkipImage, nullptr);
     // Buffers in files of their own are read like the scene file: regular files of bounded size.
     tinygltf::FsCallbacks fs{};
-    fs.FileExists = [](const std::string& p, void*) { return Files::Exists(p); };
+    fs.FileExists = [](const std::string& p, void*) { return Files::Present(p); };
     fs.ExpandFilePath = [](const std::string& p, void*) { return p; };
     fs.ReadWholeFile = [](std::vector<unsigned char>* out, std::string* err, const std::string& p, void*) {
         std::string why;
@@ -789,19 +789,21 @@ bool Loader::ReadPose(const tinygltf::Node& n, Transform& transform, const std::
 
 void Loader::CheckPlacement() {
     // Each node inside the world, and each collider's box too (a size of 1e30 would reach Bullet).
+    const std::string inWorld = std::string("(each coordinate within ") +
+                                std::to_string(static_cast<int>(WorldLimits::kMaxCoordinate)) + ")";
+    const std::string maxScale = std::to_string(static_cast<int>(WorldLimits::kMaxScale));
     for (size_t i = 0; i < objects_.size(); ++i) {
         GameObject* go = objects_[i];
         if (!go) continue;
         Vector3 p = go->transform()->position();
         if (!WorldLimits::InWorld(p)) {
             Fail(NodeWhere(paths_[i]),
-                 "translation: the node lies outside the world (each coordinate within " +
-                     std::to_string(static_cast<int>(WorldLimits::kMaxCoordinate)) + ")");
+                 std::string("translation: the node lies outside the world ") + inWorld);
             continue;
         }
         if (!WorldLimits::ValidScale(go->transform()->lossyScale())) {
-            Fail(NodeWhere(paths_[i]), "scale: the node's scale with its parents' is beyond " +
-                                           std::to_string(static_cast<int>(WorldLimits::kMaxScale)));
+            Fail(NodeWhere(paths_[i]),
+                 std::string("scale: the node's scale with its parents' is beyond ") + maxScale);
             continue;
         }
         for (Collider* c : go->GetComponents<Collider>()) {
@@ -815,8 +817,7 @@ void Loader::CheckPlacement() {
                                                                              : "radius";
             if (!WorldLimits::InWorld(shape.center)) field = "center";
             Fail(NodeWhere(paths_[i]) + ": " + type + "." + field,
-                 "the collider reaches outside the world (each coordinate within " +
-                     std::to_string(static_cast<int>(WorldLimits::kMaxCoordinate)) + ")");
+                 std::string("the collider reaches outside the world ") + inWorld);
         }
     }
 }
