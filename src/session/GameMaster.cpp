@@ -18,7 +18,6 @@
 #include "player/JoystickMovement.h"
 #include "player/Player.h"
 #include "player/TouchMovement.h"
-#include "session/NotBuilt.h"
 #include "session/StaticVariables.h"
 #include "spells/SkillButton.h"
 

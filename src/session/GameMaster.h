@@ -273,9 +273,17 @@ public:
     void LockPickBroken();
     void dmgLockpick();
     // Spells and rewards.
+    /// The reward of a watched advertisement: a doll (7 in 10) or a lockpick, straight into the
+    /// inventory.
     void AddReward();
-    /// Brings back a spell that was in effect when the game was saved.
+    /// Casts the spell `name` from a spell button: pays `requiredDoll` dolls and shows a copy
+    /// of the effect template `obj` in front of the camera; refused with a hint while another
+    /// spell is in effect or when too few dolls are carried.
+    void castSkill(GameObject* obj, int requiredDoll, const std::string& name);
+    /// Brings back a spell that was in effect when the game was saved, without paying.
     void castSkill(const SkillSaveData& data);
+    /// Ends the spell `name` after `t` seconds of game time.
+    Routine ResetSkillCooldown(std::string name, float t);
     // Settings.
     /// Sets the scene's ambient light from the light slider's value (0 to 1).
     void UpdateLight(Slider* slider);
@@ -308,3 +316,4 @@ private:
 #include "player/Player.h"
 #include "player/TouchMovement.h"
 #include "spells/SkillButton.h"
+#include "spells/SkillPlayer.h"

@@ -1,23 +1,25 @@
-// Spells, rewards and settings.
+// The summoned reward and the settings.
 #include "frontend/Settings.h"
 #include "items/Item.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/render/Light.h"
 #include "platform/ui/Slider.h"
 #include "session/GameMaster.h"
-#include "session/NotBuilt.h"
 
 namespace nyx {
 
 namespace {
 constexpr float kLookSpeedPerSens = 8.0f;  // look-pad rotation speed per unit of sensitivity
-}
+constexpr int kLockpickBelow = 30;         // of a draw 0..99: a lockpick, otherwise a doll
+}  // namespace
 
 void GameMaster::AddReward() {
-    NotBuiltYet("GameMaster.AddReward");
-}
-void GameMaster::castSkill(const SkillSaveData&) {
-    NotBuiltYet("GameMaster.castSkill");
+    int r = SeededRandom::FromClock().Next(0, 100);
+    ItemType type = r < kLockpickBelow ? ItemType::Lockpick : ItemType::Doll;
+    if (!SummonItem(*this, type))
+        Log::Warning(std::string("AddReward: no ") + (type == ItemType::Lockpick ? "lockpick" : "doll") +
+                     " template to summon from");
 }
 
 void GameMaster::UpdateLight(Slider* slider) {

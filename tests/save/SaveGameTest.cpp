@@ -81,7 +81,9 @@ TEST_F(SaveGame, RecordsTheWholeSession) {
     EXPECT_EQ(d.skillSaveDatas[0].name, "Invisible");
     EXPECT_EQ(d.skillSaveDatas[0].skillPosition, (Vector3{2, 1, 0}));
     EXPECT_NEAR(d.skillSaveDatas[0].skillAngle.y, 90, 1e-3);
-    EXPECT_FLOAT_EQ(d.skillSaveDatas[0].time, 3.5f);
+    // The effect's own clock, as it stands at the save.
+    EXPECT_FLOAT_EQ(d.skillSaveDatas[0].time, spell->time);
+    EXPECT_NEAR(d.skillSaveDatas[0].time, 3.5f - 2.0f / 60, 1e-4);
 }
 
 TEST_F(SaveGame, ShowsTheNoticeAndResumesAQuarterSecondLater) {

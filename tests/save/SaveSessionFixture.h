@@ -111,11 +111,12 @@ protected:
         gm->monster->transform()->SetEulerAngles({0, 135, 0});
         gm->monster->currentPatrolIndex = 5;
         gm->SwitchLevel(2);
-        ActiveSpell("Invisible", 3.5f, {2, 1, 0}, {0, 90, 0});
-        Frames(2);  // the used-up lockpick is gone at the end of the frame
+        spell = ActiveSpell("Invisible", 3.5f, {2, 1, 0}, {0, 90, 0});
+        Frames(2);  // the used-up lockpick is gone at the end of the frame; the effect ages
     }
 
     int searchedId = 0;
+    SkillPlayer* spell = nullptr;  // the effect in force, 3.5 s of its life left when cast
 };
 
 }  // namespace nyx::test

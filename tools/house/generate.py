@@ -21,6 +21,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import furniture as F  # noqa: E402
 import interface  # noqa: E402
 import models  # noqa: E402
+import gesture_testbed
 import textures  # noqa: E402
 from gltf import Animation, Material, Mesh, Node, Writer, quat_euler, quat_rotate  # noqa: E402
 from shapes import box  # noqa: E402
@@ -459,6 +460,8 @@ def main():
     for r in models.loading_scene():
         loading.add_root(r)
     loading.save(os.path.join(scene_dir, "Loading.gltf"))
+
+    gesture_testbed.main()
 
     names = textures.write_all(tex_dir)
     print("wrote Level1 (%d nodes), MainMenu, Loading and %d textures" % (len(writer.doc["nodes"]), len(names)))

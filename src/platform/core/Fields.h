@@ -11,7 +11,11 @@
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 
-namespace nyx { class SceneEvent; }
+namespace nyx {
+class SceneEvent;
+class AnimationCurve;
+class Gradient;
+}  // namespace nyx
 
 namespace nyx {
 
@@ -47,28 +51,26 @@ public:
     virtual void operator()(const char* name, RefBase& v) = 0;
     virtual void operator()(const char* name, AssetRefBase& v) = 0;
     virtual void operator()(const char* name, SceneEvent& v) = 0;
+    virtual void operator()(const char* name, AnimationCurve& v) = 0;
+    virtual void operator()(const char* name, Gradient& v) = 0;
     virtual void refList(const char* name, RefListView v) = 0;
     virtual void assetList(const char* name, AssetListView v) = 0;
 
     /// Enumerations are stored as their integer value.
     template <class E>
-        requires std::is_enum_v<E>
+    requires std::is_enum_v<E>
     void operator()(const char* name, E& e) {
         int i = static_cast<int>(e);
         (*this)(name, i);
         e = static_cast<E>(i);
     }
     template <class T>
-    void operator()(const char* name, std::vector<T>& v)
-        requires std::is_base_of_v<RefBase, T>
-    {
+    void operator()(const char* name, std::vector<T>& v) requires std::is_base_of_v<RefBase, T> {
         refList(name, RefListView{[&v] { return v.size(); }, [&v](size_t n) { v.resize(n); },
                                   [&v](size_t i) -> RefBase& { return v[i]; }});
     }
     template <class T>
-    void operator()(const char* name, std::vector<T>& v)
-        requires std::is_base_of_v<AssetRefBase, T>
-    {
+    void operator()(const char* name, std::vector<T>& v) requires std::is_base_of_v<AssetRefBase, T> {
         assetList(name, AssetListView{[&v] { return v.size(); }, [&v](size_t n) { v.resize(n); },
                                       [&v](size_t i) -> AssetRefBase& { return v[i]; }});
     }
@@ -93,6 +95,8 @@ public:
     void operator()(const char*, RefBase&) override {}
     void operator()(const char*, AssetRefBase&) override {}
     void operator()(const char*, SceneEvent&) override {}
+    void operator()(const char*, AnimationCurve&) override {}
+    void operator()(const char*, Gradient&) override {}
     void refList(const char*, RefListView) override {}
     void assetList(const char*, AssetListView) override {}
 };

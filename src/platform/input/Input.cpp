@@ -39,7 +39,9 @@ struct State {
     Vector2 sticks[2];
     Vector2 pendingSticks[2];
     float smoothH = 0, smoothV = 0;
-    int mouseFinger = -1;  // finger of the touch the left mouse button makes
+    int mouseFinger = -1;       // finger of the touch the left mouse button makes
+    int touchMouseFinger = -1;  // finger that acts as the left mouse button (simulateMouseWithTouches)
+    bool touchSupported = true;
     std::set<std::string> warned;
 };
 State& S() {
@@ -121,6 +123,32 @@ float Smooth(float cur, float target, float dt) {
     return Mathf::MoveTowards(cur, target, kKeyAxisSpeed * dt);
 }
 
+/// The first real finger (not the one the mouse makes) presses, drags and lets go of the left
+/// mouse button. The simulated button does not count as a mouse being present.
+void SimulateMouseFromTouch() {
+    auto& s = S();
+    if (s.touchMouseFinger >= 0) {
+        Touch* t = FindTouch(s.touchMouseFinger);
+        if (!t || Ending(t->phase) || !Input::simulateMouseWithTouches) {
+            if (t) s.mousePos = t->position;
+            s.mouseHeld[0] = false;
+            s.mouseUp[0] = true;
+            s.touchMouseFinger = -1;
+        } else {
+            s.mousePos = t->position;
+        }
+        return;
+    }
+    if (!Input::simulateMouseWithTouches || s.mouseHeld[0] || s.mouseUp[0]) return;
+    for (const Touch& t : s.touches) {
+        if (t.fingerId == s.mouseFinger || t.phase != TouchPhase::Began) continue;
+        s.touchMouseFinger = t.fingerId;
+        s.mousePos = t.position;
+        s.mouseHeld[0] = s.mouseDown[0] = true;
+        return;
+    }
+}
+
 /// The larger of two contributions to an axis.
 float Combine(float a, float b) {
     return std::fabs(a) >= std::fabs(b) ? a : b;
@@ -129,6 +157,7 @@ float Combine(float a, float b) {
 }  // namespace
 
 bool Input::simulateTouchWithMouse = true;
+bool Input::simulateMouseWithTouches = true;
 
 int Input::touchCount() {
     return static_cast<int>(S().touches.size());
@@ -146,7 +175,13 @@ const std::vector<Touch>& Input::touches() {
     return S().touches;
 }
 bool Input::touchSupported() {
-    return true;
+    return S().touchSupported;
+}
+int Input::mouseFingerId() {
+    return S().mouseFinger;
+}
+void Input::SetTouchSupported(bool on) {
+    S().touchSupported = on;
 }
 
 bool Input::GetMouseButton(int b) {
@@ -377,6 +412,8 @@ void Input::BeginFrame(float dt) {
     // Events queued while applying (none today) stay behind the waiting ones.
     later.insert(later.end(), s.queue.begin(), s.queue.end());
     s.queue = std::move(later);
+
+    SimulateMouseFromTouch();
 
     s.smoothH = Smooth(s.smoothH, KeyTarget("a", "left", "d", "right"), dt);
     s.smoothV = Smooth(s.smoothV, KeyTarget("s", "down", "w", "up"), dt);

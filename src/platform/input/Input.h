@@ -36,9 +36,18 @@ public:
     static int touchCount();
     static Touch GetTouch(int index);
     static const std::vector<Touch>& touches();
+    /// Whether the device has a touch screen (desktop: SDL reports a touch device; headless:
+    /// true unless SetTouchSupported says otherwise).
     static bool touchSupported();
+    static void SetTouchSupported(bool on);
     /// When true (the default on the desktop), holding the left mouse button is also a touch.
     static bool simulateTouchWithMouse;
+    /// When true (the default), the first finger also acts as the left mouse button and moves the
+    /// mouse position, as on a phone. Scenes that read fingers and the mouse separately turn it off;
+    /// every scene load turns it back on.
+    static bool simulateMouseWithTouches;
+    /// The finger id of the touch the left mouse button makes, or -1 while it makes none.
+    static int mouseFingerId();
 
     // Mouse: buttons 0 left, 1 right, 2 middle.
     static bool GetMouseButton(int button);

@@ -12,8 +12,10 @@ public:
     float nearClipPlane = 0.3f;  // world units
     float farClipPlane = 1000;
     Color backgroundColor{0, 0, 0, 1};
-    int depthTextureMode = 0;  // flags: 1 depth, 2 depth and normals, 4 motion vectors
-    int renderingPath = 1;     // 1: forward, the only path this renderer has
+    int depthTextureMode = 0;    // flags: 1 depth, 2 depth and normals, 4 motion vectors
+    int renderingPath = 1;       // 1: forward, the only path this renderer has
+    bool orthographic = false;   // parallel projection instead of perspective
+    float orthographicSize = 5;  // half the view's height in world units, when orthographic
     template <class V>
     void fields(V& v) {
         v("fieldOfView", fieldOfView);
@@ -22,6 +24,8 @@ public:
         v("backgroundColor", backgroundColor);
         v("depthTextureMode", depthTextureMode);
         v("renderingPath", renderingPath);
+        v("orthographic", orthographic);
+        v("orthographicSize", orthographicSize);
     }
     /// The path the camera really renders with (always forward, 1).
     int actualRenderingPath() const { return 1; }
@@ -29,6 +33,8 @@ public:
     Vector3 ScreenToWorldPoint(Vector3 screen) const;
     /// Screen pixel (origin bottom left) and depth of a world point.
     Vector3 WorldToScreenPoint(Vector3 world) const;
+    /// Viewport coordinates (0..1 across the screen, origin bottom left) of a screen pixel; z is kept.
+    Vector3 ScreenToViewportPoint(Vector3 screen) const;
     /// The camera tagged "MainCamera", if any.
     static Camera* main();
 };

@@ -115,6 +115,18 @@ Mat4 Mat4::Perspective(float fovY, float aspect, float n, float f) {
     return r;
 }
 
+Mat4 Mat4::Orthographic(float halfHeight, float aspect, float n, float f) {
+    Mat4 r;
+    for (float& v : r.m)
+        v = 0;
+    r.m[0] = 1.0f / (halfHeight * aspect);
+    r.m[5] = 1.0f / halfHeight;
+    r.m[10] = 2.0f / (n - f);
+    r.m[14] = (f + n) / (n - f);
+    r.m[15] = 1;
+    return r;
+}
+
 Mat4 Mat4::View(Vector3 pos, Quaternion rot) {
     // Inverse of the camera's rigid transform, then z mirrored.
     Quaternion inv = rot.Inverse();

@@ -48,6 +48,8 @@ struct Mat4 {
     static Mat4 Identity() { return {}; }
     static Mat4 TRS(Vector3 t, Quaternion r, Vector3 s);
     static Mat4 Perspective(float fovYDegrees, float aspect, float zNear, float zFar);
+    /// A parallel projection showing `halfHeight` world units above and below the view's centre.
+    static Mat4 Orthographic(float halfHeight, float aspect, float zNear, float zFar);
     /// The view matrix of a camera at `pos` with rotation `rot` in the left-handed world
     /// (looking along +z), mapped to OpenGL's eye space (looking along -z).
     static Mat4 View(Vector3 pos, Quaternion rot);

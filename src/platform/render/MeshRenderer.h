@@ -5,6 +5,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/render/Material.h"
+#include "platform/render/MaterialPropertyBlock.h"
 #include "platform/render/Mesh.h"
 
 namespace nyx {
@@ -31,8 +32,17 @@ public:
     /// The mesh's bounds in world space.
     Bounds worldBounds() const;
 
+    /// This renderer's own material values, drawn over its shared material (an empty block:
+    /// the material as it is). Setting a block copies it.
+    void SetPropertyBlock(const MaterialPropertyBlock& block) { block_ = block; }
+    /// Copies this renderer's block into `out` (empty when none was set).
+    void GetPropertyBlock(MaterialPropertyBlock& out) const { out = block_; }
+    const MaterialPropertyBlock& propertyBlock() const { return block_; }
+    bool HasPropertyBlock() const { return !block_.isEmpty(); }
+
 private:
     bool ownsMaterial_ = false;
+    MaterialPropertyBlock block_;
 };
 
 }  // namespace nyx

@@ -67,17 +67,31 @@ void RenderSettings::Reset() {
 Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
     const Transform* t = transform();
     float aspect = static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
-    float halfH = std::tan(fieldOfView * 0.5f * kDeg2Rad);
     float nx = (screen.x / static_cast<float>(Screen::width())) * 2.0f - 1.0f;
     float ny = (screen.y / static_cast<float>(Screen::height())) * 2.0f - 1.0f;
+    if (orthographic) {
+        Vector3 local{nx * orthographicSize * aspect, ny * orthographicSize, screen.z};
+        return t->position() + t->rotation() * local;
+    }
+    float halfH = std::tan(fieldOfView * 0.5f * kDeg2Rad);
     Vector3 local{nx * halfH * aspect * screen.z, ny * halfH * screen.z, screen.z};
     return t->position() + t->rotation() * local;
+}
+
+Vector3 Camera::ScreenToViewportPoint(Vector3 screen) const {
+    return {screen.x / static_cast<float>(Screen::width()), screen.y / static_cast<float>(Screen::height()),
+            screen.z};
 }
 
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
     const Transform* t = transform();
     Vector3 local = t->rotation().Inverse() * (world - t->position());
     float aspect = static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
+    if (orthographic) {
+        float nx = local.x / (orthographicSize * aspect), ny = local.y / orthographicSize;
+        return {(nx + 1) * 0.5f * static_cast<float>(Screen::width()),
+                (ny + 1) * 0.5f * static_cast<float>(Screen::height()), local.z};
+    }
     float halfH = std::tan(fieldOfView * 0.5f * kDeg2Rad);
     if (std::fabs(local.z) < 1e-6f) return {0, 0, local.z};
     float nx = local.x / (local.z * halfH * aspect), ny = local.y / (local.z * halfH);

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <typeinfo>
 
+#include "platform/animation/AnimationCurve.h"
+#include "platform/animation/Gradient.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
@@ -368,6 +370,61 @@ public:
             }
         }
     }
+    void operator()(const char* n, AnimationCurve& v) override {
+        static const char* kWant =
+            "a list of keys [time, value] or [time, value, inSlope, outSlope] in rising time";
+        if (auto* j = Take(n)) {
+            if (!j->is_array()) return Wrong(n, kWant, *j);
+            std::vector<Keyframe> keys;
+            for (auto& e : *j) {
+                float a[4] = {0, 0, 0, 0};
+                if (!Floats(e, a, 2, 4) || e.size() == 3 || !AllFinite(a, 4) ||
+                    (!keys.empty() && a[0] <= keys.back().time))
+                    return Wrong(n, kWant, *j);
+                keys.push_back({a[0], a[1], a[2], a[3]});
+            }
+            v.keys = std::move(keys);
+        }
+    }
+    void operator()(const char* n, Gradient& v) override {
+        static const char* kWant =
+            "{\"colorKeys\": [[time, r, g, b], ...], \"alphaKeys\": [[time, a], ...]} with times from 0 to "
+            "1, rising";
+        if (auto* j = Take(n)) {
+            if (!j->is_object()) return Wrong(n, kWant, *j);
+            for (auto& [k, e] : j->items())
+                if (k != "colorKeys" && k != "alphaKeys") return Wrong(n, kWant, *j);
+            Gradient g;
+            auto keysOf = [&](const char* key, size_t width, auto add) {
+                auto it = j->find(key);
+                if (it == j->end()) return true;
+                if (!it->is_array() || it->empty()) return false;
+                float last = -1;
+                for (auto& e : *it) {
+                    float a[4] = {0, 0, 0, 0};
+                    if (!Floats(e, a, width, width) || !AllFinite(a, width) || a[0] < 0 || a[0] > 1 ||
+                        a[0] <= last)
+                        return false;
+                    last = a[0];
+                    add(a);
+                }
+                return true;
+            };
+            std::vector<GradientColorKey> colors;
+            std::vector<GradientAlphaKey> alphas;
+            if (!keysOf("colorKeys", 4,
+                        [&](float* a) {
+                            colors.push_back({a[0], {a[1], a[2], a[3], 1}});
+                        }) ||
+                !keysOf("alphaKeys", 2, [&](float* a) {
+                    alphas.push_back({a[0], a[1]});
+                }))
+                return Wrong(n, kWant, *j);
+            if (!colors.empty()) g.colorKeys = std::move(colors);
+            if (!alphas.empty()) g.alphaKeys = std::move(alphas);
+            v = std::move(g);
+        }
+    }
     void refList(const char* n, RefListView view) override {
         if (auto* j = Take(n)) {
             if (!j->is_array()) return Wrong(n, "a list of node names or paths", *j);
@@ -439,6 +496,11 @@ private:
         double d = j.get<double>();
         if (!(std::fabs(d) <= std::numeric_limits<float>::max())) return false;
         v = static_cast<float>(d);
+        return true;
+    }
+    static bool AllFinite(const float* a, size_t n) {
+        for (size_t i = 0; i < n; ++i)
+            if (!std::isfinite(a[i])) return false;
         return true;
     }
     static bool Floats(const json& j, float* out, size_t minN, size_t maxN) {

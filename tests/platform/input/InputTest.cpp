@@ -5,6 +5,7 @@
 #include "platform/app/Console.h"
 #include "platform/core/EngineFixture.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
 #include "platform/input/Input.h"
 
 namespace nyx {
@@ -143,6 +144,34 @@ TEST_F(InputTest, TheLeftMouseButtonIsAFingerToo) {
     EXPECT_TRUE(Input::GetMouseButtonUp(0));
 }
 
+TEST_F(InputTest, TheFirstFingerIsAlsoTheMouseUnlessTurnedOff) {
+    Input::QueueTouch(3, TouchPhase::Began, {100, 50});
+    Frames(1);
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_FALSE(Input::mousePresent());                 // a simulated button is no mouse
+    Input::QueueTouch(4, TouchPhase::Began, {900, 50});  // a second finger does not take over
+    Input::QueueTouch(3, TouchPhase::Moved, {140, 60});
+    Frames(1);
+    EXPECT_TRUE(Input::GetMouseButton(0));
+    EXPECT_EQ(Input::mousePosition(), (Vector3{140, 60, 0}));
+    Input::QueueTouch(3, TouchPhase::Ended, {140, 60});
+    Frames(1);
+    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+    Input::QueueTouch(4, TouchPhase::Ended, {900, 50});
+    Frames(1);
+    EXPECT_FALSE(Input::GetMouseButtonDown(0));
+
+    Input::simulateMouseWithTouches = false;
+    Input::QueueTouch(3, TouchPhase::Began, {100, 50});
+    Frames(1);
+    EXPECT_FALSE(Input::GetMouseButton(0));
+    // A scene load turns it back on.
+    SceneManager::RegisterBuilder("InputTestEmpty", [](Scene&, std::string&) { return true; });
+    SceneManager::LoadScene("InputTestEmpty");
+    Frames(2);
+    EXPECT_TRUE(Input::simulateMouseWithTouches);
+}
+
 TEST_F(InputTest, MalformedInputCommandsSayWhatIsWrong) {
     struct Case {
         const char* line;
@@ -153,7 +182,15 @@ TEST_F(InputTest, MalformedInputCommandsSayWhatIsWrong) {
                  {"touch 0 began 1", "expected a finger"},
                  {"touch x began 1 2", "FINGER must be a whole number"},
                  {"touch 0 hover 1 2", "the phase must be"},
-                 {"touch 0 began 1 y", "Y must be a number"}};
+                 {"touch 0 began 1 y", "Y must be a number"},
+                 {"mouse", "expected move, down or up"},
+                 {"mouse move 1", "expected a screen position"},
+                 {"mouse down sideways", "the button must be left, right or middle"},
+                 {"wheel", "expected the wheel's movement"},
+                 {"wheel nan", "DY must be a number"},
+                 {"tilt 0 0", "expected the acceleration in g"},
+                 {"tilt 0 inf 0", "Y must be a number"},
+                 {"touchscreen maybe", "expected on or off"}};
     for (auto& c : cases) {
         CommandResult r = Console::Execute(c.line);
         EXPECT_EQ(r.status, CommandResult::Status::Malformed) << c.line;

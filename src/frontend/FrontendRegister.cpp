@@ -1,5 +1,0 @@
-#include "frontend/AdManager.h"
-
-namespace nyx {
-NYX_REGISTER_COMPONENT(AdManager);
-}  // namespace nyx

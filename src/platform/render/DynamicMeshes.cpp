@@ -1,0 +1,85 @@
+#include "platform/render/DynamicMeshes.h"
+
+#include <epoxy/gl.h>
+
+#include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Frustum.h"
+#include "platform/render/Material.h"
+#include "platform/render/MaterialBinding.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderDevice.h"
+#include "platform/render/SceneLighting.h"
+#include "platform/render/StaticBatches.h"
+
+namespace nyx {
+
+void DynamicMeshes::Collect(Scene& scene, StaticBatches& batches) {
+    renderers_.clear();
+    for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
+        if (batches.Contains(r)) {
+            if (r->isActiveAndEnabled()) ++device_.stats.batchedRenderers;
+            continue;
+        }
+        batches.Watch(*r);
+        if (!Drawable(*r) || !device_.MeshValid(*r->mesh.ptr)) continue;
+        renderers_.push_back(r);
+    }
+    device_.stats.dynamicRenderers = static_cast<int>(renderers_.size());
+    batches.FinishWatching();
+}
+
+void DynamicMeshes::DrawSubMesh(MeshRenderer& r, int subMesh, const Mat4& model, GlProgram& p,
+                                bool depthOnly) {
+    GpuMesh* g = device_.MeshFor(*r.mesh.ptr, false);
+    Mesh::SubMesh sm = r.mesh->subMesh(subMesh);
+    if (sm.indexCount == 0) return;
+    p.SetMat4("uModel", model.m);
+    if (!depthOnly) {
+        float nm[9];
+        model.NormalMatrix(nm);
+        p.SetMat3("uNormalMatrix", nm);
+        p.Set("uReceiveShadows", r.receiveShadows ? 1.0f : 0.0f);
+    }
+    glBindVertexArray(g->vao);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<std::uintptr_t>(sm.indexStart) * 4));
+    device_.CountDrawCall(static_cast<int>(sm.indexCount / 3));
+}
+
+void DynamicMeshes::DrawOpaque(const Frustum& frustum, SurfaceDraw mode, SceneLighting& lighting) {
+    const bool depthOnly = mode != SurfaceDraw::Lit, shadowPass = mode == SurfaceDraw::Shadow;
+    for (MeshRenderer* r : renderers_) {
+        if (shadowPass && !r->castShadows) continue;
+        Mat4 model = ModelOf(*r->transform());
+        Bounds wb = TransformBounds(r->mesh->bounds(), model);
+        if (!frustum.Sees(wb)) continue;
+        if (!depthOnly) lighting.Use(wb);
+        for (int s = 0; s < r->mesh->subMeshCount(); ++s) {
+            const Material* m = MaterialAt(*r, s);
+            if (!m || m->blend != Material::Blend::Opaque || m->shader) continue;
+            GlProgram& p = depthOnly ? device_.depth : *lighting.program();
+            BindMaterial(device_, m, depthOnly ? nullptr : &p);
+            if (shadowPass) glDisable(GL_CULL_FACE);
+            DrawSubMesh(*r, s, model, p, depthOnly);
+        }
+    }
+}
+
+void DynamicMeshes::DrawTransparent(SceneLighting& lighting) {
+    for (MeshRenderer* r : renderers_)
+        for (int s = 0; s < r->mesh->subMeshCount(); ++s) {
+            const Material* m = MaterialAt(*r, s);
+            if (!m || m->blend == Material::Blend::Opaque || m->shader) continue;
+            GlProgram& p = *lighting.Use(r->worldBounds());
+            if (m->blend == Material::Blend::Additive)
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            else
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            BindMaterial(device_, m, &p);
+            glDisable(GL_CULL_FACE);
+            DrawSubMesh(*r, s, ModelOf(*r->transform()), p, false);
+        }
+}
+
+}  // namespace nyx

@@ -1,0 +1,35 @@
+#pragma once
+// The interface over the finished picture: the scene's canvases and the frame counter (F3), laid
+// out at the render resolution and drawn through Dear ImGui's OpenGL back end at the window's.
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace nyx {
+
+class RenderDevice;
+class Scene;
+class UiRenderer;
+
+class InterfacePass {
+public:
+    explicit InterfacePass(RenderDevice& device);
+    ~InterfacePass();
+
+    /// Starts the interface on the device's context (reported when its back end cannot start).
+    void Init();
+    void Release();
+    UiRenderer* ui() const { return ui_.get(); }
+
+    /// Draws the interface of `scene` laid out at `rw` x `rh` into the window (`ww` x `wh`), with
+    /// `lines` of the frame counter at the top.
+    void Draw(Scene& scene, int rw, int rh, int ww, int wh, const std::vector<std::string>& lines);
+
+private:
+    RenderDevice& device_;
+    std::unique_ptr<UiRenderer> ui_;
+    bool ready_ = false;
+    bool es_ = false;  // which back end started
+};
+
+}  // namespace nyx

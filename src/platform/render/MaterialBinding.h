@@ -1,0 +1,22 @@
+#pragma once
+// The step every surface draw goes through to take its material: which material a renderer's
+// sub-mesh has, and what that material gives the lit program. Values a single renderer sets over
+// its material's (per-renderer properties) belong in `BindMaterial`, after the material's own.
+namespace nyx {
+
+class GlProgram;
+class Material;
+class MeshRenderer;
+class RenderDevice;
+
+/// The material of renderers that name none.
+const Material& DefaultMaterial();
+/// The material of sub-mesh `i`, or null when the renderer gives none for it.
+const Material* MaterialAt(const MeshRenderer& r, int i);
+/// Enabled, with a mesh that has triangles.
+bool Drawable(const MeshRenderer& r);
+/// Sets face culling for `m` (null: the default material) and, when `lit` is given, the material's
+/// colours, texture and surface values on that program.
+void BindMaterial(RenderDevice& device, const Material* m, GlProgram* lit);
+
+}  // namespace nyx

@@ -1,0 +1,266 @@
+#include "platform/render/RenderDevice.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Texture.h"
+
+namespace nyx {
+
+namespace {
+constexpr std::uint64_t kUnusedFrames = 600;  // GPU copies unused this long are freed
+
+/// NYX_GL_DEBUG=1 reports every OpenGL error as it happens (=abort stops there, for a debugger).
+void APIENTRY OnGlMessage(GLenum, GLenum type, GLuint, GLenum, GLsizei, const GLchar* msg, const void*) {
+    if (type != GL_DEBUG_TYPE_ERROR) return;
+    Log::Error(std::string("OpenGL: ") + msg);
+    if (const char* d = std::getenv("NYX_GL_DEBUG"); d && std::string(d) == "abort") std::abort();
+}
+
+void DeleteMesh(GpuMesh& m) {
+    glDeleteVertexArrays(1, &m.vao);
+    GLuint b[3] = {m.vbo, m.ibo, m.extra};
+    glDeleteBuffers(3, b);
+}
+}  // namespace
+
+void SetupVertexLayout() {
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(12));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(24));
+}
+
+RenderDevice::~RenderDevice() {
+    Release();
+}
+
+bool RenderDevice::Init() {
+    if (ready_) return true;
+    gles = !epoxy_is_desktop_gl();
+    struct P {
+        GlProgram* prog;
+        const char* vs;
+        const char* fs;
+        const char* name;
+    } programs[] = {{&depth, shaders::kDepthVertex, shaders::kDepthFragment, "depth"},
+                    {&outline, shaders::kOutlineVertex, shaders::kColorFragment, "outline"},
+                    {&color, shaders::kDepthVertex, shaders::kColorFragment, "colour"},
+                    {&particle, shaders::kParticleVertex, shaders::kParticleFragment, "particles"},
+                    {&beam, shaders::kBeamVertex, shaders::kBeamFragment, "beam"},
+                    {&copy, shaders::kFullscreenVertex, shaders::kCopyFragment, "copy"},
+                    {&post, shaders::kFullscreenVertex, shaders::kPostFragment, "post-processing"},
+                    {&blood, shaders::kFullscreenVertex, shaders::kBloodFragment, "blood"}};
+    for (auto& p : programs) {
+        std::string err;
+        if (!p.prog->Build(gles, p.vs, p.fs, err)) {
+            Log::Error(std::string("renderer: the ") + p.name + " program does not compile: " + err);
+            for (auto& q : programs)
+                q.prog->Release();
+            return false;
+        }
+    }
+    if (std::getenv("NYX_GL_DEBUG") && epoxy_has_gl_extension("GL_KHR_debug")) {
+        glEnable(GL_DEBUG_OUTPUT);
+        glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
+        glDebugMessageCallback(OnGlMessage, nullptr);
+    }
+    glGenVertexArrays(1, &emptyVao_);
+    glGenTextures(1, &white);
+    glBindTexture(GL_TEXTURE_2D, white);
+    const unsigned char px[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint stencilBits = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
+                                          &stencilBits);
+    screenStencil = stencilBits >= 8;
+    warnedGlError = false;
+    ready_ = true;
+    // The lit program with a shadow light shows at once whether the surfaces can be drawn here.
+    if (!LitProgram(1, true, true)) {
+        Release();
+        return false;
+    }
+    return true;
+}
+
+void RenderDevice::Release() {
+    if (!ready_) return;
+    for (auto& [k, m] : meshes_)
+        DeleteMesh(m);
+    meshes_.clear();
+    for (auto& [k, t] : textures_)
+        glDeleteTextures(1, &t.id);
+    textures_.clear();
+    for (auto& byLights : litVariants_)
+        for (auto& byShadow : byLights)
+            for (auto& variant : byShadow)
+                variant.reset();
+    for (GlProgram* p : {&depth, &outline, &color, &particle, &beam, &copy, &post, &blood})
+        p->Release();
+    glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteTextures(1, &white);
+    emptyVao_ = white = 0;
+    ready_ = false;
+}
+
+GlProgram* RenderDevice::LitProgram(int lights, bool shadow, bool beam) {
+    lights = std::clamp(lights, 0, kMaxLights);
+    auto& slot = litVariants_[lights][shadow ? 1 : 0][beam ? 1 : 0];
+    if (!slot) {
+        auto p = std::make_unique<GlProgram>();
+        std::string fs = "#define NUM_LIGHTS " + std::to_string(lights) + "\n#define SHADOW_LIGHT " +
+                         (shadow ? "1" : "0") + "\n#define BEAM " + (beam ? "1" : "0") + "\n" +
+                         shaders::kLitFragment;
+        std::string err;
+        if (!p->Build(gles, shaders::kLitVertex, fs, err)) {
+            Log::Error("renderer: the lit program does not compile: " + err);
+            return nullptr;
+        }
+        slot = std::move(p);
+    }
+    return slot.get();
+}
+
+unsigned RenderDevice::TextureId(const Texture* t) {
+    if (!ready_) return 0;
+    if (!t || t->width <= 0 || t->height <= 0 ||
+        t->pixels.size() < static_cast<size_t>(t->width) * t->height * 4)
+        return white;
+    auto& e = textures_[t->uid()];
+    e.used = frame;
+    if (e.id && e.version == t->version) return e.id;
+    if (!e.id) glGenTextures(1, &e.id);
+    e.version = t->version;
+    glBindTexture(GL_TEXTURE_2D, e.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 t->pixels.data());
+    GLint wrap = t->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    if (t->smooth) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+    return e.id;
+}
+
+GpuMesh* RenderDevice::MeshFor(const Mesh& m, bool outlineNormals) {
+    auto& g = meshes_[m.uid()];
+    g.used = frame;
+    if (g.vao && g.version == m.version && (!outlineNormals || g.hasExtra)) return &g;
+    if (!g.vao) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+    }
+    std::vector<Vertex> v(m.positions.size());
+    for (size_t i = 0; i < v.size(); ++i) {
+        const Vector3& p = m.positions[i];
+        Vector3 n = i < m.normals.size() ? m.normals[i] : Vector3{0, 1, 0};
+        Vector2 uv = i < m.uvs.size() ? m.uvs[i] : Vector2{};
+        v[i] = {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {uv.x, uv.y}};
+    }
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(Vertex)), v.data(),
+                 GL_STATIC_DRAW);
+    SetupVertexLayout();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * 4), m.indices.data(),
+                 GL_STATIC_DRAW);
+    g.indexCount = static_cast<int>(m.indices.size());
+    if (outlineNormals || g.hasExtra) {
+        // Normals averaged over every corner at the same place, so the pushed-out hull has no gaps
+        // at hard edges.
+        std::map<std::tuple<long, long, long>, Vector3> sum;
+        auto key = [](Vector3 p) {
+            return std::make_tuple(std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f));
+        };
+        for (size_t i = 0; i < m.positions.size(); ++i)
+            sum[key(m.positions[i])] += i < m.normals.size() ? m.normals[i] : Vector3{};
+        std::vector<float> smooth(m.positions.size() * 3);
+        for (size_t i = 0; i < m.positions.size(); ++i) {
+            Vector3 n = sum[key(m.positions[i])].normalized();
+            smooth[i * 3] = n.x;
+            smooth[i * 3 + 1] = n.y;
+            smooth[i * 3 + 2] = n.z;
+        }
+        if (!g.extra) glGenBuffers(1, &g.extra);
+        glBindBuffer(GL_ARRAY_BUFFER, g.extra);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(smooth.size() * 4), smooth.data(),
+                     GL_STATIC_DRAW);
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
+        g.hasExtra = true;
+    }
+    glBindVertexArray(0);
+    g.version = m.version;
+    return &g;
+}
+
+bool RenderDevice::MeshValid(const Mesh& m) {
+    auto key = std::make_pair(m.uid(), m.version);
+    auto it = meshChecks_.find(key);
+    if (it != meshChecks_.end()) return it->second;
+    std::string err;
+    bool ok = m.Validate(err);
+    if (!ok) Log::Warning("renderer: " + err + "; it is not drawn");
+    if (meshChecks_.size() > 4096) meshChecks_.clear();
+    meshChecks_[key] = ok;
+    return ok;
+}
+
+void RenderDevice::Fullscreen() {
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    CountDrawCall(1);
+    glBindVertexArray(0);
+}
+
+void RenderDevice::CountDrawCall(int triangles) {
+    ++stats.drawCalls;
+    stats.triangles += triangles;
+}
+
+void RenderDevice::BeginFrame() {
+    ++frame;
+    stats = {};
+}
+
+void RenderDevice::FreeUnused() {
+    for (auto it = meshes_.begin(); it != meshes_.end();)
+        if (frame - it->second.used > kUnusedFrames) {
+            DeleteMesh(it->second);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    for (auto it = textures_.begin(); it != textures_.end();)
+        if (frame - it->second.used > kUnusedFrames) {
+            glDeleteTextures(1, &it->second.id);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+}
+
+}  // namespace nyx

@@ -1,0 +1,65 @@
+#pragma once
+// The lights of one view and the lit programs that draw with them. Each piece of geometry is drawn
+// with the lights whose reach touches it, by the program compiled for that many lights; the
+// shadow-casting light always comes first, where the programs look for it.
+#include <cstdint>
+#include <vector>
+
+#include "platform/physics/Bounds.h"
+#include "platform/render/GlProgram.h"
+#include "platform/render/RenderDevice.h"
+
+namespace nyx {
+
+class Light;
+class Scene;
+class VolumetricLightBeam;
+struct RenderView;
+
+class SceneLighting {
+public:
+    explicit SceneLighting(RenderDevice& device) : device_(device) {}
+
+    /// Picks the nearest lights that can reach what the view sees, the shadow light among them and
+    /// the beam drawn as haze. False when no lit program can draw them (the view is not drawn).
+    bool Gather(Scene& scene, const RenderView& view);
+    Light* shadowLight() const { return shadowLight_; }
+    const VolumetricLightBeam* haze() const { return haze_; }
+
+    /// Readies the lights' values for the lit programs of this view; `shadowMatrix` maps the world
+    /// into the shadow map (when there is a shadow light).
+    void Begin(const RenderView& view, const Mat4& shadowMatrix);
+    /// The lit program for geometry inside `where`, bound and given the lights that reach it.
+    GlProgram* Use(const Bounds& where);
+    /// The lit program the last `Use` bound.
+    GlProgram* program() const { return program_; }
+    /// Other programs ran in between: the next `Use` binds its program again.
+    void Interrupt() { current_ = nullptr; }
+
+private:
+    static constexpr int kMaxLights = RenderDevice::kMaxLights;
+    void Prepare(GlProgram& p, bool shadow);
+
+    RenderDevice& device_;
+    std::vector<Light*> chosen_;  // of this view, the shadow light first
+    Light* shadowLight_ = nullptr;
+    const VolumetricLightBeam* haze_ = nullptr;
+
+    struct Entry {
+        Light* light;
+        Bounds reach;
+        bool everywhere;  // directional
+    };
+    std::vector<Entry> lights_;
+    float posRange_[kMaxLights * 4] = {}, color_[kMaxLights * 4] = {}, dirCos_[kMaxLights * 4] = {},
+                                 params_[kMaxLights * 4] = {};
+    Mat4 shadowMatrix_;
+    Mat4 viewProj_;
+    Vector3 camPos_;
+    std::vector<GlProgram*> prepared_;  // programs given this view's shared values
+    GlProgram* current_ = nullptr;
+    std::uint32_t currentMask_ = ~0u;
+    GlProgram* program_ = nullptr;
+};
+
+}  // namespace nyx

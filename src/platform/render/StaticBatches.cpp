@@ -1,0 +1,229 @@
+#include "platform/render/StaticBatches.h"
+
+#include <epoxy/gl.h>
+
+#include <cmath>
+#include <map>
+#include <tuple>
+
+#include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Frustum.h"
+#include "platform/render/Material.h"
+#include "platform/render/MaterialBinding.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderDevice.h"
+#include "platform/render/SceneLighting.h"
+
+namespace nyx {
+
+namespace {
+constexpr std::uint64_t kStillFrames = 120;  // a renderer that has not moved this long may be batched
+constexpr size_t kRebatchAt = 8;             // ... once this many such renderers wait
+constexpr float kBatchCell = 8;              // world units: static geometry is merged per cell and material
+}  // namespace
+
+struct StaticBatches::Batch {
+    std::shared_ptr<Material> materialRef;  // keeps the material alive while batched
+    const Material* material = nullptr;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    struct Item {
+        Ref<MeshRenderer> renderer;
+        std::uint64_t version = 0;
+        GLuint first = 0, count = 0;
+        Bounds bounds;
+        bool castShadows = true;
+        bool moved = false;
+    };
+    std::vector<Item> items;
+    Bounds bounds;  // of every item
+};
+
+StaticBatches::StaticBatches(RenderDevice& device) : device_(device) {}
+StaticBatches::~StaticBatches() = default;
+
+void StaticBatches::ReleaseGpu() {
+    if (device_.ready())
+        for (auto& b : batches_) {
+            glDeleteVertexArrays(1, &b->vao);
+            GLuint bufs[2] = {b->vbo, b->ibo};
+            glDeleteBuffers(2, bufs);
+        }
+    batches_.clear();
+    batched_.clear();
+}
+
+void StaticBatches::Clear() {
+    ReleaseGpu();
+    still_.clear();
+    dirty_ = true;
+}
+
+void StaticBatches::ForgetDestroyed() {
+    for (auto it = still_.begin(); it != still_.end();)
+        it = it->second.renderer.get() ? std::next(it) : still_.erase(it);
+}
+
+void StaticBatches::Update(Scene& scene) {
+    if (dirty_) Build(scene);
+    for (auto& b : batches_)
+        for (auto& it : b->items)
+            if (!it.moved) {
+                MeshRenderer* r = it.renderer.get();
+                if (r && r->transform()->version() != it.version) {
+                    it.moved = true;
+                    batched_.erase(r);
+                }
+            }
+    stillWaiting_ = 0;
+}
+
+void StaticBatches::Watch(MeshRenderer& r) {
+    auto& s = still_[&r];
+    std::uint64_t v = r.transform()->version();
+    if (s.renderer.get() != &r || s.version != v) s = {&r, v, device_.frame};
+    if (device_.frame - s.since >= kStillFrames) ++stillWaiting_;
+}
+
+void StaticBatches::FinishWatching() {
+    if (stillWaiting_ >= kRebatchAt) dirty_ = true;  // next frame merges them
+}
+
+void StaticBatches::Build(Scene& scene) {
+    ReleaseGpu();
+    still_.clear();
+    struct Pending {
+        std::shared_ptr<Material> ref;
+        const Material* mat;
+        std::vector<Vertex> verts;
+        std::vector<std::uint32_t> idx;
+        std::vector<Batch::Item> items;
+    };
+    std::map<std::tuple<std::uint64_t, long, long, long>, Pending> groups;
+    for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
+        if (!r->mesh || r->mesh->positions.empty()) continue;
+        const Mesh& mesh = *r->mesh.ptr;
+        if (!device_.MeshValid(mesh)) continue;
+        Mat4 model = ModelOf(*r->transform());
+        float nm[9];
+        model.NormalMatrix(nm);
+        bool any = false;
+        for (int s = 0; s < mesh.subMeshCount(); ++s) {
+            const Material* mat = MaterialAt(*r, s);
+            if (!mat || mat->blend != Material::Blend::Opaque || mat->shader) continue;
+            any = true;
+            // One batch per material and cell of space, so lights and culling can pick batches.
+            Vector3 c = ModelOf(*r->transform()).TransformPoint(mesh.bounds().center);
+            auto cell = [](float v) { return static_cast<long>(std::floor(v / kBatchCell)); };
+            Pending& p =
+                groups[{mat == &DefaultMaterial() ? 0 : mat->uid(), cell(c.x), cell(c.y), cell(c.z)}];
+            p.mat = mat;
+            if (mat != &DefaultMaterial() && !p.ref) p.ref = r->materials[static_cast<size_t>(s)].ptr;
+            Mesh::SubMesh sm = mesh.subMesh(s);
+            auto base = static_cast<std::uint32_t>(p.verts.size());
+            // Only the vertices this sub-mesh uses are copied.
+            std::unordered_map<std::uint32_t, std::uint32_t> remap;
+            Batch::Item item;
+            item.renderer = r;
+            item.version = r->transform()->version();
+            item.first = static_cast<GLuint>(p.idx.size());
+            item.castShadows = r->castShadows;
+            bool first = true;
+            for (std::uint32_t k = sm.indexStart; k < sm.indexStart + sm.indexCount; ++k) {
+                std::uint32_t src = mesh.indices[k];
+                auto [it, fresh] = remap.emplace(src, base + static_cast<std::uint32_t>(remap.size()));
+                if (fresh) {
+                    Vector3 w = model.TransformPoint(mesh.positions[src]);
+                    Vector3 n = src < mesh.normals.size() ? mesh.normals[src] : Vector3{0, 1, 0};
+                    Vector3 wn = Vector3{nm[0] * n.x + nm[3] * n.y + nm[6] * n.z,
+                                         nm[1] * n.x + nm[4] * n.y + nm[7] * n.z,
+                                         nm[2] * n.x + nm[5] * n.y + nm[8] * n.z}
+                                     .normalized();
+                    Vector2 uv = src < mesh.uvs.size() ? mesh.uvs[src] : Vector2{};
+                    p.verts.push_back({{w.x, w.y, w.z}, {wn.x, wn.y, wn.z}, {uv.x, uv.y}});
+                    if (first) {
+                        item.bounds = Bounds(w, Vector3{});
+                        first = false;
+                    } else {
+                        item.bounds.Encapsulate(w);
+                    }
+                }
+                p.idx.push_back(it->second);
+            }
+            item.count = static_cast<GLuint>(p.idx.size()) - item.first;
+            p.items.push_back(item);
+        }
+        if (any) batched_.insert(r);
+    }
+    for (auto& [k, p] : groups) {
+        if (p.items.empty()) continue;
+        auto b = std::make_unique<Batch>();
+        b->materialRef = p.ref;
+        b->material = p.mat;
+        b->items = std::move(p.items);
+        b->bounds = b->items.front().bounds;
+        for (auto& it : b->items)
+            b->bounds.Encapsulate(it.bounds);
+        glGenVertexArrays(1, &b->vao);
+        glGenBuffers(1, &b->vbo);
+        glGenBuffers(1, &b->ibo);
+        glBindVertexArray(b->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, b->vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(p.verts.size() * sizeof(Vertex)),
+                     p.verts.data(), GL_STATIC_DRAW);
+        SetupVertexLayout();
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b->ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(p.idx.size() * 4), p.idx.data(),
+                     GL_STATIC_DRAW);
+        glBindVertexArray(0);
+        batches_.push_back(std::move(b));
+    }
+    dirty_ = false;
+}
+
+void StaticBatches::Draw(const Frustum& frustum, SurfaceDraw mode, SceneLighting& lighting) {
+    static const Mat4 identity;
+    const float nmIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const bool depthOnly = mode != SurfaceDraw::Lit, shadowPass = mode == SurfaceDraw::Shadow;
+    // Consecutive visible renderers of a batch are one draw call.
+    for (auto& b : batches_) {
+        if (!frustum.Sees(b->bounds)) continue;
+        GlProgram& p = depthOnly ? device_.depth : *lighting.Use(b->bounds);
+        BindMaterial(device_, b->material, depthOnly ? nullptr : &p);
+        if (shadowPass) glDisable(GL_CULL_FACE);
+        p.SetMat4("uModel", identity.m);
+        if (!depthOnly) {
+            p.SetMat3("uNormalMatrix", nmIdentity);
+            p.Set("uReceiveShadows", 1.0f);
+        }
+        glBindVertexArray(b->vao);
+        GLuint runStart = 0, runCount = 0;
+        auto flush = [&] {
+            if (!runCount) return;
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(runCount), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<std::uintptr_t>(runStart) * 4));
+            device_.CountDrawCall(static_cast<int>(runCount / 3));
+            ++device_.stats.batchRuns;
+            runCount = 0;
+        };
+        for (auto& it : b->items) {
+            MeshRenderer* r = it.renderer.get();
+            bool show = r && !it.moved && r->isActiveAndEnabled() && r->mesh && frustum.Sees(it.bounds) &&
+                        (!shadowPass || it.castShadows);
+            if (!show) {
+                flush();
+                continue;
+            }
+            if (runCount && runStart + runCount == it.first) {
+                runCount += it.count;
+            } else {
+                flush();
+                runStart = it.first;
+                runCount = it.count;
+            }
+        }
+        flush();
+    }
+}
+
+}  // namespace nyx

@@ -1,0 +1,64 @@
+#pragma once
+// Static geometry merged into one buffer per material and cell of space, drawn in as few calls as
+// the enabled renderers allow. A merged renderer that moves leaves its batch and is drawn one by
+// one; renderers that have stood still for a while are merged when the batches are next rebuilt.
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/core/Ref.h"
+#include "platform/render/RenderView.h"
+
+namespace nyx {
+
+class Frustum;
+class MeshRenderer;
+class RenderDevice;
+class Scene;
+class SceneLighting;
+
+class StaticBatches {
+public:
+    explicit StaticBatches(RenderDevice& device);
+    ~StaticBatches();
+
+    /// Rebuilds the batches when asked to, and takes renderers that moved out of them.
+    void Update(Scene& scene);
+    /// Whether `r` is drawn from a batch this frame.
+    bool Contains(const MeshRenderer* r) const { return batched_.count(r) != 0; }
+    /// Notes an unmerged renderer; once enough of them stand still, the next frame merges them.
+    void Watch(MeshRenderer& r);
+    /// After every unmerged renderer was watched this frame.
+    void FinishWatching();
+    /// Draws the visible merged geometry (the lit program picked per batch by `lighting`).
+    void Draw(const Frustum& frustum, SurfaceDraw mode, SceneLighting& lighting);
+
+    /// The batches are rebuilt before the next frame is drawn.
+    void MarkDirty() { dirty_ = true; }
+    /// Frees the batches' GPU buffers (the context closes, or a scene goes).
+    void ReleaseGpu();
+    /// Forgets everything of the scene (it is unloading).
+    void Clear();
+    /// Forgets destroyed renderers that waited to be merged.
+    void ForgetDestroyed();
+
+private:
+    struct Batch;
+    void Build(Scene& scene);
+
+    RenderDevice& device_;
+    std::vector<std::unique_ptr<Batch>> batches_;
+    std::unordered_set<const MeshRenderer*> batched_;
+    struct Still {
+        Ref<MeshRenderer> renderer;
+        std::uint64_t version = 0;
+        std::uint64_t since = 0;
+    };
+    std::unordered_map<const MeshRenderer*, Still> still_;  // unbatched renderers, for re-batching
+    std::size_t stillWaiting_ = 0;
+    bool dirty_ = true;
+};
+
+}  // namespace nyx
