@@ -4,7 +4,7 @@ CMAKE ?= cmake
 # CI runs the tests only; the benchmarks are built for `make bench`.
 BENCH ?= $(if $(CI),OFF,ON)
 
-.PHONY: all deps configure build play test test-release test-asan bench fuzz format check-scenes clean
+.PHONY: all deps configure build play test test-release test-asan bench fuzz format check-scenes clean bot soak
 
 all: build
 
@@ -22,7 +22,9 @@ build-asan/CMakeCache.txt:
 build: deps build/CMakeCache.txt
 	$(CMAKE) --build build -j $(JOBS)
 
-play: build
+# Only the game itself: the tests and the benchmarks are built by `make test` and `make bench`.
+play: deps build/CMakeCache.txt
+	$(CMAKE) --build build -j $(JOBS) --target nyxmoor
 	./build/nyxmoor
 
 test: test-release test-asan
@@ -49,6 +51,19 @@ bench: deps build/CMakeCache.txt
 	$(CMAKE) -S . -B build -DNYX_BENCH=ON
 	$(CMAKE) --build build -j $(JOBS)
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b; done
+
+# The bot plays 20 new games (fixed clock seeds, several processes at once) and prints the table.
+BOT_GAMES ?= 20
+bot: build
+	./scripts/bot-games --bin build/nyxmoor --games $(BOT_GAMES) --jobs $(JOBS)
+
+# The bot plays for SOAK_MINUTES of wall time on the sanitizer build (any finding fails), then on
+# the Release build, printing resident memory every 30 s (it must stay flat after the first game).
+SOAK_MINUTES ?= 20
+soak: build deps build-asan/CMakeCache.txt
+	$(CMAKE) --build build-asan -j $(JOBS)
+	./scripts/bot-soak --bin build-asan/nyxmoor --sanitizer --minutes $(SOAK_MINUTES)
+	./scripts/bot-soak --bin build/nyxmoor --minutes $(SOAK_MINUTES)
 
 format:
 	find src tests bench tools -name '*.h' -o -name '*.cpp' | xargs clang-format -i

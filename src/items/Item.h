@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "items/Outline.h"
+#include "platform/render/Outline.h"
 #include "platform/core/Ref.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Image.h"

@@ -55,4 +55,30 @@ ItemType PlacedItemType(int index) {
     return ItemType::Doll;
 }
 
+PlacedYaws PlacedItemYaws(ItemType type) {
+    switch (type) {
+        case ItemType::Crowbar:
+            return {-40, 29};
+        case ItemType::Lockpick:
+        case ItemType::Doll:
+        case ItemType::Key:  // drawn and not used
+            return {60, 119};
+    }
+    return {0, 0};
+}
+
+Vector3 PlacedItemOrientation(ItemType type, int yaw) {
+    const float y = static_cast<float>(yaw);
+    switch (type) {
+        case ItemType::Crowbar:
+        case ItemType::Lockpick:
+            return {0, y, 0};
+        case ItemType::Doll:
+            return {-90, y, 0};
+        case ItemType::Key:
+            return {0, 0, 0};
+    }
+    return {0, 0, 0};
+}
+
 }  // namespace nyx

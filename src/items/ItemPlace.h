@@ -29,6 +29,16 @@ inline constexpr int kPlacedItemCount = 17;
 /// The 53 places in their fixed order: containers 1..27 first, then the positions 28..53.
 std::vector<ItemPlace> MakeItemPlaces();
 
+/// The yaws, in whole degrees from `first` to `last`, drawn for a placed item of a type.
+struct PlacedYaws {
+    int first;
+    int last;
+};
+PlacedYaws PlacedItemYaws(ItemType type);
+/// The orientation (Euler degrees) a drawn yaw gives a placed item of a type. A key lies flat
+/// whatever is drawn; a doll lies on its back.
+Vector3 PlacedItemOrientation(ItemType type, int yaw);
+
 /// The fixed type of placed item index 0..16 (itemId index + 1): five keys, two crowbars, five
 /// lockpicks, five dolls.
 ItemType PlacedItemType(int index);

@@ -10,10 +10,6 @@ void LockPickTurnButton::OnPointerDown(const PointerEvent&) {
     if (lockPick) lockPick->turn = true;
 }
 
-void LockPickTurnButton::OnPointerUp(const PointerEvent&) {
-    onPointerUp.Invoke();
-}
-
 void LockPickTurnButton::TurnStop() {
     if (lockPick) lockPick->turn = false;
 }

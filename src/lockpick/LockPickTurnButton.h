@@ -1,6 +1,6 @@
 #pragma once
-// The lock-turn button: pressing it turns the lock's rod until the press ends. The end of the press
-// is raised as `onPointerUp`, to which the level connects TurnStop.
+// The lock-turn button: pressing it turns the lock's rod. It does not stop by itself: the level
+// connects TurnStop to the end of the press (an EventTrigger on the same object).
 #include "lockpick/LockPickControl.h"
 
 namespace nyx {
@@ -9,17 +9,14 @@ class LockPickTurnButton : public Component, public PointerHandler {
     NYX_COMPONENT(LockPickTurnButton)
 public:
     Ref<BrasswickLockpickMaster> lockPick;
-    SceneEvent onPointerUp;  // the press ended
 
     template <class V>
     void fields(V& v) {
         v("lockPick", lockPick);
-        v("onPointerUp", onPointerUp);
     }
 
     void Start() override;
     void OnPointerDown(const PointerEvent&) override;
-    void OnPointerUp(const PointerEvent&) override;
     /// Stops turning.
     void TurnStop();
     bool CallMethod(std::string_view name) override;

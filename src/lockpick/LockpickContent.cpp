@@ -9,6 +9,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventTrigger.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "session/GameMaster.h"
@@ -135,7 +136,9 @@ void AddLockpickControls(Scene& s, Transform* uiRoot, BrasswickLockpickMaster& m
     label(turnGo, "Turn");
     auto* turn = Ensure<LockPickTurnButton>(turnGo);
     turn->lockPick = &master;
-    if (turn->onPointerUp.empty()) turn->onPointerUp.AddListener(turnGo, "TurnStop");
+    // The end of the press stops turning, as the level wires it.
+    auto* released = Ensure<EventTrigger>(turnGo);
+    if (released->onPointerUp.empty()) released->onPointerUp.AddListener(turnGo, "TurnStop");
 
     PlaceInCorner(cancelGo, false);
     label(cancelGo, "Cancel");

@@ -25,13 +25,13 @@ void TouchMovement::Awake() {
 
 bool TouchMovement::PointerOverInterface() const {
     // NOTE: "the pointer" is the mouse's. Fingers on controls (the joystick) must not stop the look of
-    // another finger, so touches are not asked about.
+    // another finger, so touches are not asked about. A mouse drag that began on nothing is a look
+    // drag like a finger's, whatever it passes over; only a press on a control, or a mouse hovering
+    // over one, holds the look.
     EventSystem* es = EventSystem::current();
     if (!es) return false;
     if (GameObject* sel = es->currentSelected(); sel && sel->GetComponent<Selectable>()) return true;
-    if (!Input::mousePresent()) return false;
-    Vector3 m = Input::mousePosition();
-    return es->IsOverControl({m.x, m.y});
+    return es->IsMouseOverControl();
 }
 
 void TouchMovement::HandleTouch(const Touch& t) {

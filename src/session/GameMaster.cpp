@@ -18,6 +18,7 @@
 #include "player/JoystickMovement.h"
 #include "player/Player.h"
 #include "player/TouchMovement.h"
+#include "session/LookAt.h"
 #include "session/StaticVariables.h"
 #include "spells/SkillButton.h"
 
@@ -26,7 +27,6 @@ namespace nyx {
 NYX_REGISTER_COMPONENT(GameMaster);
 
 namespace {
-constexpr float kLookRayLength = 1.5f;   // world units
 constexpr int kGcFrameInterval = 30;     // engine frames between full collections
 constexpr int kStartFrames = 30;         // per-frame steps before the level starts
 constexpr float kHintFade = 0.2f;        // alpha per second
@@ -196,18 +196,15 @@ void GameMaster::ReleaseLookAt() {
 
 void GameMaster::LookAt() {
     if (!mainCamera || !cameraTransform) return;
-    Vector3 origin = mainCamera->ScreenToWorldPoint(
-        {Screen::width() / 2.0f, Screen::height() / 2.0f, mainCamera->nearClipPlane});
-    hit = RaycastHit{};
-    if (!Physics::Raycast(origin, cameraTransform->forward(), hit, kLookRayLength)) {
+    GameObject* target = LookAtTarget(*mainCamera, cameraTransform->forward(), hit);
+    if (!target) {
         ReleaseLookAt();
         return;
     }
-    Transform* target = hit.transform->parent() ? hit.transform->parent() : hit.transform;
-    if (auto* c = target->gameObject()->GetComponent<Container>()) {
+    if (auto* c = target->GetComponent<Container>()) {
         ReleaseLookAt();
         c->SeeObject();
-    } else if (auto* i = target->gameObject()->GetComponent<Item>()) {
+    } else if (auto* i = target->GetComponent<Item>()) {
         ReleaseLookAt();
         i->SeeObject();
     } else {

@@ -60,18 +60,8 @@ Item* SpawnItem(GameObject& tmpl, Vector3 position, Quaternion rotation) {
 /// A freshly drawn orientation for a placed item of a type, in Euler degrees.
 Vector3 DrawOrientation(ItemType type) {
     SeededRandom r = SeededRandom::FromClock();
-    switch (type) {
-        case ItemType::Crowbar:
-            return {0, static_cast<float>(r.Next(-40, 30)), 0};
-        case ItemType::Lockpick:
-            return {0, static_cast<float>(r.Next(60, 120)), 0};
-        case ItemType::Doll:
-            return {-90, static_cast<float>(r.Next(60, 120)), 0};
-        case ItemType::Key:
-            r.Next(60, 120);
-            return {0, 0, 0};  // NOTE: a yaw is drawn and not used
-    }
-    return {0, 0, 0};
+    PlacedYaws yaws = PlacedItemYaws(type);
+    return PlacedItemOrientation(type, r.Next(yaws.first, yaws.last + 1));
 }
 
 std::optional<ItemType> TypeOfCode(const std::string& code) {

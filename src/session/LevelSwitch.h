@@ -1,5 +1,6 @@
 #pragma once
-// A trigger volume on the stairs or a landing that shows the floor the player walks onto. Only
+// A trigger volume that shows its floor when the player enters it (in the house: the volume of each
+// floor, so the floor is shown whichever way the player reaches it). Only
 // the object named "Player" counts; the monster passing through changes nothing.
 #include "platform/core/Component.h"
 #include "session/GameMaster.h"

@@ -97,7 +97,7 @@ if "cannot replace" not in err:
 p = subprocess.run([binary, "--headless", "--data-dir", fresh(), "--exec",
                     "frames 2; screenshot %s/no/such/dir/shot.png" % work],
                    capture_output=True, text=True, env=dict(os.environ, SDL_VIDEODRIVER="offscreen"))
-if "not available here" not in p.stdout and (p.returncode != 1 or "command failed: screenshot" not in p.stderr):
+if "not available here" not in p.stdout and (p.returncode != 1 or "nyxmoor: screenshot: " not in p.stderr):
     fail("a failed screenshot write exited %d: %s" % (p.returncode, p.stderr[-500:]))
 
 # Preferences that are a pipe or a link to an endless device do not hold up the start.

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "items/ItemPlace.h"
 #include "platform/app/Console.h"
 #include "platform/core/Asset.h"
 #include "platform/core/EngineFixture.h"
@@ -47,8 +48,10 @@ TEST_F(HouseContent, EveryItemPlaceRestsOnASurfaceWithinFiveCentimetres) {
     ASSERT_TRUE(engine().scenes().LoadNow("Level1", error)) << error;
     ASSERT_NE(ActiveSceneReport(), nullptr);
     SceneGeometry geo(*ActiveSceneReport());
-    ASSERT_EQ(ItemPlacePositions().size(), 26u);
-    for (auto& p : ItemPlacePositions()) {
+    int positions = 0;
+    for (auto& p : MakeItemPlaces()) {
+        if (p.type != PlaceType::Position) continue;
+        ++positions;
         SCOPED_TRACE("place " + std::to_string(p.placeId));
         Vector3 from = p.position + Vector3{0, 0.1f, 0};
         EXPECT_TRUE(geo.SolidsAt(from).empty()) << "starts inside furniture";
@@ -60,6 +63,7 @@ TEST_F(HouseContent, EveryItemPlaceRestsOnASurfaceWithinFiveCentimetres) {
         ASSERT_TRUE(Physics::Raycast(from, Vector3::down(), ph, 1.0f, ~0u, QueryTriggers::Ignore));
         EXPECT_NEAR(ph.point.y, p.position.y, 0.05f) << ph.transform->gameObject()->name;
     }
+    EXPECT_EQ(positions, 26);
 }
 
 TEST_F(HouseContent, EveryShippedScenePassesTheCheck) {
@@ -96,7 +100,7 @@ TEST_F(HouseContent, StateListsTheContainersAndPatrolPoints) {
         EXPECT_FLOAT_EQ(p["pos"][0].get<float>(), want.x);
         EXPECT_FLOAT_EQ(p["pos"][2].get<float>(), want.z);
         float y = p["pos"][1].get<float>();
-        if (std::abs(y - -6.7f) < 0.2f) ++floors[0];
+        if (std::abs(y - -7.1f) < 0.2f) ++floors[0];
         if (std::abs(y) < 0.2f) ++floors[1];
     }
     EXPECT_GE(floors[0], 10);
@@ -141,8 +145,25 @@ TEST_F(BrokenHouse, CheckerFindsWhatTheGameWouldTripOver) {
     } cases[] = {
         {"a table raised under its item place",
          [](json& d) { (*NodeNamed(d, "Reading Table 1"))["translation"][1] = 0.1; }, "item place 43"},
-        {"a wardrobe turned to face the wall",
-         [](json& d) { (*NodeNamed(d, "Wardrobe 15")).erase("rotation"); }, "container 15"},
+        {"a safe lifted out of reach", [](json& d) { (*NodeNamed(d, "Safe 14"))["translation"][1] = 3.5; },
+         "container 14 (\"/House/Floor1/Furniture/Safe 14\") cannot be looked at"},
+        {"the look limited to five degrees up and down",
+         [](json& d) {
+             json& look = *Entry(*NodeNamed(d, "TouchPadAndCameraRotater"), "TouchMovement");
+             look["minXRotation"] = 5.0;
+             look["maxXRotation"] = 5.0;
+         },
+         "item place 39 at (-13.583, -6.410, 6.117): a Key lying there"},
+        {"the ground floor's volume no longer switching the drawn floor",
+         [](json& d) {
+             auto& list = (*NodeNamed(d, "Floor1Trigger"))["extras"]["components"];
+             for (size_t i = 0; i < list.size(); ++i)
+                 if (list[i]["type"] == "LevelSwitch") list.erase(i);
+         },
+         "stands on floor 1 but lies in no LevelSwitch volume"},
+        {"the post-processing on while the monster sleeps",
+         [](json& d) { (*Entry(*NodeNamed(d, "Main Camera"), "PostProcessLayer")).erase("enabled"); },
+         "GameMaster.camEffect must start switched off"},
         {"two containers with one id",
          [](json& d) { (*Entry(*NodeNamed(d, "Safe 25"), "Container"))["containerId"] = 14; },
          "container id 14 is used 2 times"},
@@ -162,7 +183,7 @@ TEST_F(BrokenHouse, CheckerFindsWhatTheGameWouldTripOver) {
          "no \"PatrolPoint 7\""},
         {"a patrol point inside a wall",
          [](json& d) {
-             (*NodeNamed(d, "PatrolPoint 3"))["translation"] = {-24.0, -6.7, -7.0};
+             (*NodeNamed(d, "PatrolPoint 3"))["translation"] = {-24.0, -7.1, -7.0};
          },
          "PatrolPoint 3"},
         {"an unwired session field",

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "PlayerRoom.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 
 namespace nyx {
 namespace {
@@ -165,6 +167,49 @@ TEST_F(TouchPad, TheMouseIsAFingerForTheLookAndTheJoystick) {
     mouse({300, 200}, 0, false);
     EXPECT_EQ(joystick->joystickInput, Vector2{});
     EXPECT_EQ(touchPad->xAxisMovementRotation, yaw);
+}
+
+TEST_F(TouchPad, AMouseLookDragBelongsToWhereItBeganNotToWhatItPasses) {
+    // On the right half: a button, and in the middle a panel hidden at alpha 0 (a dismissed notice).
+    GameObject* canvas = touchPad->transform()->parent()->gameObject();
+    // Screen pixels: the button x 973..1107, y 293..427; the notice x 273..1007, y 173..547.
+    Image* buttonImage = test::UiElement(scene(), "Button", canvas->transform(), {600, 0}, {200, 200});
+    buttonImage->gameObject()->AddComponent<Button>();
+    Image* notice = test::UiElement(scene(), "Notice", canvas->transform(), {0, 0}, {1100, 560});
+    notice->gameObject()->AddComponent<CanvasGroup>()->alpha = 0;
+    Frames(1);
+    Vector2 at;
+    auto mouse = [&](Vector2 to, int button = -1, bool down = false) {
+        if (to != at) Input::QueueMouseMove(to, to - at);  // a resting mouse sends nothing
+        at = to;
+        if (button >= 0) Input::QueueMouseButton(button, down);
+        Frames(1);
+    };
+    auto yaw = [&] { return touchPad->xAxisMovementRotation; };
+
+    // Starting on the hidden notice, in the middle of the screen: the view turns.
+    mouse({700, 360}, 0, true);
+    mouse({760, 360});
+    EXPECT_GT(yaw(), 0.5f);
+    // Resting there with the button held, the view keeps turning at the last rate.
+    float before = yaw();
+    mouse({760, 360});
+    EXPECT_GT(yaw(), before);
+    // Sliding onto the button and resting on it: still the look's drag.
+    mouse({1040, 360});
+    before = yaw();
+    float camBefore = Cam()->eulerAngles().y;
+    mouse({1040, 360});
+    EXPECT_GT(yaw(), before);
+    EXPECT_NE(Cam()->eulerAngles().y, camBefore);
+    mouse({1040, 360}, 0, false);
+
+    // A press that begins on the button is the button's: the look stays.
+    before = yaw();
+    mouse({1040, 360}, 0, true);
+    mouse({1200, 360});
+    EXPECT_EQ(yaw(), before);
+    mouse({1200, 360}, 0, false);
 }
 
 }  // namespace

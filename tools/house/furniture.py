@@ -38,7 +38,7 @@ DEFAULT_SIZE = {
     "linen_chest": (1.0, 0.6, 0.6),
     "sofa": (2.0, 0.85, 0.9), "side_table": (0.5, 0.55, 0.5), "coffee_table": (1.2, 0.45, 0.7),
     "ottoman": (0.5, 0.4, 0.5), "armchair": (0.9, 0.95, 0.85), "rug": (3, 0.01, 2),
-    "fireplace": (2.2, 1.3, 1.3), "clock": (0.5, 2.1, 0.4), "bench": (1.2, 0.45, 0.4),
+    "fireplace": (2.2, 0.2, 1.3), "clock": (0.5, 2.1, 0.4), "bench": (1.2, 0.45, 0.4),
     "coat_rack": (0.5, 1.8, 0.5), "dining_table": (2.4, 0.76, 1.1), "counter": (2.0, 0.9, 0.6),
     "stove": (0.7, 0.9, 0.6), "stool": (0.4, 0.48, 0.4), "shelf_unit": (1.2, 1.8, 0.4),
     "kitchen_table": (1.4, 0.76, 0.9), "workbench": (2.0, 0.9, 0.8), "bathtub": (1.7, 0.6, 0.75),
@@ -233,8 +233,9 @@ def rug(m, w, h, d):
 
 
 def fireplace(m, w, h, d):
-    """A stone hearth across the footprint, with the surround and firebox at the back."""
-    hearth = 0.2
+    """A raised stone hearth across the footprint (its height is the model's height), with the
+    surround and firebox standing on it at the back."""
+    hearth = h
     back = 0.4
     box(m, M["stone"], (0, hearth / 2, 0), (w, hearth, d))
     for s in (-1, 1):

@@ -33,6 +33,7 @@ SILL = 0.9          # window sill above the floor
 LINTEL = 2.1        # window top above the floor
 EYE = 1.05          # the camera sits this far above the player's body
 PLAYER_HEIGHT = 1.2  # the player's capsule; the body's origin is its centre
+RAIL_END_GAP = 0.5  # along the slope, between a flight's railing and each of its ends
 IGNORE = "Ignore Raycast"
 
 MAT = {
@@ -374,6 +375,7 @@ class House:
             ramps.append((name, x, cy, cz, rot, length))
         node.add(Node("Steps", mesh=m, components=[
             box_collider((x1 - x0, 0.2, landing_z - z0), ((x0 + x1) / 2, mid_y - 0.1, (z0 + landing_z) / 2))]))
+        self.stairwell_shaft(node, g + self.floors["ground"]["height"], u - 0.2)
         # Railings along the well and around the opening above.
         rail = Mesh("Railing")
         well0, well1 = x0 + width, x1 - width
@@ -386,12 +388,35 @@ class House:
             side = -1 if name == "Flight 1" else 1
             rx = x + side * (width / 2 + 0.03)
             r = Node(name + " Railing", pos=(rx, cy + 0.5, cz), rot=rot)
+            # Short of both ends, so its tilted corners stay off the landing and the floors.
+            rail_length = length - 2 * RAIL_END_GAP
             rm = Mesh("Flight Railing")
-            box(rm, F.M["wood_dark"], (0, 0, 0), (0.06, 1.0, length))
+            box(rm, F.M["wood_dark"], (0, 0, 0), (0.06, 1.0, rail_length))
             r.mesh = rm
-            r.components.append(box_collider((0.06, 1.0, length)))
+            r.components.append(box_collider((0.06, 1.0, rail_length)))
             node.add(r)
         return ramps
+
+    def stairwell_shaft(self, group, y0, y1):
+        """Walls around the stairwell between the ground floor's wall tops and the upper floor's
+        slab: the landing lies at that height, and without them a player could walk off it over
+        the ceilings of the rooms around the well."""
+        st = self.L["stairs"]
+        (ax0, ax1), (az0, az1) = st["x"], st["z"]
+        shaft = group.add(Node("Stairwell Shaft"))
+        m = Mesh("Shaft")
+        h = y1 - y0
+        for c, s in ((((ax0 + ax1) / 2, az0), (ax1 - ax0 + WALL, WALL)),
+                     (((ax0 + ax1) / 2, az1), (ax1 - ax0 + WALL, WALL)),
+                     ((ax0, (az0 + az1) / 2), (WALL, az1 - az0)),
+                     ((ax1, (az0 + az1) / 2), (WALL, az1 - az0))):
+            centre = (c[0], y0 + h / 2, c[1])
+            size = (s[0], h, s[1])
+            box(m, MAT["plaster"], centre, size)
+            shaft.components.append(box_collider(size, centre))
+            self.solids.append(("stairwell shaft", c[0] - s[0] / 2, c[0] + s[0] / 2, c[1] - s[1] / 2,
+                                c[1] + s[1] / 2, y0, y1))
+        shaft.mesh = m
 
     doorways = []
 

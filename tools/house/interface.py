@@ -35,10 +35,18 @@ def ui(name, r, *comps, tag=None, active=True):
 
 
 def text(value, size=36, align=4, color=TEXT, enabled=True):
-    c = {"type": "Text", "text": value, "fontSize": size, "alignment": align, "color": color}
+    # Words never stop the pointer: a label over the view (the look-at label) must not hold the look,
+    # and a button's caption passes the press to the button under it anyway.
+    c = {"type": "Text", "text": value, "fontSize": size, "alignment": align, "color": color,
+         "raycastTarget": False}
     if not enabled:
         c["enabled"] = False
     return c
+
+
+def sprite(texture, color=(1, 1, 1, 1), raycast=True):
+    """An Image: what the joystick is drawn with (it looks for Image on its area and handle)."""
+    return {"type": "Image", "sprite": texture, "color": list(color), "raycastTarget": raycast}
 
 
 def image(texture=None, color=(1, 1, 1, 1), raycast=True):
@@ -74,10 +82,30 @@ def call(target, method):
     return [{"target": target, "method": method}]
 
 
-def build(gm, lock, player, ad_manager, skills, paths):
+LOCK_SCREEN_AREA = 0.8  # the lock controller's screenArea: the centred part of the width it maps
+
+
+def slider_handle(name):
+    """A slider's knob; the slider moves it (handleRect), so it draws no knob of its own."""
+    return ui(name, rect((0, 0), (0, 1), size=(50, 20)), image("textures/ui_handle"))
+
+
+def light_slider_value(ambient):
+    """The light slider's place for the level's ambient light: the lowest value whose step of the
+    light table gives that light, so the slider starts where the level is."""
+    levels = [(0.0, 0), (0.2, 5), (0.3, 10), (0.4, 15), (0.5, 25), (0.6, 40), (0.7, 45), (0.8, 50), (0.9, 55)]
+    for value, level in levels:
+        if round(ambient * 255) == level:
+            return value
+    raise SystemExit("the ambient light %.4f is no step of the light slider (x/255 for x in %s)"
+                     % (ambient, [lv for _, lv in levels]))
+
+
+def build(gm, lock, player, ad_manager, skills, paths, ambient=10 / 255):
     """The interface tree. gm, lock and ad_manager are node paths; skills lists
     (node name, caption, spell name, required dolls, effect template path)."""
     root = Node("Interface")
+    light_value = light_slider_value(ambient)
 
     # The dread overlay: a red vignette that the session fades in while the monster hunts.
     dread = root.add(canvas("UICanvas", 5, group={"alpha": 0.0, "interactable": False, "blocksRaycasts": False},
@@ -123,22 +151,26 @@ def build(gm, lock, player, ad_manager, skills, paths):
     joystick = root.add(canvas("Joystick", 3, tag="Joystick",
                                extra=[{"type": "JoystickMovement", "handleArea": 0.6}]))
     area = joystick.add(ui("JoystickArea", rect((0, 0), pos=(260, 260), size=(340, 340)),
-                           image("textures/ui_round", (1, 1, 1, 0.35))))
-    area.add(ui("JoystickHandle", rect((0.5, 0.5), size=(140, 140)), image("textures/ui_handle", (1, 1, 1, 0.7))))
+                           sprite("textures/ui_round", (1, 1, 1, 0.35))))
+    area.add(ui("JoystickHandle", rect((0.5, 0.5), size=(140, 140)), sprite("textures/ui_handle", (1, 1, 1, 0.7))))
 
     picking = root.add(canvas("LockpickActionsCanvas", 4, enabled=False))
+    # The tap area first, so the buttons lie above it. It spans the part of the width that the
+    # controller maps onto the pick's travel (screenArea, centred), in a band that no button covers.
+    margin = (1 - LOCK_SCREEN_AREA) / 2
+    picking.add(ui("LockRotateArea", rect((margin, 0.4), (1 - margin, 0.64)), image(None, (1, 1, 1, 0.06)),
+                   {"type": "LockPickRotate", "lockPick": lock}))
     picking.add(button("LockTurnButton", rect((1, 0), pos=(-120, 120), size=(260, 260), pivot=(1, 0)), "Turn",
                        released=call(paths["lockTurn"], "TurnStop"),
                        behaviour={"type": "LockPickTurnButton", "lockPick": lock}, caption_name="LockTurnLabel",
                        texture="textures/ui_round"))
-    picking.add(button("LockCancelButton", rect((0, 1), pos=(40, -40), size=(220, 90), pivot=(0, 1)), "Cancel",
+    # Top right, where the menu button is while playing: the inventory bar stays visible on the left.
+    picking.add(button("LockCancelButton", rect((1, 1), pos=(-40, -40), size=(220, 90), pivot=(1, 1)), "Cancel",
                        behaviour={"type": "LockPickCancelButton", "lockPick": lock}, caption_name="LockCancelLabel"))
-    picking.add(ui("LockRotateArea", rect((0.1, 0.05), (0.7, 0.35)), image(None, (1, 1, 1, 0.06)),
-                   {"type": "LockPickRotate", "lockPick": lock}))
     picking.add(label("LockHelp", "Tap where to set the pick, then hold Turn", rect((0.5, 0.92), size=(1400, 60)), 34))
 
     menu = root.add(canvas("Menu", 8, group={"alpha": 0.0, "interactable": False, "blocksRaycasts": False}))
-    panel = menu.add(ui("MenuPanel", rect((0.5, 0.5), size=(820, 760)), image("textures/ui_panel")))
+    panel = menu.add(ui("MenuPanel", rect((0.5, 0.5), size=(820, 760)), image("textures/ui_panel_solid")))
     panel.add(label("MenuTitle", "Paused", rect((0.5, 1), pos=(0, -70), size=(700, 80)), 56))
     panel.add(button("ResumeButton", rect((0.5, 1), pos=(0, -180), size=(520, 90)), "Resume",
                      events={"onClick": call(gm, "ResumeGame")}))
@@ -153,9 +185,10 @@ def build(gm, lock, player, ad_manager, skills, paths):
     panel.add(label("LightCaption", "Light", rect((0.5, 1), pos=(-250, -620), size=(200, 80)), 34))
     slider = panel.add(ui("LightSlider", rect((0.5, 1), pos=(90, -620), size=(440, 50)),
                           image("textures/ui_panel", (1, 1, 1, 0.8)),
-                          {"type": "Slider", "minValue": 0.0, "maxValue": 1.0, "value": 0.3,
-                           "onValueChanged": call(gm, "UpdateLight")}))
-    slider.add(ui("LightSliderHandle", rect((0, 0.5), size=(50, 70)), image("textures/ui_handle")))
+                          {"type": "Slider", "minValue": 0.0, "maxValue": 1.0, "value": light_value,
+                           "onValueChanged": call(gm, "UpdateLight"),
+                           "handleRect": paths["lightHandle"]}))
+    slider.add(slider_handle("LightSliderHandle"))
 
     objective = root.add(canvas("ObjectiveCanvas", 7, group={"alpha": 0.0, "interactable": True, "blocksRaycasts": True}))
     opanel = objective.add(ui("ObjectivePanel", rect((0.5, 0.5), size=(1100, 560)), image("textures/ui_panel")))
@@ -168,9 +201,11 @@ def build(gm, lock, player, ad_manager, skills, paths):
 
     over = root.add(canvas("GameOverCanvas", 20, enabled=False,
                            group={"alpha": 0.0, "interactable": False, "blocksRaycasts": False}))
+    # Pale words on a black band: the screen behind is red with blood by then.
     over.add(ui("GameOverShade", full(), image(None, (0.06, 0, 0, 0.85), False)))
+    over.add(ui("GameOverBand", rect((0, 0.5), (1, 0.5), size=(0, 220)), image(None, (0, 0, 0, 0.85), False)))
     over.add(label("GameOverText", "You did not make it out", rect((0.5, 0.5), size=(1400, 120)), 80,
-                   color=[0.75, 0.05, 0.04, 1]))
+                   color=[0.96, 0.86, 0.8, 1]))
     done = root.add(canvas("GameCompletedCanvas", 20, enabled=False,
                            group={"alpha": 0.0, "interactable": False, "blocksRaycasts": False}))
     done.add(ui("GameCompletedShade", full(), image(None, (0, 0, 0, 0.9), False)))
@@ -199,7 +234,7 @@ def build(gm, lock, player, ad_manager, skills, paths):
     return root
 
 
-def menu_scene_interface(controller):
+def menu_scene_interface(controller, menu_path="/MenuCanvas"):
     """The main menu: the main panel, its four dialogs and the options panel, under the intro video."""
     root = canvas("MenuCanvas", 0)
     root.add(ui("Backdrop", full(), image(None, (0.02, 0.015, 0.02, 1), False)))
@@ -244,8 +279,9 @@ def menu_scene_interface(controller):
         options.add(label(caption + " Caption", caption, rect((0.5, 1), pos=(-380, y), size=(320, 70)), 40, 5))
         s = options.add(ui(name, rect((0.5, 1), pos=(80, y), size=(520, 50)), image("textures/ui_panel", (1, 1, 1, 0.8)),
                            {"type": "Slider", "minValue": 0.0, "maxValue": 1.0, "value": 0.5,
-                            "onValueChanged": [{"target": controller, "method": method}]}))
-        s.add(ui(name + " Handle", rect((0.5, 0.5), size=(50, 70)), image("textures/ui_handle")))
+                            "onValueChanged": [{"target": controller, "method": method}],
+                            "handleRect": "%s/OptionsPanel/%s/%s Handle" % (menu_path, name, name)}))
+        s.add(slider_handle(name + " Handle"))
         options.add(label(caption + "Text", "0.5", rect((0.5, 1), pos=(430, y), size=(140, 70)), 40))
     options.add(button("OptionsReset", rect((0.5, 0), pos=(-220, 90), size=(360, 96)), "Reset",
                        events={"onClick": [{"target": controller, "method": "ResetButton(Audio)"}]}))

@@ -10,6 +10,7 @@ from gltf import Animation, Material, Mesh, Node
 from shapes import box, cylinder, sphere
 
 GM = "/Main Camera"
+AMBIENT = 10 / 255  # the level's ambient light; the pause menu's light slider starts at its step
 IGNORE = "Ignore Raycast"
 SKIN = Material("monster_skin", (1, 1, 1, 1), "textures/skin", roughness=0.6)
 CLOTH = Material("monster_rags", (0.12, 0.1, 0.09, 1), "textures/fabric")
@@ -79,7 +80,7 @@ class Level:
     # ---- Surroundings --------------------------------------------------------------------------
     def environment(self):
         return Node("Environment", components=[
-            comp("RenderSettings", ambientLight=[0.039216, 0.039216, 0.039216, 1.0], fog=True,
+            comp("RenderSettings", ambientLight=[AMBIENT, AMBIENT, AMBIENT, 1.0], fog=True,
                  fogColor=[0.01, 0.01, 0.012, 1.0], fogDensity=0.09)])
 
     def volumes(self):
@@ -89,8 +90,12 @@ class Level:
         root = Node("Volumes")
         ext1 = self.house.extent("ground")
         ext2 = self.house.extent("upper")
-        root.add(volume("Floor1Trigger", (ext1[0], g, ext1[2]), (ext1[1], g + 3.0, ext1[3]), tag="Floor1Trigger"))
-        root.add(volume("Floor2Trigger", (ext2[0], u, ext2[2]), (ext2[1], u + 2.9, ext2[3]), tag="Floor2Trigger"))
+        # Each floor's volume also switches the drawn floor to it, so whichever way the player reaches
+        # a floor (either flight, or a fall), it is drawn; the stairwell is drawn with both.
+        root.add(volume("Floor1Trigger", (ext1[0], g, ext1[2]), (ext1[1], g + 3.0, ext1[3]), tag="Floor1Trigger",
+                        components=[comp("LevelSwitch", level=1, gm=GM)]))
+        root.add(volume("Floor2Trigger", (ext2[0], u, ext2[2]), (ext2[1], u + 2.9, ext2[3]), tag="Floor2Trigger",
+                        components=[comp("LevelSwitch", level=2, gm=GM)]))
         # The monster's view narrows and widens on the stairs; the player walks slower there.
         root.add(volume("StairsEvilCollider", (st["x0"], g + 0.1, st["z0"]), (st["x1"], u + 2.5, st["top_z"]),
                         tag="StairsTrigger"))
@@ -100,11 +105,6 @@ class Level:
                 ("Landing", (st["x0"], st["mid_y"] - 0.2, st["z0"]), (st["x1"], st["mid_y"] + 1.2, st["landing_z"])),
                 ("Flight 2", (st["x0"], st["mid_y"], st["landing_z"]), (st["x0"] + w, u + 1.2, st["top_z"]))):
             root.add(volume("Stairs", lo, hi, tag="Stairs", components=[comp("Stairs")]))
-        # Floor switches where the stairs meet each floor.
-        root.add(volume("Stairs Bottom Switch", (st["x1"] - w, g, st["top_z"] + 0.05),
-                        (st["x1"], g + 1.0, st["top_z"] + 0.9), components=[comp("LevelSwitch", level=1, gm=GM)]))
-        root.add(volume("Stairs Top Switch", (st["x0"], u, st["top_z"] + 0.05),
-                        (st["x0"] + w, u + 1.0, st["top_z"] + 0.9), components=[comp("LevelSwitch", level=2, gm=GM)]))
         # The way out, just inside the front door.
         for w_ in self.L["walls"]:
             if "front_door" in w_:
@@ -159,6 +159,9 @@ class Level:
             comp("AudioListener"),
             comp("DepthTextureEnabler"),
             comp("Brightness", brightness=1.0),
+            # Off until the monster wakes.
+            comp("PostProcessLayer", enabled=False, vignette=0.45, grain=0.35, chromaticAberration=0.5,
+                 desaturation=0.6),
             self.game_master()])
         hand = camera.add(Node("Hand", pos=(0.22, -0.28, 0.42), components=[
             comp("Animator"), comp("Animations", player="/Player"), comp("Hand_sway", maxAmountRotation=6.0)]))
@@ -181,8 +184,6 @@ class Level:
             camera.add(Node(name, pos=(0, 0, 1.5), components=[
                 comp("ParticleSystem", emissionRate=25.0, lifetime=2.5, startSpeed=0.3, startSize=0.04,
                      startColor=color)]))
-        camera.add(Node("CamEffect", active=False, components=[
-            comp("PostProcessLayer", vignette=0.45, grain=0.35, chromaticAberration=0.5, desaturation=0.6)]))
         blood = Mesh("Blood")
         box(blood, Material("blood", (1, 1, 1, 0.95), "textures/blood"), (0, 0, 0), (0.9, 0.55, 0.001),
             faces={"-z"})
@@ -203,7 +204,7 @@ class Level:
             randomSleep="/Sounds/RandomSleep", unlockSound="/Sounds/UnlockSound", itemPickUp="/Sounds/ItemPickUp",
             lockpickBrokenSound="/Sounds/LockpickBrokenSound", lockpickDmgSound="/Sounds/LockpickDmgSound",
             searchSound="/Sounds/SearchSound", searchHardSound="/Sounds/SearchHardSound",
-            playerLightObject="/Main Camera/Hand/Flashlight/PlayerLight", camEffect="/Main Camera/CamEffect",
+            playerLightObject="/Main Camera/Hand/Flashlight/PlayerLight", camEffect="/Main Camera",
             player="/Player", objectiveCanvas="/Interface/ObjectiveCanvas", endingAnimation="/Paths/EndingPath",
             itemHint="/Interface/HUD/HintCanvas/ItemHint", itemHintCanvas="/Interface/HUD/HintCanvas",
             playerTransform="/Player", lockpickable="/Lockpick Padlock Rusted/Padlock",
@@ -360,7 +361,7 @@ class Level:
             comp("Camera", enabled=False, fieldOfView=35.0, nearClipPlane=0.05, farClipPlane=5.0),
             comp("BrasswickLockpickMaster", lockpickRenderCamera=master, lockRoot=master + "/LockRoot",
                  lockpick=master + "/LockRoot/PickPivot/Pick", rod=master + "/LockRoot/RodPivot/Rod",
-                 defaultUnlockKey="e", screenArea=0.8, rotationEffect=True, rotationEffectStrength=1.0)])
+                 defaultUnlockKey="e", screenArea=interface.LOCK_SCREEN_AREA, rotationEffect=True, rotationEffectStrength=1.0)])
         rust = Material("rust", (0.55, 0.3, 0.18, 1), "textures/metal", roughness=0.8, metallic=0.6)
         lock_root = root.add(Node("LockRoot", pos=(0, 0, 0.55)))
         body = Mesh("Padlock")
@@ -441,7 +442,8 @@ class Level:
                   ("SilenceButton", "Silence", "Silence", 2, "/Templates/Silence Effect")]
         return interface.build(GM, "/Lockpick Padlock Rusted", "/Player", "/Managers/AdManager", skills, {
             "lockTurn": "/Interface/LockpickActionsCanvas/LockTurnButton",
-            "qualityLabel": "/Interface/Menu/MenuPanel/QualityButton/QualityLabel"})
+            "qualityLabel": "/Interface/Menu/MenuPanel/QualityButton/QualityLabel",
+            "lightHandle": "/Interface/Menu/MenuPanel/LightSlider/LightSliderHandle"}, ambient=AMBIENT)
 
     # ---- Items: templates under an inactive root, and what the player starts with --------------------
     @staticmethod

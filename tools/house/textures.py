@@ -311,7 +311,7 @@ def write_all(folder):
     rgba = {
         "icon_key": icon_key(), "icon_crowbar": icon_crowbar(), "icon_lockpick": icon_lockpick(),
         "icon_doll": icon_doll(), "ui_round": ui_round(), "ui_handle": ui_round(64, (255, 255, 255, 170)),
-        "ui_panel": ui_panel(), "dread": vignette(), "blood": blood(),
+        "ui_panel": ui_panel(), "ui_panel_solid": ui_panel(fill=(14, 12, 12, 255)), "dread": vignette(), "blood": blood(),
     }
     names = []
     for name, img in opaque.items():

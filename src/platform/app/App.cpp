@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -32,6 +33,9 @@ struct Options {
     std::string dataDir;
     double clockMs = -1;
     std::vector<std::string> commands;
+    bool bot = false;
+    int games = 1;
+    std::string botReport;
 };
 
 void PrintUsage() {
@@ -40,6 +44,7 @@ void PrintUsage() {
         "usage:\n"
         "  nyxmoor                       play\n"
         "  nyxmoor --headless [--data-dir DIR] [--clock-ms MS] [--exec \"cmd; cmd\"] [--script FILE]\n"
+        "  nyxmoor --headless --bot [--clock-ms MS] [--games N] [--bot-report FILE]\n"
         "%s",
         AppTools::Usage().c_str());
 }
@@ -71,6 +76,17 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
             if (!text) throw std::runtime_error("cannot read the script " + path);
             for (auto& c : Console::SplitScript(*text))
                 o.commands.push_back(c);
+        } else if (a == "--bot") {
+            o.bot = true;
+        } else if (a == "--games") {
+            std::string v = value("a number of games");
+            char* end = nullptr;
+            long n = std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end || n < 1 || n > 100000)
+                throw std::runtime_error("--games needs a whole number of at least 1, got \"" + v + "\"");
+            o.games = static_cast<int>(n);
+        } else if (a == "--bot-report") {
+            o.botReport = value("a file");
         } else if (a == "--help" || a == "-h") {
             PrintUsage();
             return 0;
@@ -80,6 +96,17 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         } else {
             throw std::runtime_error("unknown option \"" + a + "\"");
         }
+    }
+    if (o.bot) {
+        if (!o.headless)
+            throw std::runtime_error("--bot needs --headless (in the window, use the console's bot play)");
+        if (o.botReport.find('"') != std::string::npos)
+            throw std::runtime_error("--bot-report: the file name has a quote");
+        o.commands.push_back("bot run " + std::to_string(o.games) +
+                             (o.botReport.empty() ? std::string() : " \"" + o.botReport + "\""));
+        o.commands.push_back("bot verdict");
+    } else if (o.games != 1 || !o.botReport.empty()) {
+        throw std::runtime_error("--games and --bot-report go with --bot");
     }
     return std::nullopt;
 }
@@ -121,15 +148,17 @@ int RunHeadless(const Options& o) {
             break;
         }
         if (r.status == CommandResult::Status::Failed) {
-            std::fprintf(stderr, "nyxmoor: command failed: %s\n", r.line.c_str());
+            std::fprintf(stderr, "nyxmoor: %s\n", r.line.c_str());
             status = 1;
-            break;
+            continue;
         }
         if (!r.line.empty()) std::printf("%s\n", r.line.c_str());
         std::fflush(stdout);
         if (r.quit || engine.quitRequested()) break;
         if (r.waitFrames > 0) run(r.waitFrames);
         if (r.waitSeconds > 0) run(static_cast<int>(std::lround(r.waitSeconds * 60.0)));
+        while (r.until && !r.until() && !engine.quitRequested())
+            run(60);
     }
     if (frames > 0)
         std::fprintf(stderr, "headless: %ld frames in %.3f s (%.0f frames/s)\n", frames, frameSeconds,
@@ -197,6 +226,7 @@ int RunDesktop(const Options& o) {
         DesktopConsole console;
         double holdUntil = 0;  // unscaled seconds
         std::uint64_t holdFrame = 0;
+        std::function<bool()> waitFor;  // a command's condition that holds the rest of the queue
         bool running = true;
         auto glClear = reinterpret_cast<void (*)(unsigned)>(SDL_GL_GetProcAddress("glClear"));
         auto glClearColor =
@@ -215,18 +245,22 @@ int RunDesktop(const Options& o) {
                 Display::Dispatch(e);
             }
             // Console commands, in order; a wait holds the rest of the queue.
-            while (!queue.empty() && Time::unscaledTimeDouble() >= holdUntil &&
+            if (waitFor && waitFor()) waitFor = nullptr;
+            while (!waitFor && !queue.empty() && Time::unscaledTimeDouble() >= holdUntil &&
                    Time::frameCount() >= holdFrame) {
                 std::string line = queue.front();
                 queue.pop_front();
                 CommandResult r = Console::Execute(line);
-                if (r.status != CommandResult::Status::Ok) {
-                    bool malformed = r.status == CommandResult::Status::Malformed;
-                    std::fprintf(stderr, "nyxmoor: %s: %s\n",
-                                 malformed ? "malformed command" : "command failed", r.line.c_str());
+                if (r.status == CommandResult::Status::Failed) {
+                    std::fprintf(stderr, "nyxmoor: %s\n", r.line.c_str());
+                    Console::AddHistory(r.line);
+                    if (!o.commands.empty() && console.open() == false && exitStatus == 0) exitStatus = 1;
+                    continue;
+                }
+                if (r.status == CommandResult::Status::Malformed) {
+                    std::fprintf(stderr, "nyxmoor: malformed command: %s\n", r.line.c_str());
                     Console::AddHistory("error: " + r.line);
-                    if (!o.commands.empty() && console.open() == false && exitStatus == 0)
-                        exitStatus = malformed ? 2 : 1;
+                    if (!o.commands.empty() && console.open() == false) exitStatus = 2;
                     continue;
                 }
                 if (!r.line.empty()) {
@@ -238,7 +272,8 @@ int RunDesktop(const Options& o) {
                 if (r.waitSeconds > 0) holdUntil = Time::unscaledTimeDouble() + r.waitSeconds;
                 if (r.waitFrames > 0)
                     holdFrame = Time::frameCount() + static_cast<std::uint64_t>(r.waitFrames);
-                if (r.waitSeconds > 0 || r.waitFrames > 0 || !running) break;
+                if (r.until) waitFor = r.until;
+                if (r.waitSeconds > 0 || r.waitFrames > 0 || r.until || !running) break;
             }
             if (!running) break;
             if (glClear && glClearColor) {

@@ -15,18 +15,25 @@ namespace nyx {
 using Json = nlohmann::ordered_json;
 
 struct CommandResult {
-    /// Malformed: the line itself is wrong (exit status 2). Failed: a well-formed command could not
-    /// do its work (exit status 1). Both end a scripted run, and `line` says why.
+    /// Malformed: the line itself is wrong (exit status 2, the run stops). Failed: a well-formed
+    /// command could not do its work (exit status 1); `line` says why.
     enum class Status { Ok, Malformed, Failed };
     Status status = Status::Ok;
     std::string line;        // printed on stdout when not empty (one line at most)
     double waitSeconds = 0;  // run this much game time before the next command
     int waitFrames = 0;      // or this many frames
     bool quit = false;
+    std::function<bool()> until;  // when set, run frames until it returns true
 
-    static CommandResult Ok(std::string line = {}) { return {Status::Ok, std::move(line)}; }
-    static CommandResult Malformed(std::string why) { return {Status::Malformed, std::move(why)}; }
-    static CommandResult Failed(std::string why) { return {Status::Failed, std::move(why)}; }
+    static CommandResult Ok(std::string line = {}) { return With(Status::Ok, std::move(line)); }
+    static CommandResult Malformed(std::string why) { return With(Status::Malformed, std::move(why)); }
+    static CommandResult Failed(std::string why) { return With(Status::Failed, std::move(why)); }
+    static CommandResult With(Status s, std::string line) {
+        CommandResult r;
+        r.status = s;
+        r.line = std::move(line);
+        return r;
+    }
     static CommandResult Frames(int n) {
         CommandResult r;
         r.waitFrames = n;

@@ -12,6 +12,7 @@
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
 
+#include "platform/audio/AudioListener.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -358,10 +359,8 @@ void OpenALDevice::ReadBack(AudioSource& s, Binding& b, float dt, bool paused) {
 
 void OpenALDevice::UpdateListener() {
     alListenerf(AL_GAIN, AudioSource::ListenerVolume());
-    Engine* e = Engine::Current();
-    GameObject* cam = e ? e->scenes().active().FindWithTag("MainCamera") : nullptr;
-    if (!cam) return;
-    Transform* t = cam->transform();
+    Transform* t = AudioListener::Current();
+    if (!t) return;
     ALfloat p[3], f[3], u[3];
     ToAL(t->position(), p);
     ToAL(t->forward(), f);

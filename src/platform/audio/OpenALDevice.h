@@ -2,7 +2,7 @@
 // The sound card through OpenAL Soft. Each frame it mirrors the state of every sound source
 // (play, stop, pause and seeks through AudioSource::generation(), volume, pitch, loop, 3-D position
 // when spatialBlend > 0) and reads the device's playback position back into the source. The
-// listener is the object tagged "MainCamera"; AudioSource::ListenerVolume() is its gain.
+// listener follows AudioListener::Current(); AudioSource::ListenerVolume() is its gain.
 //
 // A loopback device mixes into memory instead of a sound card, exactly as many samples as the
 // frame lasted, so tests hear deterministic results without real time or hardware.

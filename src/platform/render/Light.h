@@ -36,9 +36,11 @@ public:
 
 enum class FogMode { Linear = 1, Exponential = 2, ExponentialSquared = 3 };
 
-/// Scene-wide drawing settings. A scene load resets them to these defaults before its content
-/// sets its own.
-class RenderSettings {
+/// Scene-wide drawing settings. The static members are the settings in force; a scene load
+/// resets them to these defaults. A scene with settings of its own carries one RenderSettings
+/// component, which puts its values in force when it awakes.
+class RenderSettings : public Component {
+    NYX_COMPONENT(RenderSettings)
 public:
     static inline Color ambientLight{0.2f, 0.2f, 0.2f, 1};
     static inline bool fog = false;
@@ -48,6 +50,28 @@ public:
     static inline float fogStartDistance = 0;
     static inline float fogEndDistance = 300;
     static void Reset();
+
+    /// The scene's own values, by the names of the settings.
+    struct Values {
+        Color ambientLight{0.2f, 0.2f, 0.2f, 1};
+        bool fog = false;
+        Color fogColor{0.5f, 0.5f, 0.5f, 1};
+        FogMode fogMode = FogMode::ExponentialSquared;
+        float fogDensity = 0.01f;
+        float fogStartDistance = 0;
+        float fogEndDistance = 300;
+    } scene;
+    template <class V>
+    void fields(V& v) {
+        v("ambientLight", scene.ambientLight);
+        v("fog", scene.fog);
+        v("fogColor", scene.fogColor);
+        v("fogMode", scene.fogMode);
+        v("fogDensity", scene.fogDensity);
+        v("fogStartDistance", scene.fogStartDistance);
+        v("fogEndDistance", scene.fogEndDistance);
+    }
+    void Awake() override;
 };
 
 }  // namespace nyx

@@ -10,6 +10,7 @@ namespace nyx {
 
 NYX_REGISTER_COMPONENT(Camera);
 NYX_REGISTER_COMPONENT(Light);
+NYX_REGISTER_COMPONENT(RenderSettings);
 
 namespace {
 int g_windowW = 1280, g_windowH = 720;
@@ -55,13 +56,24 @@ void BloodOverlay::SetAmount(float a) {
 }
 
 void RenderSettings::Reset() {
-    ambientLight = {0.2f, 0.2f, 0.2f, 1};
-    fog = false;
-    fogColor = {0.5f, 0.5f, 0.5f, 1};
-    fogMode = FogMode::ExponentialSquared;
-    fogDensity = 0.01f;
-    fogStartDistance = 0;
-    fogEndDistance = 300;
+    const Values defaults;
+    ambientLight = defaults.ambientLight;
+    fog = defaults.fog;
+    fogColor = defaults.fogColor;
+    fogMode = defaults.fogMode;
+    fogDensity = defaults.fogDensity;
+    fogStartDistance = defaults.fogStartDistance;
+    fogEndDistance = defaults.fogEndDistance;
+}
+
+void RenderSettings::Awake() {
+    ambientLight = scene.ambientLight;
+    fog = scene.fog;
+    fogColor = scene.fogColor;
+    fogMode = scene.fogMode;
+    fogDensity = scene.fogDensity;
+    fogStartDistance = scene.fogStartDistance;
+    fogEndDistance = scene.fogEndDistance;
 }
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {

@@ -23,10 +23,30 @@ void EventSystem::Refresh() {
     nodes_ = UiLayout::Build(SceneManager::Active(), Screen::width(), Screen::height());
 }
 
-PointerHandler* EventSystem::Live(const Press& p) const {
-    Component* c = p.handler.get();
-    return c ? dynamic_cast<PointerHandler*>(c) : nullptr;
+std::vector<PointerHandler*> EventSystem::Live(const Press& p) {
+    std::vector<PointerHandler*> out;
+    for (const Ref<Component>& r : p.handlers)
+        if (Component* c = r.get())
+            if (auto* h = dynamic_cast<PointerHandler*>(c)) out.push_back(h);
+    return out;
 }
+
+EventSystem::Press EventSystem::MakePress(GameObject* owner, Vector2 at) {
+    Press p;
+    p.owner = owner;
+    for (PointerHandler* h : UiLayout::HandlersOn(owner))
+        if (UiLayout::Accepts(h)) p.handlers.emplace_back(dynamic_cast<Component*>(h));
+    p.pressPosition = p.lastPosition = at;
+    return p;
+}
+
+namespace {
+bool HasSelectable(const std::vector<PointerHandler*>& hs) {
+    for (PointerHandler* h : hs)
+        if (dynamic_cast<Selectable*>(h)) return true;
+    return false;
+}
+}  // namespace
 
 void EventSystem::Input() {
     builtFrame_ = ~0ull;  // the scene changed since the last frame
@@ -65,6 +85,7 @@ void EventSystem::Input() {
 void EventSystem::OnSceneUnloading(Scene&) {
     presses_.clear();
     fingers_.clear();
+    downOnInterface_.clear();
     selected_ = nullptr;
     nodes_.clear();
     builtFrame_ = ~0ull;
@@ -74,18 +95,20 @@ void EventSystem::PointerDown(int fingerId, Vector2 position) {
     Refresh();
     fingers_[fingerId] = position;
     UiHit hit = UiLayout::HitTest(nodes_, position);
+    downOnInterface_[fingerId] = hit.node != nullptr;
     if (!hit.node) {
         selected_ = nullptr;  // a press on nothing clears the selection
         return;
     }
     if (!hit.handler || !hit.handlerInteractable) return;
-    PointerEvent e{fingerId, position, {}, position};
-    Press p;
-    p.handler = dynamic_cast<Component*>(hit.handler);
-    p.pressPosition = p.lastPosition = position;
+    Press p = MakePress(hit.handlerObject, position);
+    if (p.handlers.empty()) return;
     presses_[fingerId] = p;
-    if (dynamic_cast<Selectable*>(hit.handler)) selected_ = hit.handlerObject;
-    hit.handler->OnPointerDown(e);
+    std::vector<PointerHandler*> hs = Live(p);
+    if (HasSelectable(hs)) selected_ = hit.handlerObject;
+    PointerEvent e{fingerId, position, {}, position};
+    for (PointerHandler* h : hs)
+        h->OnPointerDown(e);
 }
 
 void EventSystem::PointerMove(int fingerId, Vector2 position) {
@@ -95,60 +118,68 @@ void EventSystem::PointerMove(int fingerId, Vector2 position) {
     Press& p = it->second;
     PointerEvent e{fingerId, position, position - p.lastPosition, p.pressPosition};
     p.lastPosition = position;
-    if (PointerHandler* h = Live(p)) h->OnDrag(e);
+    for (PointerHandler* h : Live(p))
+        h->OnDrag(e);
 }
 
 void EventSystem::PointerUp(int fingerId, Vector2 position, bool canceled) {
     fingers_.erase(fingerId);
+    downOnInterface_.erase(fingerId);
     auto it = presses_.find(fingerId);
     if (it == presses_.end()) return;
     Press p = it->second;
     presses_.erase(it);
-    PointerHandler* h = Live(p);
-    if (!h) return;
     PointerEvent e{fingerId, position, position - p.lastPosition, p.pressPosition};
-    h->OnPointerUp(e);
+    for (PointerHandler* h : Live(p))
+        h->OnPointerUp(e);
     if (canceled) return;
     Refresh();
     UiHit hit = UiLayout::HitTest(nodes_, position);
-    if (hit.handler == h && hit.handlerInteractable && Live(p) == h) h->OnPointerClick(e);
+    if (!hit.node || hit.handlerObject != p.owner.get() || !hit.handlerInteractable) return;
+    for (PointerHandler* h : Live(p))
+        if (UiLayout::Accepts(h)) h->OnPointerClick(e);
 }
 
 bool EventSystem::PressObject(GameObject* go, int fingerId) {
     GameObject* owner = nullptr;
-    PointerHandler* h = go ? UiLayout::HandlerFor(go, &owner) : nullptr;
-    if (!h || !UiLayout::Accepts(h)) return false;
+    if (!go || !UiLayout::HandlerFor(go, &owner)) return false;
     Vector2 at = fingers_.count(fingerId) ? fingers_[fingerId] : Vector2{};
     if (auto* rt = owner->GetComponent<RectTransform>()) at = rt->ScreenRect().center();
+    Press p = MakePress(owner, at);
+    if (p.handlers.empty()) return false;
     fingers_[fingerId] = at;
-    Press p;
-    p.handler = dynamic_cast<Component*>(h);
-    p.pressPosition = p.lastPosition = at;
+    downOnInterface_[fingerId] = true;
     presses_[fingerId] = p;
-    if (dynamic_cast<Selectable*>(h)) selected_ = owner;
-    h->OnPointerDown(PointerEvent{fingerId, at, {}, at});
+    std::vector<PointerHandler*> hs = Live(p);
+    if (HasSelectable(hs)) selected_ = owner;
+    PointerEvent e{fingerId, at, {}, at};
+    for (PointerHandler* h : hs)
+        h->OnPointerDown(e);
     return true;
 }
 
 bool EventSystem::ReleaseObject(GameObject* go, int fingerId, bool click) {
     GameObject* owner = nullptr;
-    PointerHandler* h = go ? UiLayout::HandlerFor(go, &owner) : nullptr;
-    if (!h) return false;
+    if (!go || !UiLayout::HandlerFor(go, &owner)) return false;
     auto it = presses_.find(fingerId);
-    Vector2 at = it != presses_.end() ? it->second.lastPosition : Vector2{};
-    Vector2 from = it != presses_.end() ? it->second.pressPosition : at;
+    Press p = it != presses_.end() ? it->second : MakePress(owner, {});
     if (it != presses_.end()) presses_.erase(it);
     fingers_.erase(fingerId);
-    PointerEvent e{fingerId, at, {}, from};
-    h->OnPointerUp(e);
-    if (click && UiLayout::Accepts(h)) h->OnPointerClick(e);
+    downOnInterface_.erase(fingerId);
+    PointerEvent e{fingerId, p.lastPosition, {}, p.pressPosition};
+    std::vector<PointerHandler*> hs = Live(p);
+    for (PointerHandler* h : hs)
+        h->OnPointerUp(e);
+    if (click)
+        for (PointerHandler* h : hs)
+            if (UiLayout::Accepts(h)) h->OnPointerClick(e);
     return true;
 }
 
 std::vector<int> EventSystem::pressingFingers() const {
     std::vector<int> out;
     for (auto& [id, p] : presses_)
-        if (Live(p)) out.push_back(id);
+        if (!Live(p).empty()) out.push_back(id);
     return out;
 }
 
@@ -159,8 +190,18 @@ bool EventSystem::IsOverControl(Vector2 p) const {
 
 bool EventSystem::IsPointerOverControl(int fingerId) const {
     if (presses_.count(fingerId)) return true;
+    if (auto d = downOnInterface_.find(fingerId); d != downOnInterface_.end()) return d->second;
     auto it = fingers_.find(fingerId);
     return it != fingers_.end() && IsOverControl(it->second);
+}
+
+bool EventSystem::IsMouseOverControl() const {
+    if (!Input::mousePresent()) return false;
+    int finger = Input::mouseFingerId();  // the touch the held button makes, if it makes one
+    if (finger >= 0 && downOnInterface_.count(finger)) return IsPointerOverControl(finger);
+    if (downOnInterface_.count(kMouseFinger)) return IsPointerOverControl(kMouseFinger);
+    Vector3 m = Input::mousePosition();
+    return IsOverControl({m.x, m.y});
 }
 
 bool EventSystem::IsPointerOverControl() const {

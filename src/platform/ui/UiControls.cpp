@@ -3,6 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventTrigger.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ProgressBar.h"
 #include "platform/ui/RectTransform.h"
@@ -20,6 +21,7 @@ NYX_REGISTER_COMPONENT(Image);
 NYX_REGISTER_COMPONENT(RawImage);
 NYX_REGISTER_COMPONENT(Button);
 NYX_REGISTER_COMPONENT(Slider);
+NYX_REGISTER_COMPONENT(EventTrigger);
 
 // ---- Drawing ---------------------------------------------------------------------------------
 

@@ -98,6 +98,15 @@ PointerHandler* UiLayout::HandlerFor(GameObject* go, GameObject** owner) {
     return nullptr;
 }
 
+std::vector<PointerHandler*> UiLayout::HandlersOn(GameObject* owner) {
+    std::vector<PointerHandler*> out;
+    if (!owner) return out;
+    for (auto& c : owner->components())
+        if (c->isActiveAndEnabled())
+            if (auto* h = dynamic_cast<PointerHandler*>(c.get())) out.push_back(h);
+    return out;
+}
+
 bool UiLayout::Accepts(PointerHandler* h) {
     auto* c = dynamic_cast<Component*>(h);
     if (!c || !c->isActiveAndEnabled()) return false;
@@ -108,10 +117,13 @@ bool UiLayout::Accepts(PointerHandler* h) {
 UiHit UiLayout::HitTest(const std::vector<UiNode>& nodes, Vector2 p) {
     UiHit hit;
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
-        if (!it->blocksRaycasts || !it->rect.Contains(p) || !IsRayTarget(it->go)) continue;
+        // A group at alpha 0 hides what is in it; a hidden panel must not swallow the pointer.
+        if (!it->blocksRaycasts || it->alpha <= 0 || !it->rect.Contains(p) || !IsRayTarget(it->go)) continue;
         hit.node = &*it;
         hit.handler = HandlerFor(it->go, &hit.handlerObject);
-        hit.handlerInteractable = hit.handler && it->interactable && Accepts(hit.handler);
+        if (it->interactable)
+            for (PointerHandler* h : HandlersOn(hit.handlerObject))
+                hit.handlerInteractable = hit.handlerInteractable || Accepts(h);
         return hit;
     }
     return hit;

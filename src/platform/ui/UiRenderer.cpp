@@ -187,6 +187,7 @@ private:
 UiRenderer::UiRenderer() : fonts_(std::make_unique<Fonts>()) {
     ImGuiContext* previous = ImGui::GetCurrentContext();
     ctx_ = ImGui::CreateContext();
+    ImGui::SetCurrentContext(ctx_);  // a new context is made current only when none is
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;

@@ -1,6 +1,10 @@
 // The interface: layout on the screen, hit-testing, pointer events per finger, sliders, the
 // console's control commands and drawing into the draw lists.
 #include <gtest/gtest.h>
+#include <imgui.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "platform/app/Console.h"
 #include "platform/core/EngineFixture.h"
@@ -8,6 +12,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/EventTrigger.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -165,7 +170,7 @@ TEST_F(Ui, CanvasGroupsDecideWhatStopsAndWhatReceivesRays) {
         bool over;            // the pointer is over a control
     } cases[] = {
         {1, true, true, "Front clicked", true},
-        {0, true, true, "Front clicked", true},   // invisible but still there
+        {0, true, true, "Back clicked", true},    // hidden: not there for the pointer
         {0, false, false, "Back clicked", true},  // a hidden menu lets touches through
         {1, false, true, nullptr, true},          // stops the ray, receives nothing
     };
@@ -208,6 +213,41 @@ TEST_F(Ui, EachFingerPressesDragsAndReleasesItsOwnControl) {
     EXPECT_EQ(padL->calls, (std::vector<std::string>{"down 0", "drag 30,-20", "up 0", "click 0"}));
     EXPECT_EQ(stickL->calls, (std::vector<std::string>{"down 1", "drag -500,0", "up 1"}));  // no click off it
     EXPECT_TRUE(events().pressingFingers().empty());
+}
+
+TEST_F(Ui, AnEventTriggerRaisesItsListsNextToTheControlOnTheSameObject) {
+    Listener* p = Probe();
+    GameObject* canvas = MakeCanvas("Canvas");
+    Button* b = MakeButton(canvas, "Turn", 960, 540, 200, 200, p);
+    auto* trigger = b->gameObject()->AddComponent<EventTrigger>();
+    trigger->onPointerDown.AddListener(p->gameObject(), "down");
+    trigger->onDrag.AddListener(p->gameObject(), "drag");
+    trigger->onPointerUp.AddListener(p->gameObject(), "up");
+    trigger->onPointerClick.AddListener(p->gameObject(), "click");
+
+    // A press that ends on the control is a click for both; one that slides off is not.
+    Touch("0 began 960 540");
+    Frames(1);
+    Touch("0 moved 980 540");
+    Frames(1);
+    Touch("0 ended 980 540");
+    Frames(1);
+    EXPECT_EQ(p->calls, (std::vector<std::string>{"down", "drag", "up", "Turn clicked", "click"}));
+    p->calls.clear();
+    Touch("1 began 960 540");
+    Frames(1);
+    Touch("1 moved 300 300");
+    Frames(1);
+    Touch("1 ended 300 300");
+    Frames(1);
+    EXPECT_EQ(p->calls, (std::vector<std::string>{"down", "drag", "up"}));
+
+    // The console's press and release reach it the same way.
+    p->calls.clear();
+    Console::Execute("press Turn");
+    Console::Execute("release Turn");
+    EXPECT_EQ(p->calls, (std::vector<std::string>{"down", "up"}));
+    EXPECT_EQ(b->clickCount(), 1);
 }
 
 TEST_F(Ui, SlidersClampRoundAndRaiseTheirEvent) {
@@ -317,6 +357,32 @@ TEST_F(Ui, TextIsBakedAtThePixelSizeOfTheWindow) {
         EXPECT_NE(std::find(sizes.begin(), sizes.end(), px), sizes.end()) << w << "x" << h;
         EXPECT_GT(ui.canvasVertexCount(), 0);
     }
+}
+
+TEST_F(Ui, NoInterfaceWritesAWindowLayoutFile) {
+    // The game keeps no window layout: no interface, also one made while another is current,
+    // leaves an ini file in the working directory.
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("nyx-ui-ini-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::path before = fs::current_path();
+    fs::current_path(dir);
+    MakeCanvas("Canvas");
+    {
+        UiRenderer first;
+        ImGui::SetCurrentContext(first.context());
+        UiRenderer second;
+        for (UiRenderer* ui : {&first, &second}) {
+            ui->BuildFrame(scene(), 1280, 720, 1.0f / 60);
+            ImGui::SetCurrentContext(ui->context());
+            EXPECT_EQ(ImGui::GetIO().IniFilename, nullptr);
+        }
+        ImGui::SetCurrentContext(nullptr);
+    }
+    bool written = fs::exists(dir / "imgui.ini");
+    fs::current_path(before);
+    fs::remove_all(dir);
+    EXPECT_FALSE(written);
 }
 
 }  // namespace

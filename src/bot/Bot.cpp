@@ -1,0 +1,897 @@
+#include "bot/Bot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "items/Container.h"
+#include "items/Item.h"
+#include "monster/InvisibleArea.h"
+#include "platform/app/Console.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/nav/NavWorld.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "player/Player.h"
+#include "session/GameMaster.h"
+
+namespace nyx {
+
+namespace {
+constexpr float kEyeAboveFloor = 1.65f;  // camera height over the floor the body stands on
+constexpr float kLookReach = 1.45f;      // the look-at ray reaches 1.5 m; keep a margin
+constexpr float kMaxPitchDown = 39.0f;   // the look control allows 40 degrees
+constexpr float kDangerSeen = 16.0f;     // metres: it sees this far all round
+constexpr float kDangerHeard = 18.0f;    // its sound carries this far
+constexpr float kMemory = 4.0f;          // seconds the bot keeps a monster it no longer perceives in mind
+constexpr int kAimFrames = 6;
+constexpr float kKeepClear = 2.5f;  // metres to keep from the monster, asleep or not
+constexpr Vector3 kNavExtents{1.0f, 2.5f, 1.0f};
+
+float Horizontal(Vector3 a, Vector3 b) {
+    float dx = a.x - b.x, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
+float YawTo(Vector3 from, Vector3 to) {
+    return std::atan2(to.x - from.x, to.z - from.z) * 180.0f / 3.14159265f;
+}
+float PitchTo(Vector3 from, Vector3 to) {
+    float h = Horizontal(from, to);
+    return std::atan2(from.y - to.y, h) * 180.0f / 3.14159265f;  // positive looks down
+}
+float WrapDelta(float d) {
+    while (d > 180)
+        d -= 360;
+    while (d < -180)
+        d += 360;
+    return d;
+}
+std::string Num(float v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.2f", v);
+    return b;
+}
+bool StartsWith(const std::string& s, const char* p) {
+    return s.rfind(p, 0) == 0;
+}
+bool Contains(const std::string& s, const char* p) {
+    return s.find(p) != std::string::npos;
+}
+}  // namespace
+
+Bot::Bot(Options o) : options_(o) {}
+Bot::~Bot() {
+    ReleaseAll();
+}
+
+float Bot::Now() const {
+    return Time::time();
+}
+
+// ---- Hands ----------------------------------------------------------------------------------
+
+void Bot::Send(const std::string& line) {
+    std::string name = line.substr(0, line.find(' '));
+    ++sent_[name];
+    Console::Execute(line);  // a refusal ("not shown", "not interactable") is part of the game
+}
+
+void Bot::SetKey(const char* key, bool down) {
+    bool is = keysDown_.count(key) > 0;
+    if (is == down) return;
+    if (down)
+        keysDown_.insert(key);
+    else
+        keysDown_.erase(key);
+    Send(std::string("key ") + key + (down ? " down" : " up"));
+}
+
+void Bot::ReleaseAll() {
+    std::vector<std::string> keys(keysDown_.begin(), keysDown_.end());
+    for (auto& k : keys)
+        SetKey(k.c_str(), false);
+}
+
+void Bot::Look(float yaw, float pitch) {
+    pitch = std::clamp(pitch, -kMaxPitchDown, kMaxPitchDown);
+    if (lookKnown_ && std::fabs(yaw - yaw_) < 0.01f && std::fabs(pitch - pitch_) < 0.01f) return;
+    yaw_ = yaw;
+    pitch_ = pitch;
+    lookKnown_ = true;
+    Send("look " + Num(yaw) + " " + Num(pitch));
+}
+
+void Bot::TurnTowards(float yaw, float pitch, float maxStep) {
+    float d = WrapDelta(yaw - yaw_);
+    float p = pitch - pitch_;
+    Look(yaw_ + std::clamp(d, -maxStep, maxStep), pitch_ + std::clamp(p, -maxStep, maxStep));
+}
+
+void Bot::Stop() {
+    ReleaseAll();
+    phase_ = Phase::Done;
+    activity_ = "stopped";
+}
+
+// ---- Phases ---------------------------------------------------------------------------------
+
+void Bot::Tick() {
+    ++frame_;
+    switch (phase_) {
+        case Phase::Menu:
+            TickMenu();
+            break;
+        case Phase::Level:
+            TickLevel();
+            break;
+        case Phase::Ending:
+            TickEnding();
+            break;
+        case Phase::Done:
+            break;
+    }
+}
+
+void Bot::TickMenu() {
+    Scene& s = SceneManager::Active();
+    if (s.name() == "Level1") {
+        // A level already running (the desktop console's `bot play`): play it from here.
+        if (gamesStarted_ == 0) {
+            ++gamesStarted_;
+            report_ = BotGameReport{};
+            report_.seed = Engine::Get().clock().WallClockMs();
+        }
+        phase_ = Phase::Level;
+        learnt_ = false;
+        return;
+    }
+    if (s.name() != "MainMenu") return;
+    activity_ = "starting a new game";
+    if (++menuFrames_ % 30 != 0) return;  // the menu takes a moment to come up
+    // New Game, then Yes in the dialog that asks.
+    if (s.Find("NewGameYes")) {
+        ++gamesStarted_;
+        report_ = BotGameReport{};
+        report_.seed = Engine::Get().clock().WallClockMs();
+        Send("click NewGameYes");
+        phase_ = Phase::Level;
+        learnt_ = false;
+        return;
+    }
+    if (s.Find("NewGameButton")) Send("click NewGameButton");
+}
+
+void Bot::TickEnding() {
+    ReleaseAll();
+    if (SceneManager::Active().name() != "MainMenu") return;
+    if (options_.games > 0 && gamesStarted_ >= options_.games) {
+        phase_ = Phase::Done;
+        activity_ = "done";
+        return;
+    }
+    phase_ = Phase::Menu;
+    menuFrames_ = 0;
+}
+
+void Bot::EndGame(bool won, const std::string& reason) {
+    ReleaseAll();
+    report_.won = won;
+    report_.reason = won ? "" : reason;
+    report_.gameSeconds = Now() - levelStart_;
+    int keys = eyes_.Count(ItemType::Key);
+    report_.keysFound = keys;
+    int searched = 0;
+    for (auto& s : spots_)
+        if (s.done) ++searched;
+    report_.containersSearched = searched;
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
+    report_.framesPerSecond = wall > 0 ? (Time::frameCount() - levelStartFrame_) / wall : 0;
+    if (!won && report_.fault.empty() && (hopeless_ || reason == "time out")) report_.fault = Diagnose();
+    reports_.push_back(report_);
+    if (onReport) onReport(report_);
+    phase_ = Phase::Ending;
+    activity_ = won ? "won" : "lost: " + reason;
+}
+
+void Bot::LearnHouse() {
+    spots_.clear();
+    items_.clear();
+    explore_.clear();
+    explored_.clear();
+    hides_.clear();
+    exit_.reset();
+    goal_ = Goal{};
+    ClearPath();
+    for (Container* c : FindObjectsOfType<Container>()) {
+        Spot s;
+        s.container = c;
+        s.id = c->containerId;
+        s.centre = c->transform()->position();
+        Collider* col = c->GetComponent<Collider>();
+        if (!col) col = c->gameObject()->GetComponentInChildren<Collider>();
+        s.box = col ? col->bounds() : Bounds(s.centre + Vector3{0, 0.4f, 0}, {0.8f, 0.8f, 0.8f});
+        spots_.push_back(s);
+    }
+    std::sort(spots_.begin(), spots_.end(), [](const Spot& a, const Spot& b) { return a.id < b.id; });
+    for (InvisibleArea* a : FindObjectsOfType<InvisibleArea>())
+        if (Collider* col = a->GetComponent<Collider>()) hides_.push_back(col->bounds());
+    if (GameObject* e = SceneManager::Active().Find("GameSuccessTrigger"))
+        if (Collider* col = e->GetComponent<Collider>()) exit_ = col->bounds();
+    for (int i = 0; i < 64; ++i) {
+        GameObject* p = SceneManager::Active().Find("PatrolPoint " + std::to_string(i));
+        if (!p) break;
+        explore_.push_back(p->transform()->position());
+    }
+    explored_.assign(explore_.size(), false);
+    learnt_ = true;
+}
+
+// ---- The level ------------------------------------------------------------------------------
+
+void Bot::TickLevel() {
+    Scene& s = SceneManager::Active();
+    if (s.name() != "Level1") {
+        if (learnt_ && s.name() == "MainMenu")
+            EndGame(false, hopeless_ ? "the level cannot be won" : "the level closed");
+        return;
+    }
+    if (!eyes_.Attach()) return;
+    if (!learnt_) {
+        LearnHouse();
+        levelStart_ = Now();
+        levelStartFrame_ = Time::frameCount();
+        wallStart_ = std::chrono::steady_clock::now();
+        lookKnown_ = false;
+        hopeless_ = false;
+        quitStep_ = 0;
+        monsterAt_.reset();
+        monsterSeenAt_ = fleeUntil_ = -100;
+        scanFrames_ = 0;
+        picksBefore_ = 0;
+        lockpicksHeld_ = 0;
+    }
+    Player* p = eyes_.player();
+    if (!p->gameStarted) return;
+    if (!lookKnown_) {
+        Vector3 f = eyes_.forward();
+        yaw_ = std::atan2(f.x, f.z) * 180.0f / 3.14159265f;
+        pitch_ = 0;
+        lookKnown_ = true;
+    }
+    if (eyes_.CompletedShown()) return EndGame(true, "");
+    if (eyes_.GameOverShown() || p->dead) {
+        Vector3 at = eyes_.feet();
+        report_.deaths.push_back(
+            {"caught by the monster while " + activity_, Now() - levelStart_, at.x, at.y, at.z});
+        return EndGame(false, "caught by the monster");
+    }
+    if (Now() - levelStart_ > options_.maxGameSeconds) {
+        report_.fault = Diagnose();
+        return EndGame(false, "time out");
+    }
+    if (hopeless_) {
+        // Nothing left to try: leave through the pause menu, as a player gives up.
+        ReleaseAll();
+        activity_ = "giving up";
+        if (++quitStep_ % 30 == 1) Send(quitStep_ < 60 ? "click MenuButton" : "click MainMenuButton");
+        if (quitStep_ == 31) Send("click MainMenuButton");
+        if (quitStep_ > 600) EndGame(false, "the level cannot be won");
+        if (SceneManager::Active().name() != "Level1") EndGame(false, "the level cannot be won");
+        return;
+    }
+    if (eyes_.ObjectiveShown()) {
+        activity_ = "reading the objective";
+        if (objectiveWait_++ % 20 == 10) Send("click ObjectiveButton");
+        return;
+    }
+    // Picks broken: a lockpick gone from the bar while picking.
+    int picks = eyes_.Count(ItemType::Lockpick);
+    if (picks < lockpicksHeld_ && (eyes_.LockControlsShown() || searchSpot_ >= 0))
+        report_.picksBroken += lockpicksHeld_ - picks;
+    lockpicksHeld_ = picks;
+
+    Perceive();
+
+    if (eyes_.LockControlsShown()) {
+        ReleaseAll();
+        activity_ = "picking a lock";
+        picker_.Tick(eyes_, [this](const std::string& l) { Send(l); });
+        return;
+    }
+    if (p->blocked) {  // a search runs
+        ReleaseAll();
+        activity_ = "searching";
+        searchRunning_ = true;
+        return;
+    }
+    if (searchRunning_) {
+        searchRunning_ = false;
+        // The search ended: the bar filled (the container says Empty now), a pick broke or the bot
+        // cancelled to try again.
+        if (searchSpot_ >= 0 && picker_.wantsRestart()) {
+            picker_.ClearRestart();
+            pressed_ = false;
+            aimFrames_ = 0;
+            return;  // the goal is still this container: aim and press again
+        }
+        if (searchSpot_ >= 0) {
+            Spot& sp = spots_[searchSpot_];
+            std::string label = eyes_.Label();
+            if (Contains(label, "(Empty)") || !sp.container || sp.container->searched) {
+                sp.done = true;
+                goal_ = Goal{};
+                scanFrames_ = 48;
+            } else {
+                pressed_ = false;
+                aimFrames_ = 0;  // a broken pick: try again while picks last
+            }
+        }
+        searchSpot_ = -1;
+        return;
+    }
+    if (HandleThreat()) return;
+    if (scanFrames_ > 0) {  // a look around after a search
+        --scanFrames_;
+        ReleaseAll();
+        activity_ = "looking around";
+        Look(yaw_ + 7.5f, 12);
+        return;
+    }
+    if ((goal_.kind == GoalKind::None || goal_.kind == GoalKind::Flee) && frame_ >= chooseAt_) {
+        ChooseGoal();
+        if (goal_.kind == GoalKind::None) chooseAt_ = frame_ + 30;  // nothing to do now: look again shortly
+    }
+    WorkGoal();
+}
+
+void Bot::Perceive() {
+    if (frame_ % 3 == 0) {
+        for (Item* it : eyes_.SeeItems()) {
+            bool known = false;
+            for (auto& s : items_)
+                if (s.item == it) known = true;
+            if (!known) items_.push_back({it, it->transform()->position()});
+        }
+    }
+    auto seen = eyes_.SeeMonster();
+    auto heard = seen ? std::nullopt : eyes_.HearMonster();
+    Vector3 me = eyes_.feet();
+    if (seen && Vector3::Distance(*seen, me) < kDangerSeen) {
+        monsterAt_ = seen;
+        monsterSeenAt_ = Now();
+    } else if (heard && Vector3::Distance(*heard, me) < kDangerHeard) {
+        monsterAt_ = heard;
+        monsterSeenAt_ = Now();
+    }
+    // A sleeping monster stays where it was seen; an awake one is soon somewhere else.
+    bool awake = eyes_.MonsterAwake() || eyes_.Chased();
+    if (awake && !wasAwake_) monsterSeenAt_ = std::min(monsterSeenAt_, Now() - kMemory + 1.0f);
+    wasAwake_ = awake;
+    if (awake && Now() - monsterSeenAt_ > kMemory) monsterAt_.reset();
+}
+
+bool Bot::PathPasses(const std::vector<Vector3>& corners, Vector3 from, Vector3 point, float radius) {
+    Vector3 prev = from;
+    for (Vector3 k : corners) {
+        float seg = Vector3::Distance(prev, k);
+        for (float t = 0; t <= seg + 0.01f; t += 0.5f) {
+            Vector3 q = Vector3::Lerp(prev, k, seg > 0 ? std::min(t / seg, 1.0f) : 0);
+            if (Horizontal(q, point) < radius && std::fabs(q.y - point.y) < 1.5f) return true;
+        }
+        prev = k;
+    }
+    return false;
+}
+
+bool Bot::CastSpell() {
+    int dolls = eyes_.Count(ItemType::Doll);
+    if (spellWait_ > 0) {
+        if (--spellWait_ == 0 && eyes_.Count(ItemType::Doll) < dollsBefore_) ++report_.spellsCast;
+        return false;
+    }
+    if (dolls == 0) return false;
+    const char* button = dolls >= 2 ? "SilenceButton" : "InvisibleButton";
+    dollsBefore_ = dolls;
+    Send(std::string("press ") + button);
+    Send(std::string("release ") + button);
+    spellWait_ = 10;
+    return true;
+}
+
+bool Bot::HandleThreat() {
+    if (spellWait_ > 0) CastSpell();  // count a cast once its dolls are gone
+    bool chased = eyes_.Chased();
+    bool awake = eyes_.MonsterAwake() || chased;
+    if (!awake) {
+        if (goal_.kind == GoalKind::Flee) goal_ = Goal{};
+        return false;
+    }
+    if (chased && spellWait_ == 0) CastSpell();
+    Vector3 me = eyes_.feet();
+    bool inHide = false;
+    for (auto& h : hides_)
+        if (h.Contains(Vector3{me.x, h.center.y, me.z}) && std::fabs(me.y - h.min().y) < 1.5f) inHide = true;
+    if (!chased && !monsterAt_) {
+        if (goal_.kind == GoalKind::Flee && Now() < fleeUntil_) {
+            // Keep going to the place chosen a moment ago.
+        } else {
+            if (goal_.kind == GoalKind::Flee) goal_ = Goal{};
+            return false;
+        }
+    }
+    Vector3 danger = monsterAt_ ? *monsterAt_ : me - eyes_.forward() * 3.0f;  // chased, not seen: behind
+    if (inHide) {
+        // Out of its sight here: stand still and watch.
+        ReleaseAll();
+        activity_ = "hiding";
+        goal_ = Goal{};
+        TurnTowards(YawTo(eyes_.eye(), danger), 5, 8);
+        return true;
+    }
+    if (monsterAt_ && !chased && Vector3::Distance(*monsterAt_, me) > kDangerSeen + 2 &&
+        goal_.kind != GoalKind::Flee)
+        return false;
+    if (goal_.kind != GoalKind::Flee || Now() > replanAt_) {
+        // A place to run to: a hiding place first, else a far point of the house away from the
+        // monster, by a way that does not lead past it.
+        std::vector<std::pair<Vector3, bool>> cands;
+        for (auto& h : hides_)
+            cands.push_back({Vector3{h.center.x, h.min().y, h.center.z}, true});
+        if (!chased)
+            for (auto& e : explore_)
+                cands.push_back({e, false});
+        float best = -1e9f;
+        std::optional<Vector3> pick;
+        for (auto& [c, hide] : cands) {
+            std::vector<Vector3> corners;
+            float len = PathLength(me, c, &corners);
+            if (len <= 0 || len > 70) continue;
+            float closest = 1e9f;
+            Vector3 prev = me;
+            for (Vector3 k : corners) {
+                // Sample the way every metre.
+                float seg = Vector3::Distance(prev, k);
+                for (float t = 0; t <= seg; t += 1.0f)
+                    closest = std::min(
+                        closest, Vector3::Distance(Vector3::Lerp(prev, k, seg > 0 ? t / seg : 0), danger));
+                prev = k;
+            }
+            float score = hide ? 40.0f - len : Vector3::Distance(c, danger) - 0.5f * len;
+            if (closest < 2.5f)
+                score -= 100;  // through the monster
+            else if (closest < 6.0f)
+                score -= 30;
+            if (score > best) {
+                best = score;
+                pick = c;
+            }
+        }
+        goal_ = Goal{};
+        goal_.kind = GoalKind::Flee;
+        goal_.stands = {pick ? *pick : me};
+        ClearPath();
+        replanAt_ = Now() + 2.0f;
+        fleeUntil_ = Now() + 4.0f;
+    }
+    if (monsterAt_ || chased) fleeUntil_ = std::max(fleeUntil_, Now() + 2.0f);
+    activity_ = chased ? "running from the monster" : "keeping away from the monster";
+    if (WalkTo(goal_.stands[0], 0.35f)) {
+        ReleaseAll();
+        TurnTowards(YawTo(eyes_.eye(), danger), 5, 8);
+    }
+    return true;
+}
+
+// ---- Goals ------------------------------------------------------------------------------------
+
+float Bot::PathLength(Vector3 from, Vector3 to, std::vector<Vector3>* out) const {
+    NavWorld* nav = NavWorld::Active();
+    if (!nav) return -1;
+    std::vector<Vector3> corners;
+    if (!nav->Path(from, to, corners) || corners.empty()) return -1;
+    if (Horizontal(corners.back(), to) > 0.6f || std::fabs(corners.back().y - to.y) > 1.5f) return -1;
+    float len = 0;
+    Vector3 prev = from;
+    for (Vector3 c : corners) {
+        len += Vector3::Distance(prev, c);
+        prev = c;
+    }
+    if (out) *out = std::move(corners);
+    return len;
+}
+
+bool Bot::PlanContainer(int i, Goal& g) const {
+    const Spot& s = spots_[i];
+    NavWorld* nav = NavWorld::Active();
+    if (!nav) return false;
+    Vector3 me = eyes_.feet();
+    Vector3 c = s.box.center;
+    float floorY = s.box.min().y;
+    std::vector<std::pair<float, Vector3>> stands;
+    for (int k = 0; k < 16; ++k) {
+        float a = k * 3.14159265f / 8;
+        Vector3 dir{std::sin(a), 0, std::cos(a)};
+        // From the box's edge in that direction, a step or so out.
+        float edge = std::fabs(dir.x) > 1e-3f ? s.box.extents.x / std::fabs(dir.x) : 1e9f;
+        edge = std::min(edge, std::fabs(dir.z) > 1e-3f ? s.box.extents.z / std::fabs(dir.z) : 1e9f);
+        for (float out : {0.45f, 0.7f}) {
+            Vector3 want = c + dir * (edge + out);
+            want.y = floorY;
+            Vector3 on;
+            if (!nav->Nearest(want, {0.3f, 1.0f, 0.3f}, on)) continue;
+            Vector3 eye{on.x, on.y + kEyeAboveFloor, on.z};
+            // The nearest point of the box from the eye must be in reach and not too far below.
+            Vector3 q{std::clamp(eye.x, s.box.min().x, s.box.max().x),
+                      std::clamp(eye.y, s.box.min().y, s.box.max().y),
+                      std::clamp(eye.z, s.box.min().z, s.box.max().z)};
+            if (Vector3::Distance(eye, q) > kLookReach) continue;
+            float len = PathLength(me, on);
+            if (len < 0) continue;
+            stands.push_back({len, on});
+        }
+    }
+    if (stands.empty()) return false;
+    std::sort(stands.begin(), stands.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    g = Goal{};
+    g.kind = GoalKind::Container;
+    g.index = i;
+    for (size_t k = 0; k < stands.size() && g.stands.size() < 5; ++k) {
+        bool near = false;
+        for (Vector3 t : g.stands)
+            if (Horizontal(t, stands[k].second) < 0.4f) near = true;
+        if (!near) g.stands.push_back(stands[k].second);
+    }
+    g.look = c;
+    return true;
+}
+
+bool Bot::PlanItem(int i, Goal& g) const {
+    const SeenItem& s = items_[i];
+    NavWorld* nav = NavWorld::Active();
+    if (!nav) return false;
+    Vector3 me = eyes_.feet();
+    std::vector<std::pair<float, Vector3>> stands;
+    for (float r : {0.0f, 0.3f, 0.55f, 0.8f, 1.05f}) {
+        for (int k = 0; k < (r == 0 ? 1 : 12); ++k) {
+            float a = k * 3.14159265f / 6;
+            Vector3 want = s.pos + Vector3{std::sin(a) * r, 0, std::cos(a) * r};
+            Vector3 on;
+            if (!nav->Nearest(want, {0.35f, 2.0f, 0.35f}, on)) continue;
+            Vector3 eye{on.x, on.y + kEyeAboveFloor, on.z};
+            if (Vector3::Distance(eye, s.pos) > kLookReach + 0.1f) continue;
+            if (PitchTo(eye, s.pos) > kMaxPitchDown + 3) continue;
+            float len = PathLength(me, on);
+            if (len < 0) continue;
+            stands.push_back({len, on});
+        }
+    }
+    if (stands.empty()) return false;
+    std::sort(stands.begin(), stands.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    g = Goal{};
+    g.kind = GoalKind::Item;
+    g.index = i;
+    for (size_t k = 0; k < stands.size() && g.stands.size() < 5; ++k)
+        g.stands.push_back(stands[k].second);
+    g.look = s.pos;
+    return true;
+}
+
+void Bot::ChooseGoal() {
+    Vector3 me = eyes_.feet();
+    goal_ = Goal{};
+    ClearPath();
+    aimFrames_ = 0;
+    aimTry_ = 0;
+    pressed_ = false;
+    if (eyes_.Count(ItemType::Key) >= 5 && exit_) {
+        goal_.kind = GoalKind::Exit;
+        Vector3 on;
+        Vector3 c = exit_->center;
+        c.y = exit_->min().y;
+        NavWorld* nav = NavWorld::Active();
+        goal_.stands = {nav && nav->Nearest(c, kNavExtents, on) ? on : c};
+        return;
+    }
+    bool crowbar = eyes_.Count(ItemType::Crowbar) > 0, lockpick = eyes_.Count(ItemType::Lockpick) > 0;
+    float best = 1e9f;
+    Goal pick;
+    // Items seen and not yet picked up come first when near; then the nearest container on foot.
+    for (size_t i = 0; i < items_.size(); ++i) {
+        SeenItem& s = items_[i];
+        if (s.unreachable || !s.item || !s.item->enabled()) continue;
+        Goal g;
+        if (!PlanItem(static_cast<int>(i), g)) {
+            s.unreachable = true;
+            continue;
+        }
+        std::vector<Vector3> way;
+        float len = PathLength(me, g.stands[0], &way) * 0.6f;
+        if (monsterAt_ && PathPasses(way, me, *monsterAt_, kKeepClear)) continue;
+        if (len < best) {
+            best = len;
+            pick = g;
+        }
+    }
+    for (size_t i = 0; i < spots_.size(); ++i) {
+        Spot& s = spots_[i];
+        if (s.done || s.unreachable) continue;
+        if (s.needsCrowbar && !crowbar) continue;
+        if (s.needsLockpick && !lockpick) continue;
+        Goal g;
+        if (!PlanContainer(static_cast<int>(i), g)) {
+            s.unreachable = true;
+            continue;
+        }
+        std::vector<Vector3> way;
+        float len = PathLength(me, g.stands[0], &way);
+        if (monsterAt_ && PathPasses(way, me, *monsterAt_, kKeepClear)) continue;
+        if (len < best) {
+            best = len;
+            pick = g;
+        }
+    }
+    if (pick.kind != GoalKind::None) {
+        goal_ = pick;
+        return;
+    }
+    // Nothing known to do: walk the house to see what lies about.
+    for (size_t i = 0; i < explore_.size(); ++i) {
+        if (explored_[i]) continue;
+        std::vector<Vector3> way;
+        float len = PathLength(me, explore_[i], &way);
+        if (len >= 0 && monsterAt_ && PathPasses(way, me, *monsterAt_, kKeepClear)) continue;
+        if (len < 0) {
+            explored_[i] = true;
+            continue;
+        }
+        if (len < best) {
+            best = len;
+            goal_ = Goal{};
+            goal_.kind = GoalKind::Explore;
+            goal_.index = static_cast<int>(i);
+            goal_.stands = {explore_[i]};
+        }
+    }
+    if (goal_.kind != GoalKind::None) return;
+    if (monsterAt_) {  // the monster stands in the way of what is left: wait for it to move
+        activity_ = "waiting for the monster to move on";
+        return;
+    }
+    hopeless_ = true;  // every container, place and room tried
+}
+
+void Bot::GoalFailed() {
+    if (goal_.kind == GoalKind::Container && ++spots_[goal_.index].failures >= 2)
+        spots_[goal_.index].unreachable = true;
+    if (goal_.kind == GoalKind::Item && ++items_[goal_.index].failures >= 2)
+        items_[goal_.index].unreachable = true;
+    if (goal_.kind == GoalKind::Explore) explored_[goal_.index] = true;
+    goal_ = Goal{};
+    ClearPath();
+}
+
+void Bot::WorkGoal() {
+    if (goal_.kind == GoalKind::None) return;
+    if (goal_.stand >= goal_.stands.size()) return GoalFailed();
+    Vector3 stand = goal_.stands[goal_.stand];
+    switch (goal_.kind) {
+        case GoalKind::Exit:
+            activity_ = "leaving by the front door";
+            if (WalkTo(stand, 0.2f)) {
+                // In the doorway: keep walking into the trigger.
+                SetKey("w", true);
+            }
+            return;
+        case GoalKind::Explore:
+            activity_ = "looking through the house";
+            if (WalkTo(stand, 0.6f)) {
+                explored_[goal_.index] = true;
+                goal_ = Goal{};
+                scanFrames_ = 48;
+            }
+            return;
+        case GoalKind::Container:
+        case GoalKind::Item: {
+            bool container = goal_.kind == GoalKind::Container;
+            activity_ = container ? "going to search container " + std::to_string(spots_[goal_.index].id)
+                                  : "going to pick up an item";
+            if (container && spots_[goal_.index].done) {
+                goal_ = Goal{};
+                return;
+            }
+            if (!container && (!items_[goal_.index].item || !items_[goal_.index].item->enabled())) {
+                goal_ = Goal{};  // picked up (or gone)
+                return;
+            }
+            if (!WalkTo(stand, 0.22f)) return;
+            ReleaseAll();
+            // Aim: at the centre, then the top, then the near side of the furniture.
+            Vector3 eye = eyes_.eye();
+            Vector3 target = goal_.look;
+            if (container) {
+                const Bounds& b = spots_[goal_.index].box;
+                Vector3 nearPt{std::clamp(eye.x, b.min().x, b.max().x), b.max().y - 0.05f,
+                               std::clamp(eye.z, b.min().z, b.max().z)};
+                Vector3 topMid{b.center.x, b.max().y - 0.05f, b.center.z};
+                Vector3 aims[4] = {Vector3::Lerp(nearPt, b.center, 0.3f), Vector3::Lerp(topMid, nearPt, 0.5f),
+                                   b.center, Vector3::Lerp(nearPt, b.center, 0.1f) - Vector3{0, 0.2f, 0}};
+                target = aims[aimTry_ % 4];
+            }
+            activity_ = container ? "searching container " + std::to_string(spots_[goal_.index].id)
+                                  : "picking up an item";
+            Look(yaw_ + WrapDelta(YawTo(eye, target) - yaw_), PitchTo(eye, target));
+            if (++aimFrames_ < kAimFrames) return;
+            std::string label = eyes_.Label();
+            bool right = container ? StartsWith(label, "Search") : StartsWith(label, "Pick Up");
+            if (!right) {
+                aimFrames_ = 0;
+                if (++aimTry_ >= 4) {
+                    aimTry_ = 0;
+                    ++goal_.stand;  // try from another place
+                    ClearPath();
+                }
+                return;
+            }
+            if (container) {
+                Spot& s = spots_[goal_.index];
+                if (Contains(label, "(Empty)") && s.container && s.container->searched) {
+                    s.done = true;
+                    goal_ = Goal{};
+                    return;
+                }
+                if (Contains(label, "(Locked)") && eyes_.Count(ItemType::Lockpick) == 0) {
+                    s.needsLockpick = true;
+                    goal_ = Goal{};
+                    return;
+                }
+                if (Contains(label, "(Stucked)") && eyes_.Count(ItemType::Crowbar) == 0) {
+                    s.needsCrowbar = true;
+                    goal_ = Goal{};
+                    return;
+                }
+                // Do not start a long search with the monster about.
+                if (monsterAt_) return;
+                if (Contains(label, "(Locked)") && searchSpot_ != goal_.index) picker_.NewLock();
+                if (Contains(label, "(Locked)")) picker_.Begin();
+                searchSpot_ = goal_.index;
+            }
+            if (!pressed_ || aimFrames_ % 30 == 0) {
+                Send("press SearchButton");
+                Send("release SearchButton");
+                pressed_ = true;
+            }
+            return;
+        }
+        case GoalKind::Flee:
+        case GoalKind::None:
+            return;
+    }
+}
+
+// ---- Walking --------------------------------------------------------------------------------
+
+void Bot::ClearPath() {
+    path_.clear();
+    corner_ = 0;
+    unstick_ = 0;
+    unstickFrames_ = 0;
+    progressAt_ = Now();
+    progressPos_ = eyes_.feet();
+}
+
+bool Bot::WalkTo(Vector3 target, float arrive) {
+    Vector3 me = eyes_.feet();
+    if (path_.empty() || Horizontal(pathTarget_, target) > 0.05f) {
+        path_.clear();
+        PathLength(me, target, &path_);
+        if (path_.empty()) path_ = {target};
+        corner_ = 0;
+        pathTarget_ = target;
+        progressAt_ = Now();
+        progressPos_ = me;
+    }
+    // A monster seen on the way: choose again (not a failure of the goal).
+    if (monsterAt_ && frame_ % 15 == 0 && goal_.kind != GoalKind::Flee &&
+        PathPasses(std::vector<Vector3>(path_.begin() + static_cast<long>(corner_), path_.end()), me,
+                   *monsterAt_, kKeepClear)) {
+        ReleaseAll();
+        goal_ = Goal{};
+        path_.clear();
+        return false;
+    }
+    // Skip corners already reached.
+    while (corner_ + 1 < path_.size() && Horizontal(me, path_[corner_]) < 0.35f)
+        ++corner_;
+    Vector3 next = path_[corner_];
+    bool last = corner_ + 1 >= path_.size();
+    if (last && Horizontal(me, target) < arrive) {
+        SetKey("w", false);
+        SetKey("a", false);
+        SetKey("d", false);
+        SetKey("s", false);
+        return true;
+    }
+    if (unstickFrames_ > 0) {  // backing off and stepping aside
+        --unstickFrames_;
+        SetKey("w", false);
+        SetKey("s", unstickFrames_ > 12);
+        SetKey(unstick_ % 2 ? "a" : "d", unstickFrames_ <= 12);
+        if (unstickFrames_ == 0) {
+            SetKey("s", false);
+            SetKey("a", false);
+            SetKey("d", false);
+            path_.clear();
+        }
+        return false;
+    }
+    float want = YawTo(me, next);
+    float err = WrapDelta(want - yaw_);
+    TurnTowards(want, 8, 12);
+    bool slow = last && Horizontal(me, target) < 0.6f;
+    // Close to the goal: step in short taps so as not to overshoot.
+    SetKey("w", std::fabs(err) < 40 && (!slow || frame_ % 3 == 0));
+    if (Vector3::Distance(me, progressPos_) > 0.4f) {
+        progressPos_ = me;
+        progressAt_ = Now();
+    } else if (Now() - progressAt_ > 1.5f) {
+        ++unstick_;
+        unstickFrames_ = 30;
+        progressAt_ = Now();
+        if (unstick_ > 4) {
+            SetKey("w", false);
+            ++goal_.stand;  // this place cannot be reached; try the next or give up
+            if (goal_.kind == GoalKind::Flee || goal_.kind == GoalKind::Exit) {
+                goal_.stand = 0;
+                unstick_ = 0;
+            }
+            path_.clear();
+            unstick_ = 0;
+        }
+    }
+    return false;
+}
+
+// ---- After a game that could not be won ---------------------------------------------------------
+
+std::string Bot::Diagnose() const {
+    // The game is over for the bot: now it may look where the missing keys were.
+    std::string out;
+    auto add = [&](const std::string& s) { out += (out.empty() ? "" : "; ") + s; };
+    for (const Spot& s : spots_)
+        if (s.unreachable && !s.done)
+            add("container " + std::to_string(s.id) + " could not be searched from any place to stand");
+    for (Item* it : FindObjectsOfType<Item>()) {
+        if (!it->enabled() || it->type != ItemType::Key) continue;
+        bool carried = false;
+        for (auto& c : eyes_.gm()->inventory)
+            if (c.get() == it) carried = true;
+        if (carried) continue;
+        Vector3 p = it->transform()->position();
+        bool inside = Vector3::Distance(p, {-10, -10, -10}) < 1.0f;
+        if (inside) {
+            for (const Spot& s : spots_)
+                for (auto& in : s.container ? s.container->items : std::vector<Ref<Item>>{})
+                    if (in.get() == it)
+                        add("a key is in container " + std::to_string(s.id) +
+                            (s.unreachable ? ", which could not be searched"
+                             : s.done      ? ""
+                                           : ", not searched"));
+        } else {
+            bool seen = false, unreachable = false;
+            for (auto& s : items_)
+                if (s.item == it) {
+                    seen = true;
+                    unreachable = s.unreachable;
+                }
+            add("a key lies at place " + std::to_string(it->placeId) +
+                (unreachable ? ", which no standing place can target"
+                 : seen      ? ""
+                             : ", never seen"));
+        }
+    }
+    return out;
+}
+
+}  // namespace nyx

@@ -1,0 +1,17 @@
+#include "session/LookAt.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
+
+namespace nyx {
+
+GameObject* LookAtTarget(const Camera& camera, Vector3 forward, RaycastHit& hit) {
+    Vector3 origin =
+        camera.ScreenToWorldPoint({Screen::width() / 2.0f, Screen::height() / 2.0f, camera.nearClipPlane});
+    hit = RaycastHit{};
+    if (!Physics::Raycast(origin, forward, hit, kLookRayLength) || !hit.transform) return nullptr;
+    Transform* target = hit.transform->parent() ? hit.transform->parent() : hit.transform;
+    return target->gameObject();
+}
+
+}  // namespace nyx

@@ -1,0 +1,159 @@
+// The shipped level played through the mouse, as a desktop player plays it: the mouse's events go
+// into the input queue and through the interface's event system like a finger's.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "items/Container.h"
+#include "lockpick/BrasswickLockpickable.h"
+#include "platform/app/Console.h"
+#include "platform/core/Asset.h"
+#include "platform/core/EngineFixture.h"
+#include "platform/core/SceneManager.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/RectTransform.h"
+
+namespace nyx {
+namespace {
+
+constexpr int kSearchedContainer = 26;  // on the upper floor, reached from the stand below
+const Vector3 kStand{-4.6f, 0.62f, 27.5f};
+constexpr float kStandYaw = 180, kStandPitch = 35;
+
+class Level1Controls : public test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        std::string error;
+        ASSERT_TRUE(engine().scenes().LoadNow("Level1", error)) << error;
+        Frames(40);  // the start-up sequence: a new game, the objective shown
+    }
+    void TearDown() override {
+        Assets::SetRoot("");
+        EngineTest::TearDown();
+    }
+
+    Json State() { return Console::State(); }
+    void Run(const std::string& line) {
+        ASSERT_NE(Console::Execute(line).status, CommandResult::Status::Malformed);
+    }
+
+    // The mouse, one frame per step; a resting mouse sends no movement.
+    void MoveTo(Vector2 to) {
+        if (to != mouse_) Input::QueueMouseMove(to, to - mouse_);
+        mouse_ = to;
+        Frames(1);
+    }
+    void Down(Vector2 at) {
+        MoveTo(at);
+        Input::QueueMouseButton(0, true);
+        Frames(1);
+    }
+    void Up() {
+        Input::QueueMouseButton(0, false);
+        Frames(1);
+    }
+    void Click(Vector2 at) {
+        Down(at);
+        Up();
+    }
+    /// The middle of a control on the screen, in pixels.
+    Vector2 CentreOf(const std::string& name) {
+        GameObject* go = scene().FindIncludingInactive(name);
+        EXPECT_NE(go, nullptr) << name;
+        auto* rt = go ? go->GetComponent<RectTransform>() : nullptr;
+        return rt ? rt->ScreenRect().center() : Vector2{};
+    }
+    float Yaw() { return State()["player"]["look"][0].get<float>(); }
+
+    Vector2 mouse_{5, 5};
+};
+
+TEST_F(Level1Controls, MouseDragsTurnTheViewFromAnywhereOnTheRightHalfAndTheJoystickMoves) {
+    ASSERT_EQ(State()["scene"], "Level1");
+    Click(CentreOf("ObjectiveButton"));  // "I understand": the panel is hidden, not gone
+
+    // Start points in pixels of the 1280 x 720 screen: the middle, inside the hidden panel, near
+    // the right edge, at the top.
+    const Vector2 starts[] = {{640, 360}, {700, 250}, {990, 530}, {1230, 300}, {900, 680}};
+    for (Vector2 s : starts) {
+        SCOPED_TRACE(std::to_string(s.x) + ", " + std::to_string(s.y));
+        float before = Yaw();
+        Down(s);
+        for (int i = 1; i <= 4; ++i)
+            MoveTo({s.x + 10.0f * i, s.y});
+        Frames(3);  // resting with the button held
+        Up();
+        EXPECT_GT(Yaw() - before, 0.5f) << "the drag did not turn the view";
+    }
+
+    // The on-screen joystick, dragged forward and held, walks the player; letting go stops.
+    Vector3 from{State()["player"]["pos"][0].get<float>(), 0, State()["player"]["pos"][2].get<float>()};
+    Vector2 c = CentreOf("JoystickArea");
+    Down(c);
+    MoveTo({c.x, c.y + 60});
+    Frames(30);
+    Json moving = State()["player"];
+    EXPECT_GT(moving["input"][1].get<float>(), 0.3f);
+    Up();
+    Frames(1);
+    EXPECT_EQ(State()["player"]["input"], Json::array({0.0, 0.0}));
+    Vector3 to{moving["pos"][0].get<float>(), 0, moving["pos"][2].get<float>()};
+    EXPECT_GT((to - from).magnitude(), 0.3f) << "the player did not move";
+}
+
+TEST_F(Level1Controls, ThePicksTravelIsTappableAndReleasingTurnLetsTheRodSpringBack) {
+    // A locked container with a lockpick carried: the search button starts an attempt.
+    Click(CentreOf("ObjectiveButton"));
+    Container* box = nullptr;
+    for (Container* c : FindObjectsOfType<Container>())
+        if (c->containerId == kSearchedContainer) box = c;
+    ASSERT_NE(box, nullptr);
+    box->lockType = LockType::Lockpick;
+    box->unlockRange = std::make_shared<Container::UnlockRange>(0.4f, 0.7f);
+    Run("give Lockpick");
+    Run("teleport " + std::to_string(kStand.x) + " " + std::to_string(kStand.y) + " " +
+        std::to_string(kStand.z));
+    Run("look " + std::to_string(kStandYaw) + " " + std::to_string(kStandPitch));
+    Frames(3);
+    ASSERT_EQ(State()["lookAt"]["kind"], "container") << State()["lookAt"].dump();
+    Click(CentreOf("SearchButton"));
+    Frames(2);
+    ASSERT_TRUE(State()["lockpick"]["open"].get<bool>()) << State()["lockpick"].dump();
+
+    // Taps across the mapped 80 % of the width put the pick over its whole travel.
+    const float w = static_cast<float>(Screen::width());
+    const float band = CentreOf("LockRotateArea").y;
+    struct Case {
+        float fraction;  // of the screen width
+        float angle;     // degrees
+    } cases[] = {{0.1f, -90}, {0.3f, -45}, {0.5f, 0}, {0.8f, 67.5f}, {0.9f, 90}, {0.95f, 90}};
+    for (const Case& k : cases) {
+        Click({k.fraction * w, band});
+        Frames(1);
+        EXPECT_NEAR(State()["lockpick"]["pickAngle"].get<float>(), k.angle, 0.5f) << "tap at " << k.fraction;
+    }
+
+    // In the partial-turn zone the rod stops part of the way; letting go of Turn lets it back.
+    auto* lock = box->gm->lockpickable.get();
+    ASSERT_NE(lock, nullptr);
+    float position = 0.4f - lock->FeatheringRange() / 2;  // closeness 0.5
+    Click({(0.1f + 0.8f * position) * w, band});
+    Frames(1);
+    Vector2 turn = CentreOf("LockTurnButton");
+    Down(turn);
+    Frames(20);
+    Json held = State()["lockpick"];
+    EXPECT_TRUE(held["turn"].get<bool>());
+    EXPECT_GT(held["rodAngle"].get<float>(), 20.0f) << held.dump();
+    Up();
+    Frames(30);
+    Json released = State()["lockpick"];
+    EXPECT_FALSE(released["turn"].get<bool>()) << "Turn kept turning after the release";
+    EXPECT_LT(released["rodAngle"].get<float>(), 1.0f) << released.dump();
+    EXPECT_TRUE(released["open"].get<bool>());
+}
+
+}  // namespace
+}  // namespace nyx
