@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frontend/KeyBindings.h"
 #include "lockpick/LockMath.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -34,7 +35,8 @@ void BrasswickLockpickMaster::Awake() {
 
 void BrasswickLockpickMaster::Update() {
     if (!Picking()) return;
-    bool keyHeld = !defaultUnlockKey.empty() && Input::GetKey(defaultUnlockKey);
+    const std::string unlockKey = KeyBindings::KeyOr(KeyAction::TurnLock, defaultUnlockKey);
+    bool keyHeld = !unlockKey.empty() && Input::GetKey(unlockKey);
     if (keyHeld || turn) {
         if (OnTry(PickPosition())) OnUnlocked();
         return;

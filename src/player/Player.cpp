@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "frontend/AdManager.h"
+#include "frontend/KeyBindings.h"
 #include "items/Container.h"
 #include "items/Item.h"
 #include "lockpick/BrasswickLockpickMaster.h"
@@ -87,17 +88,17 @@ void Player::Update() {
     // 5. Forward wins over back and right over left; the two add up without normalising.
     Vector3 v;
     bool requested = false;
-    if (forwardLevel >= 0.5f || Input::GetKey("w")) {
+    if (forwardLevel >= 0.5f || KeyBindings::Held(KeyAction::Forward)) {
         requested = true;
         if (canMoveForward) v += body->forward() * speed;
-    } else if (forwardLevel <= -0.5f || Input::GetKey("s")) {
+    } else if (forwardLevel <= -0.5f || KeyBindings::Held(KeyAction::Back)) {
         requested = true;
         v -= body->forward() * speed;
     }
-    if (sideLevel >= 0.5f || Input::GetKey("d")) {
+    if (sideLevel >= 0.5f || KeyBindings::Held(KeyAction::Right)) {
         requested = true;
         if (canMoveRight) v += body->right() * speed;
-    } else if (sideLevel <= -0.5f || Input::GetKey("a")) {
+    } else if (sideLevel <= -0.5f || KeyBindings::Held(KeyAction::Left)) {
         requested = true;
         if (canMoveLeft) v -= body->right() * speed;
     }

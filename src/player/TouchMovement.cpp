@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frontend/ComfortSettings.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
@@ -10,6 +11,10 @@
 #include "platform/ui/Selectable.h"
 
 namespace nyx {
+
+namespace {
+constexpr float kSensToSpeed = 8;  // look speed per unit of sensitivity, as the session sets it
+}
 
 void TouchMovement::Awake() {
     mainCamera = Camera::main();
@@ -43,6 +48,7 @@ void TouchMovement::HandleTouch(const Touch& t) {
                 leftFingerCenter = t.position;
             } else {
                 rightFingerID = t.fingerId;
+                rightFingerIsMouse_ = t.fingerId == Input::mouseFingerId();
             }
             break;
         case TouchPhase::Moved:
@@ -151,9 +157,15 @@ void TouchMovement::Update() {
         HandleTouch(t);
     StickFingers(Time::unscaledDeltaTime());
 
-    // 2. Angles. An upward drag lowers the pitch angle, which looks up.
-    if (!disableXRotation) yAxisMovementRotation -= rightFingerInput.y * cameraRotationSpeed;
-    if (!disableYRotation) xAxisMovementRotation += rightFingerInput.x * cameraRotationSpeed;
+    // 2. Angles. An upward drag lowers the pitch angle, which looks up (the other way round with
+    // the inverted look). The mouse turns at its own speed once the player has set one; while
+    // the session holds the look still (speed 0) it does too.
+    float speed = cameraRotationSpeed;
+    if (rightFingerIsMouse_ && rightFingerID >= 0 && speed > 0 && ComfortSettings::hasMouseSens())
+        speed = ComfortSettings::mouseSens() * kSensToSpeed;
+    const float pitchSign = ComfortSettings::invertLook() ? -1.0f : 1.0f;
+    if (!disableXRotation) yAxisMovementRotation -= pitchSign * rightFingerInput.y * speed;
+    if (!disableYRotation) xAxisMovementRotation += rightFingerInput.x * speed;
     ClampAngles();
 
     // 3.

@@ -76,6 +76,7 @@ private:
     bool PointerOverInterface() const;
     void StickFingers(float dt);
     float smoothDelta_ = 0;
+    bool rightFingerIsMouse_ = false;  // the right finger is the held left mouse button
     bool rightStickDown_ = false, leftStickDown_ = false;
     Vector2 rightStickPos_, leftStickCenter_;
 };

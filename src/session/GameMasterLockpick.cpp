@@ -1,5 +1,6 @@
 // Lock-picking outcomes: the lock opened, the attempt was cancelled, the lockpick broke, the
 // lockpick took damage. The level connects each to one of the lock's events.
+#include "frontend/ComfortSettings.h"
 #include "items/Item.h"
 #include "lockpick/BrasswickLockpickMaster.h"
 #include "platform/core/SceneManager.h"
@@ -58,7 +59,7 @@ void GameMaster::LockPickBroken() {
 }
 
 void GameMaster::dmgLockpick() {
-    Handheld::Vibrate();
+    ComfortSettings::Vibrate();
     Play(lockpickDmgSound);
 }
 

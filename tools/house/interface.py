@@ -221,6 +221,19 @@ def build(gm, lock, player, ad_manager, skills, paths, ambient=10 / 255):
     debug.add(label("FpsLabel", "", rect((0, 1), pos=(20, -20), size=(700, 50), pivot=(0, 1)), 28, 0))
     debug.add(label("ResLabel", "", rect((0, 1), pos=(20, -70), size=(700, 50), pivot=(0, 1)), 28, 0))
 
+    # Captions of the sounds that matter (shown when the player switched them on).
+    captions = root.add(canvas("CaptionsCanvas", 9))
+    captions.add(label("CaptionText", "", rect((0.5, 0.17), size=(1500, 230)), 38))
+    # Keys and comfort settings of the desktop player, and Enter in the pause menu and the objective.
+    actions_path = "/Interface/ActionsCanvas/"
+    root.add(Node("DesktopInput", components=[
+        {"type": "DesktopControls", "searchButton": actions_path + "SearchButton",
+         "freezeButton": actions_path + "FreezeButton", "invisibleButton": actions_path + "InvisibleButton",
+         "silenceButton": actions_path + "SilenceButton", "summonButton": actions_path + "RewardButton",
+         "menu": "/Interface/Menu", "touchControls": ["/Interface/ActionsCanvas", "/Interface/Joystick"]},
+        {"type": "DialogKeys", "dialogs": ["/Interface/Menu", "/Interface/ObjectiveCanvas"]},
+        {"type": "Captions", "captionText": "/Interface/CaptionsCanvas/CaptionText"}]))
+
     loading2 = root.add(canvas("LoadingCanvasTwo", 50))
     loading2.add(ui("LoadingShadeTwo", full(), image(None, (0, 0, 0, 1), False)))
     loading = root.add(canvas("LoadingCanvas", 51))
@@ -283,9 +296,73 @@ def menu_scene_interface(controller, menu_path="/MenuCanvas"):
                             "handleRect": "%s/OptionsPanel/%s/%s Handle" % (menu_path, name, name)}))
         s.add(slider_handle(name + " Handle"))
         options.add(label(caption + "Text", "0.5", rect((0.5, 1), pos=(430, y), size=(140, 70)), 40))
+    options.add(button("OptionsControls", rect((0.5, 0), pos=(0, 200), size=(360, 80)), "Controls",
+                       events={"onClick": [{"target": controller, "method": "ClickSound"},
+                                           {"target": "/MenuCanvas/ControlsMenu", "method": "Open"}]}))
     options.add(button("OptionsReset", rect((0.5, 0), pos=(-220, 90), size=(360, 96)), "Reset",
                        events={"onClick": [{"target": controller, "method": "ResetButton(Audio)"}]}))
     options.add(button("OptionsBack", rect((0.5, 0), pos=(220, 90), size=(360, 96)), "Back",
                        events={"onClick": [{"target": controller, "method": "ClickSound"},
                                            {"target": controller, "method": "GoBackToMainMenu"}]}))
+    controls_panel(root, controller)
     return root
+
+
+KEY_ACTIONS = [("forward", "Move forward"), ("back", "Move back"), ("left", "Move left"), ("right", "Move right"),
+               ("search", "Search"), ("turnlock", "Turn the lock"), ("freeze", "Freeze"),
+               ("invisible", "Invisible"), ("silence", "Silence"), ("summon", "Summon")]
+
+
+def controls_panel(root, controller):
+    """The controls panel of the options: the keys of the actions and the comfort settings."""
+    menu = "/MenuCanvas/ControlsMenu"
+    path = "/MenuCanvas/ControlsPanel/"
+    panel = root.add(ui("ControlsPanel", rect((0.5, 0.5), size=(1800, 1000)), image("textures/ui_panel"),
+                        active=False))
+    panel.add(label("ControlsTitle", "Controls", rect((0.5, 1), pos=(0, -60), size=(900, 80)), 52))
+    key_labels = []
+    for k, (action, caption) in enumerate(KEY_ACTIONS):
+        y = -150 - k * 72
+        panel.add(label(caption + " Caption", caption, rect((0.5, 1), pos=(-620, y), size=(360, 62)), 32, 5))
+        name = "Key" + action.title()
+        panel.add(button(name, rect((0.5, 1), pos=(-300, y), size=(220, 62)), "",
+                         events={"onClick": call(menu, "Rebind(%s)" % action)}, caption_name=name + "Label"))
+        key_labels.append(path + name + "/" + name + "Label")
+    toggles = [("invertLook", "Invert look up and down"), ("hideTouchControls", "Hide touch controls with keys"),
+               ("vibration", "Vibration"), ("captions", "Captions")]
+    labels = {}
+    for k, (setting, caption) in enumerate(toggles):
+        y = -150 - k * 100
+        panel.add(label(caption + " Caption", caption, rect((0.5, 1), pos=(220, y), size=(520, 70)), 32, 5))
+        name = "Toggle" + setting[0].upper() + setting[1:]
+        panel.add(button(name, rect((0.5, 1), pos=(650, y), size=(200, 70)), "",
+                         events={"onClick": call(menu, "Toggle(%s)" % setting)}, caption_name=name + "Label"))
+        labels[setting] = path + name + "/" + name + "Label"
+    sliders = [("MouseSpeedSlider", "Mouse look speed", "MouseSpeed", 0.0, 1.0),
+               ("ControlsSizeSlider", "Touch controls size", "ControlsSize", 0.5, 1.5),
+               ("ControlsOpacitySlider", "Touch controls opacity", "ControlsOpacity", 0.2, 1.0)]
+    for k, (name, caption, method, lo, hi) in enumerate(sliders):
+        y = -560 - k * 110
+        panel.add(label(caption + " Caption", caption, rect((0.5, 1), pos=(160, y), size=(420, 70)), 32, 5))
+        s = panel.add(ui(name, rect((0.5, 1), pos=(560, y), size=(340, 46)), image("textures/ui_panel", (1, 1, 1, 0.8)),
+                         {"type": "Slider", "minValue": lo, "maxValue": hi, "value": 1.0,
+                          "onValueChanged": call(menu, method)}))
+        s.add(ui(name + " Handle", rect((0.5, 0.5), size=(46, 64)), image("textures/ui_handle")))
+        panel.add(label(name + "Text", "", rect((0.5, 1), pos=(810, y), size=(120, 70)), 32))
+    panel.add(label("ControlsMessage", "", rect((0.5, 0), pos=(0, 170), size=(1500, 60)), 30))
+    panel.add(button("ControlsReset", rect((0.5, 0), pos=(-240, 70), size=(440, 90)), "Reset to defaults",
+                     events={"onClick": [{"target": controller, "method": "ClickSound"},
+                                         {"target": menu, "method": "ResetToDefaults"}]}))
+    panel.add(button("ControlsBack", rect((0.5, 0), pos=(240, 70), size=(440, 90)), "Back",
+                     events={"onClick": [{"target": controller, "method": "ClickSound"},
+                                         {"target": menu, "method": "Close"}]}))
+    root.add(Node("ControlsMenu", components=[
+        {"type": "ControlsMenu", "panel": "/MenuCanvas/ControlsPanel", "optionsPanel": "/MenuCanvas/OptionsPanel",
+         "keyLabels": key_labels, "invertLookLabel": labels["invertLook"],
+         "hideTouchControlsLabel": labels["hideTouchControls"], "vibrationLabel": labels["vibration"],
+         "captionsLabel": labels["captions"], "mouseSpeedSlider": path + "MouseSpeedSlider",
+         "mouseSpeedText": path + "MouseSpeedSliderText", "sizeSlider": path + "ControlsSizeSlider",
+         "sizeText": path + "ControlsSizeSliderText", "opacitySlider": path + "ControlsOpacitySlider",
+         "opacityText": path + "ControlsOpacitySliderText", "messageText": path + "ControlsMessage"},
+        {"type": "DialogKeys", "dialogs": ["/MenuCanvas/NewGameDialog", "/MenuCanvas/LoadGameDialog",
+                                           "/MenuCanvas/NoSaveDialog"]}]))

@@ -572,10 +572,11 @@ def main_menu():
     ui = interface.menu_scene_interface(controller)
     intro = interface.canvas("IntroCanvas", 10)
     # The overlay takes no pointer rays: the menu under it answers from the first frame.
-    intro.add(interface.ui("IntroVideo", interface.full(), interface.image(None, (1, 1, 1, 1), raycast=False),
-                           comp("VideoSource", playOnAwake=True, isLooping=False),
-                           comp("VideoPlayer", loading="/IntroCanvas/IntroLoading")))
+    # The black cover lies under the video; both go 2 seconds after the first picture.
     intro.add(interface.ui("IntroLoading", interface.full(), interface.image(None, (0, 0, 0, 1), raycast=False)))
+    intro.add(interface.ui("IntroVideo", interface.full(), interface.image(None, (1, 1, 1, 1), raycast=False),
+                           comp("VideoSource", url="video/intro.webm", playOnAwake=True, isLooping=False),
+                           comp("VideoPlayer", loading="/IntroCanvas/IntroLoading")))
     return [camera, menu, ui, intro]
 
 

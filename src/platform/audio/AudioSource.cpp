@@ -45,6 +45,28 @@ void AudioSource::OnDisable() {
     Stop();
 }
 
+namespace {
+std::vector<std::pair<int, AudioSource::PlayListener>>& PlayListeners() {
+    static std::vector<std::pair<int, AudioSource::PlayListener>> listeners;
+    return listeners;
+}
+void TellPlayListeners(AudioSource& source, const AudioClip& clip) {
+    if (PlayListeners().empty()) return;
+    auto copy = PlayListeners();  // a listener may remove itself
+    for (auto& [id, fn] : copy)
+        fn(source, clip);
+}
+}  // namespace
+
+int AudioSource::AddPlayListener(PlayListener fn) {
+    static int lastId = 0;
+    PlayListeners().push_back({++lastId, std::move(fn)});
+    return lastId;
+}
+void AudioSource::RemovePlayListener(int id) {
+    std::erase_if(PlayListeners(), [id](const auto& e) { return e.first == id; });
+}
+
 void AudioSource::Play() {
     if (!clip) {
         playing_ = false;
@@ -54,6 +76,7 @@ void AudioSource::Play() {
     paused_ = false;
     time_ = 0;
     ++generation_;
+    TellPlayListeners(*this, *clip.get());
 }
 void AudioSource::Stop() {
     if (!playing_ && time_ == 0) return;
@@ -86,6 +109,7 @@ void AudioSource::PlayOneShot(const AssetRef<AudioClip>& c, float volumeScale) {
     s.minDistance = minDistance;
     s.maxDistance = maxDistance;
     PendingOneShots().push_back(std::move(s));
+    TellPlayListeners(*this, *c.get());
 }
 
 std::vector<AudioSource::OneShot>& AudioSource::PendingOneShots() {

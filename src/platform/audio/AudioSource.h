@@ -2,6 +2,8 @@
 // A sound source on an object: clip, play, stop, volume, loop and playback position.
 // The audio module advances the position of playing sources every frame; a non-looping source
 // stops at the end of its clip.
+#include <functional>
+
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -74,6 +76,12 @@ public:
     };
     /// One-shots started since the audio module last took them.
     static std::vector<OneShot>& PendingOneShots();
+
+    /// Told of every sound started (Play with a clip, and every one-shot) with the source and the
+    /// clip, on the game thread; for captions. Returns an id for RemovePlayListener.
+    using PlayListener = std::function<void(AudioSource&, const AudioClip&)>;
+    static int AddPlayListener(PlayListener fn);
+    static void RemovePlayListener(int id);
 
 private:
     bool playing_ = false;

@@ -42,6 +42,7 @@ struct State {
     int mouseFinger = -1;       // finger of the touch the left mouse button makes
     int touchMouseFinger = -1;  // finger that acts as the left mouse button (simulateMouseWithTouches)
     bool touchSupported = true;
+    InputDevice lastDevice = InputDevice::None;
     std::set<std::string> warned;
 };
 State& S() {
@@ -199,10 +200,25 @@ Vector3 Input::mousePosition() {
 bool Input::mousePresent() {
     return S().mouseSeen;
 }
+InputDevice Input::lastDevice() {
+    return S().lastDevice;
+}
 
 bool Input::IsKeyName(const std::string& name) {
     if (name.empty()) return false;
     return SDL_GetKeyFromName(name.c_str()) != SDLK_UNKNOWN;
+}
+
+int Input::KeyCode(const std::string& name) {
+    if (name.empty()) return 0;
+    SDL_Keycode k = SDL_GetKeyFromName(name.c_str());
+    return k == SDLK_UNKNOWN ? 0 : static_cast<int>(k);
+}
+
+std::string Input::KeyNameFor(int code) {
+    if (code == 0) return {};
+    std::string n = Lower(SDL_GetKeyName(static_cast<SDL_Keycode>(code)));
+    return IsKeyName(n) ? n : std::string();
 }
 
 namespace {
@@ -228,6 +244,9 @@ bool Input::GetKeyUp(const std::string& name) {
 bool Input::anyKey() {
     auto& s = S();
     return !s.held.empty() || s.mouseHeld[0] || s.mouseHeld[1] || s.mouseHeld[2];
+}
+std::vector<std::string> Input::keysDown() {
+    return {S().down.begin(), S().down.end()};
 }
 bool Input::anyKeyDown() {
     auto& s = S();
@@ -328,6 +347,8 @@ void Input::BeginFrame(float dt) {
     s.wheel = 0;
     s.sticks[0] = s.pendingSticks[0];
     s.sticks[1] = s.pendingSticks[1];
+    if (s.sticks[0].magnitude() > 0.5f || s.sticks[1].magnitude() > 0.5f)
+        s.lastDevice = InputDevice::Controller;
     s.touches.erase(
         std::remove_if(s.touches.begin(), s.touches.end(), [](const Touch& t) { return Ending(t.phase); }),
         s.touches.end());
@@ -350,6 +371,10 @@ void Input::BeginFrame(float dt) {
         });
         bool done = !blocked;
         if (done) {
+            if (e.kind == Event::Kind::Touch)
+                s.lastDevice = InputDevice::Touch;
+            else if (e.kind != Event::Kind::MouseMove || e.delta.sqrMagnitude() > 0)
+                s.lastDevice = InputDevice::MouseKeyboard;
             switch (e.kind) {
                 case Event::Kind::Key:
                     if (e.down) {

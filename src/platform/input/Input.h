@@ -21,6 +21,9 @@ namespace nyx {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
+/// What the player last used: a finger on the screen, the mouse or keyboard, or a game controller.
+enum class InputDevice { None, Touch, MouseKeyboard, Controller };
+
 struct Touch {
     int fingerId = 0;
     Vector2 position;
@@ -55,6 +58,9 @@ public:
     static bool GetMouseButtonUp(int button);
     static Vector3 mousePosition();
     static bool mousePresent();
+    /// The device of the latest input event (a key, a mouse event, a real touch or a pushed
+    /// stick), as of the start of this frame.
+    static InputDevice lastDevice();
 
     // Keys by name. Unknown names are reported once in the log and read as not pressed.
     static bool GetKey(const std::string& name);
@@ -62,6 +68,8 @@ public:
     static bool GetKeyUp(const std::string& name);
     static bool anyKey();
     static bool anyKeyDown();
+    /// The keys that went down this frame, by name.
+    static std::vector<std::string> keysDown();
 
     /// A named axis, -1..1 (mouse axes are unbounded). Unknown names are reported once and read 0.
     static float GetAxis(const std::string& name);
@@ -84,6 +92,10 @@ public:
     static int FreeFingerId();
     /// True for names the keyboard has ("w", "escape", "left shift", ...).
     static bool IsKeyName(const std::string& name);
+    /// A key's number for storing (the same on every run of the program); 0 for no such key.
+    static int KeyCode(const std::string& name);
+    /// The key name for a stored number; empty when no key has it.
+    static std::string KeyNameFor(int code);
 
     /// Applies queued events; called by the input module at the start of each frame.
     static void BeginFrame(float dt);

@@ -16,6 +16,9 @@ public:
     Color normalColor{1, 1, 1, 1};
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+    Color focusedColor{1.0f, 0.8f, 0.55f, 1};  // while keys move the focus onto it
+    /// Set by keyboard navigation: Enter presses this control.
+    bool focused = false;
     template <class V>
     void fields(V& v) {
         v("interactable", interactable);
@@ -23,6 +26,7 @@ public:
         v("normalColor", normalColor);
         v("pressedColor", pressedColor);
         v("disabledColor", disabledColor);
+        v("focusedColor", focusedColor);
     }
     /// Own flag, enabled, and every canvas group above allows interaction.
     bool IsInteractable() const;

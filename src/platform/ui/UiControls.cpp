@@ -86,7 +86,8 @@ Graphic* Selectable::graphic() const {
 
 Color Selectable::tint() const {
     if (!IsInteractable()) return disabledColor;
-    return pressed() ? pressedColor : normalColor;
+    if (pressed()) return pressedColor;
+    return focused ? focusedColor : normalColor;
 }
 
 void Button::OnPointerClick(const PointerEvent&) {

@@ -1,4 +1,4 @@
-// The desktop platform services: the stand-in video player and the simulated rewarded ads.
+// The desktop platform services: the video player's started event and the simulated rewarded ads.
 #include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"

@@ -1,0 +1,82 @@
+#include "frontend/DialogKeys.h"
+
+#include <algorithm>
+
+#include "platform/core/GameObject.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+
+namespace nyx {
+
+NYX_REGISTER_COMPONENT(DialogKeys);
+
+namespace {
+constexpr int kEnterFinger = 80;  // Enter presses with this finger id
+
+bool Shown(const GameObject* go) {
+    if (!go || !go->activeInHierarchy()) return false;
+    for (const CanvasGroup* g : go->GetComponents<CanvasGroup>())
+        if (g->enabled() && (g->alpha <= 0 || !g->interactable)) return false;
+    return true;
+}
+
+std::vector<Button*> ButtonsOf(const GameObject* dialog) {
+    std::vector<Button*> out;
+    for (Button* b : dialog->GetComponentsInChildren<Button>())
+        if (b->IsInteractable()) out.push_back(b);
+    return out;
+}
+}  // namespace
+
+GameObject* DialogKeys::shownDialog() const {
+    for (const auto& d : dialogs)
+        if (Shown(d.get())) return d.get();
+    return nullptr;
+}
+
+void DialogKeys::Focus(Button* b) {
+    if (focused_.get() == b) return;
+    if (focused_) focused_->focused = false;
+    focused_ = b;
+    if (b) b->focused = true;
+}
+
+void DialogKeys::OnDisable() {
+    Focus(nullptr);
+    dialog_ = nullptr;
+}
+
+void DialogKeys::Update() {
+    GameObject* dialog = shownDialog();
+    if (dialog != dialog_.get()) {
+        dialog_ = dialog;
+        Focus(nullptr);
+    }
+    if (!dialog) return;
+    std::vector<Button*> buttons = ButtonsOf(dialog);
+    if (buttons.empty()) {
+        Focus(nullptr);
+        return;
+    }
+    auto at = std::find(buttons.begin(), buttons.end(), focused_.get());
+    int index = at == buttons.end() ? 0 : static_cast<int>(at - buttons.begin());
+    const int n = static_cast<int>(buttons.size());
+    const bool shift = Input::GetKey("left shift") || Input::GetKey("right shift");
+    if (Input::GetKeyDown("right") || Input::GetKeyDown("down") || (Input::GetKeyDown("tab") && !shift))
+        index = (index + 1) % n;
+    if (Input::GetKeyDown("left") || Input::GetKeyDown("up") || (Input::GetKeyDown("tab") && shift))
+        index = (index + n - 1) % n;
+    Focus(buttons[static_cast<size_t>(index)]);
+    if (Input::GetKeyDown("return") || Input::GetKeyDown("keypad enter")) {
+        Button* b = focused_.get();
+        EventSystem* es = EventSystem::current();
+        if (!es) return;
+        GameObject* selected = es->currentSelected();  // a key is no pointer: the selection stays
+        if (es->PressObject(b->gameObject(), kEnterFinger))
+            es->ReleaseObject(b->gameObject(), kEnterFinger, true);
+        es->SetSelected(selected);
+    }
+}
+
+}  // namespace nyx
