@@ -63,7 +63,7 @@ private:
         int failures = 0;
     };
     struct SeenItem {
-        Ref<Item> item;  // reads null once the item is used up and destroyed
+        Ref<Item> item;  // reads null once the item is gone (a doll spent on a spell)
         Vector3 pos;
         bool unreachable = false;
         int failures = 0;

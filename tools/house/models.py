@@ -90,7 +90,7 @@ class Level:
         h.stairs(stairwell)
         self.containers = containers
 
-        roots = [self.environment(), house, self.volumes(), self.patrol()]
+        roots = [self.environment(), self.practical_lights(), house, self.volumes(), self.patrol()]
         player, camera = self.player_and_camera()
         roots += [player, camera, self.monster(), self.lock(), self.paths(), self.sounds(), self.managers(),
                   self.interface(), self.start_items(), self.templates()]
@@ -101,6 +101,17 @@ class Level:
         return Node("Environment", components=[
             comp("RenderSettings", ambientLight=[AMBIENT, AMBIENT, AMBIENT, 1.0], fog=True,
                  fogColor=[0.01, 0.01, 0.012, 1.0], fogDensity=0.09)])
+
+    def practical_lights(self):
+        """Dim lamps, embers and moonlight from the layout's [[lights]], so the dark house still reads."""
+        root = Node("Practical Lights")
+        for light in self.L.get("lights", []):
+            x, z = light["at"]
+            y = self.L["floors"][light["floor"]]["y"] + light["height"]
+            root.add(Node(light["name"], pos=(x, y, z), components=[
+                comp("Light", fields={"type": 2}, range=float(light["range"]), intensity=float(light["intensity"]),
+                     color=[*light["color"], 1.0])]))
+        return root
 
     def volumes(self):
         st = self.house.stair_info
