@@ -1146,8 +1146,10 @@ struct Reports {
     std::map<const Scene*, std::shared_ptr<SceneFileReport>> byScene;
 };
 Reports& reports() {
-    static Reports r;
-    return r;
+    // Never destroyed: an engine that outlives the statics (one kept in a static itself) still
+    // unloads its scene through it at exit.
+    static Reports* r = new Reports;
+    return *r;
 }
 
 /// Forgets the report of a scene when it goes away.
