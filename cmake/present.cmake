@@ -3,8 +3,11 @@ find_package(OpenAL REQUIRED)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
+# ALSA, which OpenAL Soft loads for its ALSA back end: only to keep its error lines quiet.
+pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
 
-target_link_libraries(nyxgame PUBLIC OpenAL::OpenAL PkgConfig::STB PkgConfig::EPOXY PkgConfig::IMGUI)
+target_link_libraries(nyxgame PUBLIC OpenAL::OpenAL PkgConfig::STB PkgConfig::EPOXY PkgConfig::IMGUI
+                      PkgConfig::ALSA)
 
 # Dear ImGui's OpenGL 3 back end ships as source with libimgui-dev. It is built twice, through
 # libepoxy: once for OpenGL 3.3 core and once for OpenGL ES 3.0 (IMGUI_IMPL_OPENGL_ES3), each with

@@ -4,6 +4,7 @@ lock-picking mini-game, camera paths, sounds, templates, and the main menu and l
 
 import math
 
+import creature
 import furniture as F
 import interface
 from gltf import Animation, Material, Mesh, Node
@@ -21,6 +22,23 @@ MONSTER_CLIPS = ["clips/monster_walk", "clips/monster_run", "clips/monster_wait"
 
 def comp(kind, **fields):
     return {"type": kind, **fields}
+
+
+# The flashlight hand's animator: the torch breathes while the player stands and bobs while they
+# walk; the player's walking state arrives as "Idle_walk" (written to assets/animations/hand.json).
+HAND_ANIMATOR = "animations/hand"
+
+
+def hand_animator():
+    def bob(length, dy, dx):
+        half = length / 2
+        return {"length": length, "wrapMode": "Loop", "curves": [{"path": "Flashlight", "property": "position", "keys": [
+            [0.0, 0.0, 0.0, 0.0], [half / 2, dx, -dy, 0.0], [half, 0.0, 0.0, 0.0],
+            [half * 1.5, -dx, -dy, 0.0], [length, 0.0, 0.0, 0.0]]}]}
+    return {"defaultState": "Idle", "parameters": {"Idle_walk": 0},
+            "states": [{"name": "Idle", "clip": bob(3.2, 0.004, 0.0)}, {"name": "Walk", "clip": bob(0.9, 0.014, 0.008)}],
+            "transitions": [{"from": "Idle", "to": "Walk", "parameter": "Idle_walk", "greater": 0.5},
+                            {"from": "Walk", "to": "Idle", "parameter": "Idle_walk", "less": 0.5}]}
 
 
 def collider(size, center=(0, 0, 0), trigger=False):
@@ -164,7 +182,8 @@ class Level:
                  desaturation=0.6),
             self.game_master()])
         hand = camera.add(Node("Hand", pos=(0.22, -0.28, 0.42), components=[
-            comp("Animator"), comp("Animations", player="/Player"), comp("Hand_sway", maxAmountRotation=6.0)]))
+            comp("Animator", controller=HAND_ANIMATOR), comp("Animations", player="/Player"),
+            comp("Hand_sway", maxAmountRotation=6.0)]))
         camera.add(Node("HandPoint", pos=(0.22, -0.28, 0.42)))
         torch = Mesh("Flashlight")
         cylinder(torch, F.M["black"], (0, 0, -0.12), 0.025, 0.22, 10, axis="z")
@@ -244,45 +263,26 @@ class Level:
         body = evil.add(Node("Body"))
         parts = {}
 
-        def part(parent, name, pos, build=None):
-            mesh = None
-            if build:
-                mesh = Mesh(name)
-                build(mesh)
-            n = parent.add(Node(name, pos=pos, mesh=mesh))
+        def part(parent, name, pos):
+            n = parent.add(Node(name, pos=pos))
             parts[name] = n
             return n
 
-        hips = part(body, "Hips", (0, 0.95, 0), lambda me: box(me, CLOTH, (0, 0, 0), (0.3, 0.16, 0.16)))
-        spine = part(hips, "Spine", (0, 0.08, 0), lambda me: (
-            box(me, SKIN, (0, 0.3, 0.02), (0.24, 0.6, 0.13)),
-            box(me, CLOTH, (0, 0.12, 0.02), (0.27, 0.3, 0.15))))
-        neck = part(spine, "Neck", (0, 0.62, 0.06), lambda me: cylinder(me, SKIN, (0, 0, 0), 0.04, 0.16, 8))
-
-        def head(me):
-            sphere(me, SKIN, (0, 0, 0), 0.13, 7, 12, squash=(0.85, 1.3, 1.0))
-            for s in (-1, 1):
-                sphere(me, EYES, (s * 0.045, 0.03, 0.11), 0.022, 4, 6)
-            box(me, F.M["black"], (0, -0.08, 0.115), (0.08, 0.05, 0.02))
-        skull = part(neck, "Monster", (0, 0.24, 0.02), head)
+        # The skeleton the clips turn; the skinned body over it is built by creature.py.
+        hips = part(body, "Hips", (0, 0.95, 0))
+        spine = part(hips, "Spine", (0, 0.08, 0))
+        neck = part(spine, "Neck", (0, 0.62, 0.06))
+        skull = part(neck, "Monster", (0, 0.24, 0.02))
         skull.layer = "MonsterHead"
         skull.components.append(collider((0.24, 0.34, 0.26)))
         for s, side in ((-1, "L"), (1, "R")):
-            shoulder = part(spine, "Shoulder " + side, (s * 0.16, 0.56, 0),
-                            lambda me: box(me, SKIN, (0, -0.22, 0), (0.06, 0.46, 0.06)))
-            forearm = part(shoulder, "Forearm " + side, (0, -0.45, 0),
-                           lambda me: box(me, SKIN, (0, -0.22, 0), (0.05, 0.44, 0.05)))
-
-            def hand(me):
-                box(me, SKIN, (0, -0.05, 0), (0.07, 0.1, 0.03))
-                for k in range(4):
-                    box(me, SKIN, (-0.03 + k * 0.02, -0.19, 0.0), (0.012, 0.2, 0.012), euler=(8 * (k - 1.5), 0, 0))
-            part(forearm, "Hand " + side, (0, -0.44, 0), hand)
-            thigh = part(hips, "Thigh " + side, (s * 0.09, -0.05, 0),
-                         lambda me: box(me, CLOTH, (0, -0.22, 0), (0.09, 0.46, 0.09)))
-            shin = part(thigh, "Shin " + side, (0, -0.44, 0),
-                        lambda me: box(me, SKIN, (0, -0.22, 0), (0.06, 0.46, 0.06)))
-            part(shin, "Foot " + side, (0, -0.44, 0.04), lambda me: box(me, SKIN, (0, -0.01, 0.04), (0.08, 0.04, 0.2)))
+            shoulder = part(spine, "Shoulder " + side, (s * 0.16, 0.56, 0))
+            forearm = part(shoulder, "Forearm " + side, (0, -0.45, 0))
+            part(forearm, "Hand " + side, (0, -0.44, 0))
+            thigh = part(hips, "Thigh " + side, (s * 0.09, -0.05, 0))
+            shin = part(thigh, "Shin " + side, (0, -0.44, 0))
+            part(shin, "Foot " + side, (0, -0.44, 0.04))
+        evil.add(Node("MonsterBody", mesh=creature.build(parts, evil)))
         self.animations = self.monster_clips(parts)
         return evil
 
@@ -398,13 +398,13 @@ class Level:
         dx = (door["front_door"][0] + door["front_door"][1]) / 2
         dz = door["at"]
         zero = [0.0, 0.0, 0.0]
-        root.add(Node("DeathPathOne", components=[comp(
+        root.add(Node("DeathPathOne", components=[comp("CameraPathVisual"), comp(
             "CameraPathAnimator", enabled=False, target=GM, points=[zero, zero, zero], rotations=[zero, zero, zero],
             curve="EaseInOut")]))
-        root.add(Node("DeathPathTwo", components=[comp(
+        root.add(Node("DeathPathTwo", components=[comp("CameraPathVisual"), comp(
             "CameraPathAnimator", enabled=False, target=GM, points=[zero, zero], rotations=[zero, zero],
             curve="EaseInOut")]))
-        root.add(Node("EndingPath", components=[comp(
+        root.add(Node("EndingPath", components=[comp("CameraPathVisual"), comp(
             "CameraPathAnimator", enabled=False, target=GM,
             points=[zero, [dx, g + 1.7, dz + 3.0], [dx, g + 1.6, dz - 1.5], [dx + 2.0, g + 3.5, dz - 9.0]],
             rotations=[zero, [0.0, 180.0, 0.0], [5.0, 180.0, 0.0], [15.0, 200.0, 0.0]], curve="EaseInOut")]))
@@ -502,6 +502,12 @@ class Level:
                  startColor=[0.7, 0.7, 0.6, 0.6])]))
         return root
 
+    # The magic circle of a spell: cards that dissolve in around the player and out again at the
+    # end, a rune light that flares and fades, a slowly turning, pulsing circle, particles and the
+    # spell's sound. The spell sets the runs' lengths to the effect's life.
+    CARD_DISSOLVE = [[0.0, 1.0], [0.12, 0.0], [0.88, 0.0], [1.0, 1.0]]  # _Cutout: 1 gone, 0 whole
+    RUNE_LIGHT = [[0.0, 0.0], [0.08, 1.0], [0.7, 0.75], [1.0, 0.0]]
+
     def spell_effect(self, name, clip, color, chase):
         base = "/Templates/" + name
         glow = Material(name + " Glow", (*color, 0.8), emissive=color)
@@ -509,23 +515,29 @@ class Level:
             comp("SkillPlayer", time=10.0, light=base + "/Rune Light", ps=base, skillCards=[base + "/Cards"],
                  skillAudio=base, chasePlayer=chase),
             comp("ParticleSystem", emissionRate=40.0, lifetime=1.5, startSpeed=0.2, startSize=0.02,
-                 startColor=[*color, 0.8]),
+                 startColor=[*color, 0.8], shapeRadius=0.22, shapeAngle=10.0),
             comp("AudioSource", clip=clip, volume=0.9)])
         n.add(Node("Rune Light", pos=(0, 0.2, 0), components=[
-            comp("Light", fields={"type": 2}, range=3.0, intensity=1.5, color=[*color, 1.0], enabled=False),
-            comp("RuneringFX_Light", GraphTimeMultiplier=9.5, GraphIntensityMultiplier=1.5, IsLoop=False,
-                 enabled=False)]))
+            comp("Light", fields={"type": 2}, range=3.0, intensity=0.0, color=[*color, 1.0]),
+            comp("RuneringFX_Light", LightCurve=self.RUNE_LIGHT,
+                 LightColor={"colorKeys": [[0.0, 1.0, 1.0, 1.0], [1.0, 0.7, 0.7, 0.9]]},
+                 GraphTimeMultiplier=9.5, GraphIntensityMultiplier=1.5, IsLoop=False, enabled=False)]))
         circle = Mesh(name + " Circle")
-        cylinder(circle, glow, (0, 0, 0), 0.25, 0.005, 24)
-        n.add(Node("Circle", mesh=circle, components=[comp("RuneringFX_AxisRotateByTime", RotateAxis=[0.0, 40.0, 0.0])]))
+        cylinder(circle, glow, (0, 0, 0), 0.2, 0.005, 24)
+        n.add(Node("Circle", mesh=circle, components=[
+            comp("RuneringFX_AxisRotateByTime", RotateAxis=[0.0, 40.0, 0.0]),
+            comp("RuneringFX_ShaderColorGradient", ShaderColorProperty=2, TimeMultiplier=1.5, IsLoop=True,
+                 Color={"alphaKeys": [[0.0, 0.45], [0.5, 1.0], [1.0, 0.45]]})]))
         cards = n.add(Node("Cards"))
-        for k in range(3):
+        for k in range(6):
             card = Mesh(name + " Card")
-            box(card, glow, (0, 0, 0), (0.06, 0.09, 0.002))
-            a = k * 2 * math.pi / 3
-            cards.add(Node("Card %d" % (k + 1), pos=(math.cos(a) * 0.2, 0.15, math.sin(a) * 0.2), active=False,
+            box(card, glow, (0, 0, 0), (0.05, 0.075, 0.002))
+            a = k * 2 * math.pi / 6
+            # At about chest height around the player, so the ring is seen looking straight on.
+            cards.add(Node("Card %d" % (k + 1), pos=(math.cos(a) * 0.18, 0.3, math.sin(a) * 0.18), active=False,
                            mesh=card, components=[
-                               comp("RuneringFX_ShaderFloatCurve", ShaderFloatProperty=5, GraphTimeMultiplier=9.5),
+                               comp("RuneringFX_ShaderFloatCurve", ShaderFloatProperty=5, FloatCurve=self.CARD_DISSOLVE,
+                                    GraphTimeMultiplier=9.5),
                                comp("RuneringFX_AxisRotateByTime", RotateAxis=[0.0, 90.0, 0.0])]))
         return n
 

@@ -169,16 +169,16 @@ int RunHeadless(const Options& o) {
 /// The desktop console: backquote opens it, Enter runs the line, Escape closes it.
 class DesktopConsole {
 public:
+    // Text input stays on for the whole run: SDL turns the keys that arrive in one batch into text
+    // only when it is on by then, so switching it on with the backquote lost (and let through to
+    // the game) the letters typed right after it.
+    DesktopConsole() { SDL_StartTextInput(); }
     bool open() const { return open_; }
     /// Returns true when the event was the console's.
     bool Handle(const SDL_Event& e, std::deque<std::string>& queue) {
         if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_BACKQUOTE) {
             open_ = !open_;
             line_.clear();
-            if (open_)
-                SDL_StartTextInput();
-            else
-                SDL_StopTextInput();
             Console::SetOverlay(open_, line_);
             return true;
         }
@@ -196,7 +196,6 @@ public:
                 line_.pop_back();
             } else if (e.key.keysym.sym == SDLK_ESCAPE) {
                 open_ = false;
-                SDL_StopTextInput();
             }
         } else if (e.type != SDL_KEYUP && e.type != SDL_TEXTEDITING) {
             return false;  // pointer events still reach the game

@@ -3,9 +3,11 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <alsa/asoundlib.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <deque>
 #include <unordered_set>
 
@@ -82,7 +84,16 @@ struct OpenALDevice::Buffer {
     unsigned id = 0;
 };
 
+namespace {
+// ALSA writes every failed look-up to stderr (nine lines on a machine without a sound card, for
+// one failed open); the outcome is reported once by the caller instead.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+}  // namespace
+
 std::unique_ptr<OpenALDevice> OpenALDevice::OpenDefault(std::string& error) {
+    snd_lib_error_set_handler(&QuietAlsa);
+    // OpenAL Soft's own error lines likewise, unless whoever started the game asked for them.
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
     ALCdevice* dev = alcOpenDevice(nullptr);
     if (!dev) {
         error = "no sound device could be opened";

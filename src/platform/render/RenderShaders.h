@@ -14,13 +14,28 @@ uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMatrix;
 uniform vec2 uUVScale;
+layout(location = 4) in vec4 aBones;
+layout(location = 5) in vec4 aWeights;
+uniform int uSkinned;  // 1: the vertex follows its bones (uBones hold bind space to world)
+uniform mat4 uBones[32];
+mat4 SkinMatrix() {
+    return uBones[int(aBones.x)] * aWeights.x + uBones[int(aBones.y)] * aWeights.y +
+           uBones[int(aBones.z)] * aWeights.z + uBones[int(aBones.w)] * aWeights.w;
+}
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUV;
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
+    vec4 w;
+    if (uSkinned == 1) {
+        mat4 s = SkinMatrix();
+        w = s * vec4(aPos, 1.0);
+        vNormal = mat3(s) * aNormal;
+    } else {
+        w = uModel * vec4(aPos, 1.0);
+        vNormal = uNormalMatrix * aNormal;
+    }
     vWorld = w.xyz;
-    vNormal = uNormalMatrix * aNormal;
     vUV = aUV * uUVScale;
     gl_Position = uViewProj * w;
 }
@@ -38,6 +53,7 @@ uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform sampler2D uTex;
 uniform float uHasTex;
+uniform float uCutout;
 uniform float uUnlit;
 uniform float uSmooth;
 uniform float uReceiveShadows;
@@ -93,7 +109,20 @@ float ShadowAt(vec3 world, vec3 n) {
 }
 #endif
 
+// A fixed noise over the surface's texture coordinates for dissolving ("_Cutout"): cells whose
+// value is below the cutout are gone, those just above it glow at the burning edge.
+float DissolveNoise(vec2 uv) {
+    vec2 c = floor(uv * 24.0);
+    return fract(sin(dot(c, vec2(12.9898, 78.233))) * 43758.5453);
+}
+
 void main() {
+    float edge = 0.0;
+    if (uCutout > 0.0) {
+        float n = DissolveNoise(vUV) * 0.999;
+        if (n < uCutout) discard;
+        edge = 1.0 - smoothstep(0.0, 0.08, n - uCutout);
+    }
     vec4 base = uColor;
     if (uHasTex > 0.5) base *= texture(uTex, vUV);
     vec3 col;
@@ -146,6 +175,7 @@ void main() {
         else f = exp(-(uFog.y * dist) * (uFog.y * dist));
         col = mix(uFogColor, col, f);
     }
+    col += edge * (uEmission + vec3(0.6, 0.5, 0.3));
     fragColor = vec4(col, base.a);
 }
 )";
@@ -155,7 +185,18 @@ inline const char* kDepthVertex = R"(
 layout(location = 0) in vec3 aPos;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
-void main() { gl_Position = uViewProj * (uModel * vec4(aPos, 1.0)); }
+layout(location = 4) in vec4 aBones;
+layout(location = 5) in vec4 aWeights;
+uniform int uSkinned;  // 1: the vertex follows its bones (uBones hold bind space to world)
+uniform mat4 uBones[32];
+mat4 SkinMatrix() {
+    return uBones[int(aBones.x)] * aWeights.x + uBones[int(aBones.y)] * aWeights.y +
+           uBones[int(aBones.z)] * aWeights.z + uBones[int(aBones.w)] * aWeights.w;
+}
+void main() {
+    vec4 local = vec4(aPos, 1.0);
+    gl_Position = uViewProj * (uSkinned == 1 ? SkinMatrix() * local : uModel * local);
+}
 )";
 inline const char* kDepthFragment = R"(
 layout(location = 0) out vec4 fragColor;

@@ -1,0 +1,229 @@
+#!/bin/sh
+# The desktop game on the shipped level under a virtual X display, driven by real X pointer and key
+# events (xdotool): mouse drags that start anywhere on the right half turn the view, the on-screen
+# joystick dragged by the mouse walks the player, and in a lock-picking attempt letting go of Turn
+# lets the rod spring back. The console (opened with the backquote key, typed into) only reads
+# `state` and sets situations up. Skips when no X server can be started.
+bin="$1"
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+for tool in Xvfb xdotool python3; do
+    command -v "$tool" >/dev/null || { echo "skip: $tool is not installed (scripts/install-deps)"; exit 0; }
+done
+
+python3 - "$bin" "$dir" <<'EOF'
+import json, os, queue, subprocess, sys, threading, time
+
+binary, work = sys.argv[1], sys.argv[2]
+W, H = 1280, 720
+STAND, LOOK, LOCKED = "-4.6 0.62 27.5", "180 35", 26  # a container on the upper floor and where to look at it
+
+
+def skip(why):
+    print("skip: " + why)
+    sys.exit(0)
+
+
+def fail(why):
+    sys.exit("FAIL: " + why)
+
+
+# The X server, on a display number it picks itself.
+r, w = os.pipe()
+xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % (W, H), "-nolisten", "tcp"],
+                        pass_fds=[w], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+os.close(w)
+number = b""
+while not number.endswith(b"\n"):
+    chunk = os.read(r, 16)
+    if not chunk:
+        break
+    number += chunk
+if not number.strip():
+    xvfb.kill()
+    skip("no X server could be started (Xvfb)")
+env = dict(os.environ, DISPLAY=":" + number.decode().strip())
+# The game draws through the system's OpenGL driver, whose leftovers the leak checker cannot name.
+env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
+env.pop("SDL_VIDEODRIVER", None)
+
+game = subprocess.Popen([binary, "--data-dir", os.path.join(work, "data"), "--exec", "scene Level1"], env=env,
+                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+lines, errors = queue.Queue(), []
+threading.Thread(target=lambda: [lines.put(l) for l in game.stdout], daemon=True).start()
+threading.Thread(target=lambda: [errors.append(l) for l in game.stderr], daemon=True).start()
+
+
+def stop():
+    if game.poll() is None:
+        game.kill()
+    xvfb.kill()
+
+
+def xdo(*args):
+    p = subprocess.run(["xdotool", *map(str, args)], env=env, capture_output=True, text=True)
+    if p.returncode != 0:
+        stop()
+        fail("xdotool %s: %s" % (" ".join(map(str, args)), p.stderr))
+    return p.stdout
+
+
+def command(line):
+    """Types a console line with the keyboard: backquote opens the console, Enter runs, backquote closes."""
+    xdo("key", "grave")
+    time.sleep(0.4)  # the game takes text only once it has seen the console open (a few slow frames)
+    xdo("type", "--delay", "5", line)
+    xdo("key", "Return")
+    xdo("key", "grave")
+
+
+def state():
+    """The game's state line. A key typed while the game is inside one long frame (a level load)
+    can reach it before the console has opened, so a line that does not come back is typed again."""
+    for _ in range(5):
+        while not lines.empty():
+            lines.get_nowait()
+        command("state")
+        deadline = time.time() + 4
+        while time.time() < deadline:
+            try:
+                line = lines.get(timeout=0.5)
+            except queue.Empty:
+                continue
+            if line.startswith("{"):
+                return json.loads(line)
+    stop()
+    fail("no state line came back; stderr: %s" % "".join(errors[-20:]))
+
+
+def until(line, check, what):
+    """Types a console line until the state shows its effect."""
+    for _ in range(4):
+        command(line)
+        time.sleep(0.3)
+        s = state()
+        if check(s):
+            return s
+    stop()
+    fail("%s: %s did not take effect" % (what, line))
+
+
+def started():
+    deadline = time.time() + 30
+    while time.time() < deadline:
+        s = state()
+        if s["scene"] == "Level1" and s["player"]["gameStarted"]:
+            return s
+        time.sleep(0.3)
+    stop()
+    fail("the level did not start: %s" % s["player"])
+
+
+# Pixels of the game (origin lower left) to X's (origin upper left), in the window.
+def at(x, y):
+    return ["mousemove", "--window", window, int(x), int(H - y)]
+
+
+def drag(x0, y0, x1, y1, steps=6, hold=0.0):
+    xdo(*at(x0, y0))
+    xdo("mousedown", "1")
+    time.sleep(0.05)
+    for k in range(1, steps + 1):
+        xdo(*at(x0 + (x1 - x0) * k / steps, y0 + (y1 - y0) * k / steps))
+        time.sleep(0.03)
+    time.sleep(hold)
+
+
+def understood():
+    """Clicks "I understand" (its centre 640, 227) on the objective panel of a new game."""
+    xdo(*at(640, 227))
+    xdo("mousedown", "1")
+    time.sleep(0.1)
+    xdo("mouseup", "1")
+    time.sleep(0.3)
+
+
+try:
+    found = subprocess.run(["xdotool", "search", "--sync", "--name", "Nyxmoor"], env=env, capture_output=True,
+                           text=True, timeout=30).stdout.split()
+    if not found:
+        fail("no game window; stderr: %s" % "".join(errors[-20:]))
+    window = found[0]
+    xdo(*at(W / 2, H / 2))  # the pointer over the window gives it the keyboard
+    started()
+    time.sleep(0.5)
+    understood()  # the objective panel is now hidden, at alpha 0, still in place
+
+    # Look: drags to the right from the middle, from inside the hidden panel and near the right edge.
+    for x, y in [(640, 360), (700, 250), (990, 530), (1230, 400)]:
+        before = state()["player"]["look"][0]
+        drag(x, y, x + 40, y)
+        xdo("mouseup", "1")
+        time.sleep(0.2)
+        after = state()["player"]["look"][0]
+        if not after - before > 1:
+            fail("a drag from (%d, %d) turned the view %.2f degrees" % (x, y, after - before))
+
+    # The joystick (centre 173, 173 on a 720-pixel-high screen), dragged forward and held.
+    s = state()["player"]
+    drag(173, 173, 173, 253, hold=1.0)
+    moving = state()["player"]
+    xdo("mouseup", "1")
+    time.sleep(0.2)
+    still = state()["player"]
+    walked = ((moving["pos"][0] - s["pos"][0]) ** 2 + (moving["pos"][2] - s["pos"][2]) ** 2) ** 0.5
+    if moving["input"][1] < 0.3 or walked < 0.5:
+        fail("the joystick did not walk the player: input %s, %.2f units" % (moving["input"], walked))
+    if still["input"] != [0.0, 0.0]:
+        fail("the joystick kept its input after the release: %s" % still["input"])
+
+    # Lock-picking: a new game until the container there has a lockpick lock (its draw is random).
+    for attempt in range(15):
+        s = state()
+        box = next(b for b in s["containers"] if b["containerId"] == LOCKED)
+        if box["lockType"] == "Lockpick":
+            break
+        command("scene Level1")
+        time.sleep(2)
+        started()
+    else:
+        fail("container %d never got a lockpick lock in 15 new games" % LOCKED)
+    understood()
+    until("give Lockpick", lambda s: any(i["type"] == "Lockpick" for i in s["inventory"]), "a lockpick")
+    until("teleport " + STAND, lambda s: abs(s["player"]["pos"][2] - 27.5) < 0.2, "the stand")
+    until("look " + LOOK, lambda s: s["lookAt"]["kind"] == "container", "the look at the container")
+    xdo(*at(1127, 293))  # the search button
+    xdo("click", "1")
+    time.sleep(0.5)
+    lock = state()["lockpick"]
+    if not lock["open"]:
+        fail("no lock-picking attempt: %s" % lock)
+    # A tap where the rod only turns half way (closeness 0.5, feathering 0.1), then Turn held.
+    pos = lock["sweetSpot"]["min"] - 0.05
+    xdo(*at((0.1 + 0.8 * pos) * W, 0.52 * H))
+    xdo("mousedown", "1")
+    time.sleep(0.1)
+    xdo("mouseup", "1")
+    time.sleep(0.2)
+    drag(1113, 167, 1113, 167, steps=1, hold=0.6)  # the Turn button
+    held = state()["lockpick"]
+    xdo("mouseup", "1")
+    time.sleep(0.6)
+    released = state()["lockpick"]
+    if not held["turn"] or held["rodAngle"] < 20:
+        fail("holding Turn did not turn the rod: %s" % held)
+    if released["turn"] or released["rodAngle"] > 2:
+        fail("letting go of Turn did not let the rod spring back: %s" % released)
+
+    command("quit")
+    game.wait(timeout=10)
+finally:
+    stop()
+
+alsa = [l for l in errors if l.startswith("ALSA lib") or l.startswith("AL lib")]
+if alsa:
+    fail("sound library noise on stderr: %s" % alsa)
+if sum("runs silent" in l for l in errors) > 1:
+    fail("the silent sound was reported more than once")
+print("ok")
+EOF
