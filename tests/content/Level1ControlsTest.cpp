@@ -13,6 +13,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/RectTransform.h"
+#include "session/GameMaster.h"
 
 namespace nyx {
 namespace {

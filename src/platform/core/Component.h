@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 
 #include "platform/core/Fields.h"
 #include "platform/core/Object.h"
@@ -55,6 +56,10 @@ public:
     /// only those, so colliders and other passive components cost nothing per frame.
     static constexpr std::uint8_t kStepStart = 1, kStepUpdate = 2, kStepLateUpdate = 4;
     virtual std::uint8_t overriddenSteps() const { return kStepStart | kStepUpdate | kStepLateUpdate; }
+    /// Which contact callbacks the class overrides (bits kHears*); the physics world works out
+    /// only the contacts that someone hears.
+    static constexpr std::uint8_t kHearsTriggers = 1, kHearsCollisions = 2;
+    virtual std::uint8_t overriddenContacts() const { return kHearsTriggers | kHearsCollisions; }
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool on);
@@ -85,6 +90,7 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
+    friend Component* FindComponentWhere(GameObject& go, bool (*is)(Component&));
     GameObject* go_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
@@ -118,6 +124,19 @@ constexpr std::uint8_t OverriddenStepsOf() {
     return m;
 }
 
+/// The contact callbacks a component class overrides, found the same way.
+template <class T>
+constexpr std::uint8_t OverriddenContactsOf() {
+    using Trigger = void (Component::*)(Collider&);
+    using Hit = void (Component::*)(Collision&);
+    std::uint8_t m = 0;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), Trigger> ||
+                  !std::is_same_v<decltype(&T::OnTriggerExit), Trigger>)
+        m |= Component::kHearsTriggers;
+    if constexpr (!std::is_same_v<decltype(&T::OnCollisionEnter), Hit>) m |= Component::kHearsCollisions;
+    return m;
+}
+
 /// Declares the type name, copying and field listing of a component class. Put it first in the
 /// class body; the class must be copy-constructible.
 #define NYX_COMPONENT(T)                                       \
@@ -134,6 +153,9 @@ public:                                                        \
     }                                                          \
     std::uint8_t overriddenSteps() const override {            \
         return ::nyx::OverriddenStepsOf<T>();                  \
+    }                                                          \
+    std::uint8_t overriddenContacts() const override {         \
+        return ::nyx::OverriddenContactsOf<T>();               \
     }                                                          \
                                                                \
 private:
@@ -157,7 +179,29 @@ struct ComponentRegistrar {
 
 #define NYX_CONCAT_INNER(a, b) a##b
 #define NYX_CONCAT(a, b) NYX_CONCAT_INNER(a, b)
-/// Makes a component type creatable from scene files under its class name.
-#define NYX_REGISTER_COMPONENT(T) static ::nyx::ComponentRegistrar<T> NYX_CONCAT(nyx_registrar_, __LINE__)(#T)
+/// The first component of `go`, not about to be destroyed, for which `is` holds.
+Component* FindComponentWhere(GameObject& go, bool (*is)(Component&));
+
+/// Registers what handles need of a component type T (NYX_REF_TARGET).
+template <class T>
+struct RefTargetRegistrar {
+    RefTargetRegistrar() {
+        RegisterRefTarget(&detail::kRefKey<T>, RefTarget{typeid(T).name(), &Find, &Owner});
+    }
+    static Object* Find(GameObject& go) {
+        Component* c = FindComponentWhere(go, [](Component& c) { return dynamic_cast<T*>(&c) != nullptr; });
+        return c ? static_cast<Object*>(dynamic_cast<T*>(c)) : nullptr;
+    }
+    static GameObject* Owner(Object& o) { return static_cast<T&>(o).gameObject(); }
+};
+
+/// Makes T a target of `Ref<T>` handles (in T's source file, where it is complete), so headers
+/// need only declare T to hold a `Ref<T>`.
+#define NYX_REF_TARGET(T) static const ::nyx::RefTargetRegistrar<T> NYX_CONCAT(nyx_ref_target_, __LINE__)
+
+/// Makes a component type creatable from scene files under its class name, and a handle target.
+#define NYX_REGISTER_COMPONENT(T) \
+    NYX_REF_TARGET(T);            \
+    static ::nyx::ComponentRegistrar<T> NYX_CONCAT(nyx_registrar_, __LINE__)(#T)
 
 }  // namespace nyx

@@ -3,6 +3,7 @@
 // modules (physics, sound, rendering, input, ...) that plug into the fixed frame order:
 //   input -> physics -> Start -> Update -> routines -> delayed calls -> LateUpdate -> render
 //   -> destroyed objects removed -> requested scene load.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,8 +37,8 @@ public:
 
 struct EngineOptions {
     bool headless = true;
-    std::string dataDir;        // empty: the per-user data directory
-    double clockStartMs = -1;   // virtual wall clock start; < 0: the real time now
+    std::string dataDir;       // empty: the per-user data directory
+    double clockStartMs = -1;  // virtual wall clock start; < 0: the real time now
 };
 
 /// Registers engine modules from static initialisers; each engine creates them in priority order.
@@ -61,7 +62,8 @@ public:
     /// Runs one frame.
     void Frame();
     void RunFrames(int n) {
-        for (int i = 0; i < n; ++i) Frame();
+        for (int i = 0; i < n; ++i)
+            Frame();
     }
     void RunSeconds(float seconds);
 
@@ -95,6 +97,9 @@ public:
     /// A full collection: frees what finished routines, destroyed objects and the allocator hold.
     void CollectGarbage();
     int garbageCollections() const { return gcCount_; }
+    /// Something sizeable was let go (objects destroyed, a scene unloaded, assets unloaded): the
+    /// next collection hands free memory back to the system.
+    void NoteRelease() { ++releases_; }
     /// Unloads unreferenced assets, then calls `done`.
     void UnloadUnusedAssets(std::function<void()> done = {});
 
@@ -130,6 +135,7 @@ private:
     std::vector<PendingInvoke> invokes_;
     std::vector<LowMemoryListener> lowMemory_;
     int gcCount_ = 0;
+    std::uint64_t releases_ = 1, releasesAtTrim_ = 0;
     bool quit_ = false;
 };
 
