@@ -224,7 +224,8 @@ def build(gm, lock, player, ad_manager, skills, paths, ambient=10 / 255):
 
     # Captions of the sounds that matter (shown when the player switched them on).
     captions = root.add(canvas("CaptionsCanvas", 9))
-    captions.add(label("CaptionText", "", rect((0.5, 0.17), size=(1500, 230)), 38))
+    # Over the middle of the view, clear of the on-screen controls at any size and of the hint line.
+    captions.add(label("CaptionText", "", rect((0.5, 0.62), size=(1200, 190)), 36))
     # Keys and comfort settings of the desktop player, and Enter in the pause menu and the objective.
     actions_path = "/Interface/ActionsCanvas/"
     root.add(Node("DesktopInput", components=[
@@ -311,7 +312,7 @@ def menu_scene_interface(controller, menu_path="/MenuCanvas"):
 
 KEY_ACTIONS = [("forward", "Move forward"), ("back", "Move back"), ("left", "Move left"), ("right", "Move right"),
                ("search", "Search"), ("turnlock", "Turn the lock"), ("freeze", "Freeze"),
-               ("invisible", "Invisible"), ("silence", "Silence"), ("summon", "Summon")]
+               ("invisible", "Hide"), ("silence", "Silence"), ("summon", "Summon")]
 
 
 def controls_panel(root, controller):
@@ -347,8 +348,8 @@ def controls_panel(root, controller):
         panel.add(label(caption + " Caption", caption, rect((0.5, 1), pos=(160, y), size=(420, 70)), 32, 5))
         s = panel.add(ui(name, rect((0.5, 1), pos=(560, y), size=(340, 46)), image("textures/ui_panel", (1, 1, 1, 0.8)),
                          {"type": "Slider", "minValue": lo, "maxValue": hi, "value": 1.0,
-                          "onValueChanged": call(menu, method)}))
-        s.add(ui(name + " Handle", rect((0.5, 0.5), size=(46, 64)), image("textures/ui_handle")))
+                          "onValueChanged": call(menu, method), "handleRect": path + name + "/" + name + " Handle"}))
+        s.add(slider_handle(name + " Handle"))
         panel.add(label(name + "Text", "", rect((0.5, 1), pos=(810, y), size=(120, 70)), 32))
     panel.add(label("ControlsMessage", "", rect((0.5, 0), pos=(0, 170), size=(1500, 60)), 30))
     panel.add(button("ControlsReset", rect((0.5, 0), pos=(-240, 70), size=(440, 90)), "Reset to defaults",

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <set>
 
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/WorldLimits.h"
 
 namespace nyx {
 
@@ -37,10 +40,10 @@ std::vector<std::string>& history() {
 // The full command table of the game. A command listed here whose subsystem has not registered a
 // handler answers "not available yet" instead of failing the run.
 const std::set<std::string>& knownCommands() {
-    static const std::set<std::string> k{"scene",   "newgame",  "continue", "wait",     "frames",   "press",
-                                         "release", "click",    "slider",   "key",      "touch",    "joystick",
-                                         "teleport", "look",    "give",     "monster",  "save",     "state",
-                                         "screenshot", "quit"};
+    static const std::set<std::string> k{"scene",   "newgame",  "continue", "wait",       "frames",
+                                         "press",   "release",  "click",    "slider",     "key",
+                                         "touch",   "joystick", "teleport", "look",       "give",
+                                         "monster", "save",     "state",    "screenshot", "quit"};
     return k;
 }
 }  // namespace
@@ -155,7 +158,29 @@ CommandResult Console::Execute(const std::string& line) {
     }
 }
 
-Json ToJson(float x, float y, float z) { return Json::array({x, y, z}); }
+Vector3 ParseLevelPosition(const CommandArgs& a, size_t first) {
+    if (a.size() != first + 3)
+        throw CommandError("expected X Y Z, got " + std::to_string(a.size() - first) + " number(s)");
+    Vector3 p{Console::ParseFloat(a[first], "X"), Console::ParseFloat(a[first + 1], "Y"),
+              Console::ParseFloat(a[first + 2], "Z")};
+    PhysicsWorld* world = PhysicsWorld::Active();
+    Bounds level =
+        world ? world->LevelBounds() : Bounds(Vector3{}, Vector3::one() * (2 * WorldLimits::kMaxCoordinate));
+    if (!level.Contains(p)) {
+        auto range = [&](int i) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "%.1f to %.1f", level.min()[i], level.max()[i]);
+            return std::string(buf);
+        };
+        throw CommandError("the point lies outside the level (x " + range(0) + ", y " + range(1) + ", z " +
+                           range(2) + ")");
+    }
+    return p;
+}
+
+Json ToJson(float x, float y, float z) {
+    return Json::array({x, y, z});
+}
 
 Json Console::State() {
     Json root = Json::object();
@@ -164,11 +189,14 @@ Json Console::State() {
     root["frame"] = Time::frameCount();
     root["time"] = Time::time();
     root["timeScale"] = Time::timeScale();
-    for (auto& p : providers()) p.fn(root);
+    for (auto& p : providers())
+        p.fn(root);
     return root;
 }
 
-const std::vector<std::string>& Console::History() { return history(); }
+const std::vector<std::string>& Console::History() {
+    return history();
+}
 void Console::AddHistory(const std::string& line) {
     auto& h = history();
     h.push_back(line);
@@ -179,8 +207,12 @@ namespace {
 bool g_overlayOpen = false;
 std::string g_overlayLine;
 }  // namespace
-bool Console::overlayOpen() { return g_overlayOpen; }
-const std::string& Console::overlayLine() { return g_overlayLine; }
+bool Console::overlayOpen() {
+    return g_overlayOpen;
+}
+const std::string& Console::overlayLine() {
+    return g_overlayLine;
+}
 void Console::SetOverlay(bool open, const std::string& line) {
     g_overlayOpen = open;
     g_overlayLine = line;
@@ -200,7 +232,8 @@ NYX_CONSOLE_COMMAND("scene", "scene NAME", [](const CommandArgs& a) {
     ExpectArgs(a, 1);
     if (!SceneManager::HasSource(a[0])) throw CommandError("no scene named \"" + a[0] + "\"");
     std::string error;
-    if (!Engine::Get().scenes().LoadNow(a[0], error)) return CommandResult::Ok("scene " + a[0] + " not started: " + error);
+    if (!Engine::Get().scenes().LoadNow(a[0], error))
+        return CommandResult::Failed("scene " + a[0] + " not started: " + error);
     return CommandResult::Ok();
 });
 
