@@ -208,8 +208,11 @@ def build(gm, lock, player, ad_manager, skills, paths, ambient=10 / 255):
                    color=[0.96, 0.86, 0.8, 1]))
     done = root.add(canvas("GameCompletedCanvas", 20, enabled=False,
                            group={"alpha": 0.0, "interactable": False, "blocksRaycasts": False}))
-    done.add(ui("GameCompletedShade", full(), image(None, (0, 0, 0, 0.9), False)))
-    done.add(label("GameCompletedText", "You escaped the house", rect((0.5, 0.5), size=(1400, 120)), 80))
+    # A light veil over the last look back, and the words on a dark band.
+    done.add(ui("GameCompletedShade", full(), image(None, (0, 0, 0, 0.35), False)))
+    done.add(ui("GameCompletedBand", rect((0, 0.5), (1, 0.5), size=(0, 220)), image(None, (0, 0, 0, 0.85), False)))
+    done.add(label("GameCompletedText", "You escaped the house", rect((0.5, 0.5), size=(1400, 120)), 80,
+                   color=[1.0, 0.96, 0.88, 1]))
 
     saving = root.add(canvas("SavingCanvas", 15, enabled=False))
     saving.add(label("SavingText", "Saving...", rect((1, 0), pos=(-40, 40), size=(400, 70), pivot=(1, 0)), 40))
@@ -346,8 +349,8 @@ def controls_panel(root, controller):
         panel.add(label(caption + " Caption", caption, rect((0.5, 1), pos=(160, y), size=(420, 70)), 32, 5))
         s = panel.add(ui(name, rect((0.5, 1), pos=(560, y), size=(340, 46)), image("textures/ui_panel", (1, 1, 1, 0.8)),
                          {"type": "Slider", "minValue": lo, "maxValue": hi, "value": 1.0,
-                          "onValueChanged": call(menu, method)}))
-        s.add(ui(name + " Handle", rect((0.5, 0.5), size=(46, 64)), image("textures/ui_handle")))
+                          "onValueChanged": call(menu, method), "handleRect": path + name + "/" + name + " Handle"}))
+        s.add(slider_handle(name + " Handle"))
         panel.add(label(name + "Text", "", rect((0.5, 1), pos=(810, y), size=(120, 70)), 32))
     panel.add(label("ControlsMessage", "", rect((0.5, 0), pos=(0, 170), size=(1500, 60)), 30))
     panel.add(button("ControlsReset", rect((0.5, 0), pos=(-240, 70), size=(440, 90)), "Reset to defaults",

@@ -37,10 +37,10 @@ std::vector<std::string>& history() {
 // The full command table of the game. A command listed here whose subsystem has not registered a
 // handler answers "not available yet" instead of failing the run.
 const std::set<std::string>& knownCommands() {
-    static const std::set<std::string> k{"scene",   "newgame",  "continue", "wait",     "frames",   "press",
-                                         "release", "click",    "slider",   "key",      "touch",    "joystick",
-                                         "teleport", "look",    "give",     "monster",  "save",     "state",
-                                         "screenshot", "quit"};
+    static const std::set<std::string> k{"scene",   "newgame",  "continue", "wait",       "frames",
+                                         "press",   "release",  "click",    "slider",     "key",
+                                         "touch",   "joystick", "teleport", "look",       "give",
+                                         "monster", "save",     "state",    "screenshot", "quit"};
     return k;
 }
 }  // namespace
@@ -155,7 +155,9 @@ CommandResult Console::Execute(const std::string& line) {
     }
 }
 
-Json ToJson(float x, float y, float z) { return Json::array({x, y, z}); }
+Json ToJson(float x, float y, float z) {
+    return Json::array({x, y, z});
+}
 
 Json Console::State() {
     Json root = Json::object();
@@ -164,11 +166,14 @@ Json Console::State() {
     root["frame"] = Time::frameCount();
     root["time"] = Time::time();
     root["timeScale"] = Time::timeScale();
-    for (auto& p : providers()) p.fn(root);
+    for (auto& p : providers())
+        p.fn(root);
     return root;
 }
 
-const std::vector<std::string>& Console::History() { return history(); }
+const std::vector<std::string>& Console::History() {
+    return history();
+}
 void Console::AddHistory(const std::string& line) {
     auto& h = history();
     h.push_back(line);
@@ -178,12 +183,23 @@ void Console::AddHistory(const std::string& line) {
 namespace {
 bool g_overlayOpen = false;
 std::string g_overlayLine;
+int g_overlayScroll = 0;
 }  // namespace
-bool Console::overlayOpen() { return g_overlayOpen; }
-const std::string& Console::overlayLine() { return g_overlayLine; }
+bool Console::overlayOpen() {
+    return g_overlayOpen;
+}
+const std::string& Console::overlayLine() {
+    return g_overlayLine;
+}
 void Console::SetOverlay(bool open, const std::string& line) {
     g_overlayOpen = open;
     g_overlayLine = line;
+}
+int Console::overlayScroll() {
+    return g_overlayScroll;
+}
+void Console::SetOverlayScroll(int lines) {
+    g_overlayScroll = std::max(0, lines);
 }
 
 // ---- The engine's own commands ----------------------------------------------------------------
@@ -200,7 +216,8 @@ NYX_CONSOLE_COMMAND("scene", "scene NAME", [](const CommandArgs& a) {
     ExpectArgs(a, 1);
     if (!SceneManager::HasSource(a[0])) throw CommandError("no scene named \"" + a[0] + "\"");
     std::string error;
-    if (!Engine::Get().scenes().LoadNow(a[0], error)) return CommandResult::Ok("scene " + a[0] + " not started: " + error);
+    if (!Engine::Get().scenes().LoadNow(a[0], error))
+        return CommandResult::Ok("scene " + a[0] + " not started: " + error);
     return CommandResult::Ok();
 });
 
