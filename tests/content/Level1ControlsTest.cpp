@@ -4,6 +4,7 @@
 
 #include <imgui.h>
 
+#include <cmath>
 #include <string>
 
 #include "frontend/Settings.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiRenderer.h"
 
 namespace nyx {
@@ -235,6 +237,23 @@ TEST_F(Level1Controls, TheInterfaceKeepsClearOfTheInventoryAndReadsWell) {
     auto* light = scene().FindIncludingInactive("LightSlider")->GetComponent<Slider>();
     ASSERT_NE(light, nullptr);
     EXPECT_NEAR(Settings::AmbientLevel(light->value) / 255.0f, RenderSettings::ambientLight.r, 1e-3f);
+
+    // The words of both endings stand out from the band behind them (contrast of at least 4.5).
+    auto luminance = [](Color c) {
+        auto lin = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+        return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+    };
+    for (const char* end : {"GameOver", "GameCompleted"}) {
+        SCOPED_TRACE(end);
+        auto* words = scene().FindIncludingInactive(std::string(end) + "Text")->GetComponent<Text>();
+        GameObject* band = scene().FindIncludingInactive(std::string(end) + "Band");
+        ASSERT_TRUE(words && band);
+        Color b = band->GetComponent<RawImage>()->color;
+        Color behind{b.r * b.a, b.g * b.a, b.b * b.a, 1};  // over the darkest picture, black
+        EXPECT_GE((luminance(words->color) + 0.05f) / (luminance(behind) + 0.05f), 4.5f);
+        EXPECT_TRUE(
+            Overlap(RectOf(scene(), std::string(end) + "Text"), RectOf(scene(), std::string(end) + "Band")));
+    }
 
     ExpectOneKnobPerSlider(scene());
     std::string error;
