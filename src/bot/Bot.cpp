@@ -70,6 +70,11 @@ float Bot::Now() const {
     return Time::time();
 }
 
+float Bot::KeepClear() const {
+    // A sleeping monster stays put: passing it is safe at arm's length.
+    return wasAwake_ ? kKeepClear : 1.3f;
+}
+
 // ---- Hands ----------------------------------------------------------------------------------
 
 void Bot::Send(const std::string& line) {
@@ -180,15 +185,14 @@ void Bot::EndGame(bool won, const std::string& reason) {
     report_.won = won;
     report_.reason = won ? "" : reason;
     report_.gameSeconds = Now() - levelStart_;
-    int keys = eyes_.Count(ItemType::Key);
-    report_.keysFound = keys;
+    report_.keysFound = keysSeen_;
     int searched = 0;
     for (auto& s : spots_)
         if (s.done) ++searched;
     report_.containersSearched = searched;
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
     report_.framesPerSecond = wall > 0 ? (Time::frameCount() - levelStartFrame_) / wall : 0;
-    if (!won && report_.fault.empty() && (hopeless_ || reason == "time out")) report_.fault = Diagnose();
+
     reports_.push_back(report_);
     if (onReport) onReport(report_);
     phase_ = Phase::Ending;
@@ -248,6 +252,8 @@ void Bot::TickLevel() {
         quitStep_ = 0;
         monsterAt_.reset();
         monsterSeenAt_ = fleeUntil_ = -100;
+        summons_ = 0;
+        summonAt_ = 0;
         scanFrames_ = 0;
         picksBefore_ = 0;
         lockpicksHeld_ = 0;
@@ -260,6 +266,7 @@ void Bot::TickLevel() {
         pitch_ = 0;
         lookKnown_ = true;
     }
+    keysSeen_ = eyes_.Count(ItemType::Key);
     if (eyes_.CompletedShown()) return EndGame(true, "");
     if (eyes_.GameOverShown() || p->dead) {
         Vector3 at = eyes_.feet();
@@ -271,6 +278,8 @@ void Bot::TickLevel() {
         report_.fault = Diagnose();
         return EndGame(false, "time out");
     }
+    keysSeen_ = eyes_.Count(ItemType::Key);
+    if (hopeless_ && report_.fault.empty()) report_.fault = Diagnose();  // while the level is still there
     if (hopeless_) {
         // Nothing left to try: leave through the pause menu, as a player gives up.
         ReleaseAll();
@@ -411,8 +420,12 @@ bool Bot::HandleThreat() {
     if (chased && spellWait_ == 0) CastSpell();
     Vector3 me = eyes_.feet();
     bool inHide = false;
+    std::optional<Vector3> hideMiddle;
     for (auto& h : hides_)
-        if (h.Contains(Vector3{me.x, h.center.y, me.z}) && std::fabs(me.y - h.min().y) < 1.5f) inHide = true;
+        if (h.Contains(Vector3{me.x, h.center.y, me.z}) && std::fabs(me.y - h.min().y) < 1.5f) {
+            inHide = true;
+            hideMiddle = Vector3{h.center.x, me.y, h.center.z};
+        }
     if (!chased && !monsterAt_) {
         if (goal_.kind == GoalKind::Flee && Now() < fleeUntil_) {
             // Keep going to the place chosen a moment ago.
@@ -423,11 +436,19 @@ bool Bot::HandleThreat() {
     }
     Vector3 danger = monsterAt_ ? *monsterAt_ : me - eyes_.forward() * 3.0f;  // chased, not seen: behind
     if (inHide) {
-        // Out of its sight here: stand still and watch.
-        ReleaseAll();
+        // Out of its sight here: go to the back of the hiding place, then stand still and watch.
         activity_ = "hiding";
-        goal_ = Goal{};
-        TurnTowards(YawTo(eyes_.eye(), danger), 5, 8);
+        if (goal_.kind != GoalKind::Flee || Horizontal(goal_.stands[0], *hideMiddle) > 0.05f) {
+            goal_ = Goal{};
+            goal_.kind = GoalKind::Flee;
+            goal_.stands = {*hideMiddle};
+            ClearPath();
+        }
+        if (WalkTo(*hideMiddle, 0.3f)) {
+            ReleaseAll();
+            TurnTowards(YawTo(eyes_.eye(), danger), 5, 8);
+        }
+        fleeUntil_ = Now() + 2.0f;
         return true;
     }
     if (monsterAt_ && !chased && Vector3::Distance(*monsterAt_, me) > kDangerSeen + 2 &&
@@ -527,6 +548,17 @@ bool Bot::PlanContainer(int i, Goal& g) const {
                       std::clamp(eye.y, s.box.min().y, s.box.max().y),
                       std::clamp(eye.z, s.box.min().z, s.box.max().z)};
             if (Vector3::Distance(eye, q) > kLookReach) continue;
+            // Nothing (a wall, other furniture) between the eye and the container.
+            Vector3 aim = Vector3::Lerp(q, c, 0.2f);
+            Vector3 d = aim - eye;
+            RaycastHit hit;
+            if (!Physics::Raycast(eye, d.normalized(), hit, d.magnitude() + 0.3f, Layers::kDefaultRaycastMask,
+                                  QueryTriggers::Ignore) ||
+                !hit.transform ||
+                !(hit.transform == s.container->transform() ||
+                  hit.transform->IsChildOf(s.container->transform()) ||
+                  s.container->transform()->IsChildOf(hit.transform)))
+                continue;
             float len = PathLength(me, on);
             if (len < 0) continue;
             stands.push_back({len, on});
@@ -562,6 +594,13 @@ bool Bot::PlanItem(int i, Goal& g) const {
             Vector3 eye{on.x, on.y + kEyeAboveFloor, on.z};
             if (Vector3::Distance(eye, s.pos) > kLookReach + 0.1f) continue;
             if (PitchTo(eye, s.pos) > kMaxPitchDown + 3) continue;
+            Vector3 d = s.pos - eye;
+            RaycastHit hit;
+            if (Physics::Raycast(eye, d.normalized(), hit, d.magnitude(), Layers::kDefaultRaycastMask,
+                                 QueryTriggers::Ignore) &&
+                hit.transform && s.item && hit.transform != s.item->transform() &&
+                !hit.transform->IsChildOf(s.item->transform()) && hit.distance < d.magnitude() - 0.15f)
+                continue;  // something in the way
             float len = PathLength(me, on);
             if (len < 0) continue;
             stands.push_back({len, on});
@@ -595,38 +634,46 @@ void Bot::ChooseGoal() {
         return;
     }
     bool crowbar = eyes_.Count(ItemType::Crowbar) > 0, lockpick = eyes_.Count(ItemType::Lockpick) > 0;
-    float best = 1e9f;
-    Goal pick;
-    // Items seen and not yet picked up come first when near; then the nearest container on foot.
+    // Rank what there is to do by a rough distance (another floor counts extra), then plan the
+    // walk for the nearest few only. Items seen lying about count as nearer than furniture.
+    struct Candidate {
+        float rough;
+        bool item;
+        int index;
+    };
+    std::vector<Candidate> cands;
+    auto rough = [&](Vector3 p) { return Horizontal(me, p) + (std::fabs(p.y - me.y) > 2.0f ? 15.0f : 0.0f); };
     for (size_t i = 0; i < items_.size(); ++i) {
         SeenItem& s = items_[i];
         if (s.unreachable || !s.item || !s.item->enabled()) continue;
-        Goal g;
-        if (!PlanItem(static_cast<int>(i), g)) {
-            s.unreachable = true;
-            continue;
-        }
-        std::vector<Vector3> way;
-        float len = PathLength(me, g.stands[0], &way) * 0.6f;
-        if (monsterAt_ && PathPasses(way, me, *monsterAt_, kKeepClear)) continue;
-        if (len < best) {
-            best = len;
-            pick = g;
-        }
+        cands.push_back({rough(s.pos) * 0.6f, true, static_cast<int>(i)});
     }
     for (size_t i = 0; i < spots_.size(); ++i) {
         Spot& s = spots_[i];
         if (s.done || s.unreachable) continue;
         if (s.needsCrowbar && !crowbar) continue;
         if (s.needsLockpick && !lockpick) continue;
+        cands.push_back({rough(s.box.center), false, static_cast<int>(i)});
+    }
+    std::sort(cands.begin(), cands.end(),
+              [](const Candidate& a, const Candidate& b) { return a.rough < b.rough; });
+    float best = 1e9f;
+    Goal pick;
+    int planned = 0;
+    for (const Candidate& c : cands) {
+        if (planned >= 5) break;
         Goal g;
-        if (!PlanContainer(static_cast<int>(i), g)) {
-            s.unreachable = true;
+        if (!(c.item ? PlanItem(c.index, g) : PlanContainer(c.index, g))) {
+            if (c.item)
+                items_[c.index].unreachable = true;
+            else
+                spots_[c.index].unreachable = true;
             continue;
         }
+        ++planned;
         std::vector<Vector3> way;
-        float len = PathLength(me, g.stands[0], &way);
-        if (monsterAt_ && PathPasses(way, me, *monsterAt_, kKeepClear)) continue;
+        float len = PathLength(me, g.stands[0], &way) * (c.item ? 0.6f : 1.0f);
+        if (monsterAt_ && PathPasses(way, me, *monsterAt_, KeepClear())) continue;
         if (len < best) {
             best = len;
             pick = g;
@@ -641,7 +688,7 @@ void Bot::ChooseGoal() {
         if (explored_[i]) continue;
         std::vector<Vector3> way;
         float len = PathLength(me, explore_[i], &way);
-        if (len >= 0 && monsterAt_ && PathPasses(way, me, *monsterAt_, kKeepClear)) continue;
+        if (len >= 0 && monsterAt_ && PathPasses(way, me, *monsterAt_, KeepClear())) continue;
         if (len < 0) {
             explored_[i] = true;
             continue;
@@ -655,6 +702,19 @@ void Bot::ChooseGoal() {
         }
     }
     if (goal_.kind != GoalKind::None) return;
+    bool lockedLeft = false;
+    for (auto& s : spots_)
+        if (!s.done && !s.unreachable && s.needsLockpick) lockedLeft = true;
+    if (lockedLeft && eyes_.Count(ItemType::Lockpick) == 0 && summons_ < 12) {
+        // Out of lockpicks with a locked container left: the Summon button may bring one.
+        activity_ = "summoning an item";
+        if (frame_ >= summonAt_) {
+            Send("click RewardButton");
+            ++summons_;
+            summonAt_ = frame_ + 60 * 8;
+        }
+        return;
+    }
     if (monsterAt_) {  // the monster stands in the way of what is left: wait for it to move
         activity_ = "waiting for the monster to move on";
         return;
@@ -795,7 +855,7 @@ bool Bot::WalkTo(Vector3 target, float arrive) {
     // A monster seen on the way: choose again (not a failure of the goal).
     if (monsterAt_ && frame_ % 15 == 0 && goal_.kind != GoalKind::Flee &&
         PathPasses(std::vector<Vector3>(path_.begin() + static_cast<long>(corner_), path_.end()), me,
-                   *monsterAt_, kKeepClear)) {
+                   *monsterAt_, KeepClear())) {
         ReleaseAll();
         goal_ = Goal{};
         path_.clear();
@@ -862,6 +922,10 @@ std::string Bot::Diagnose() const {
     for (const Spot& s : spots_)
         if (s.unreachable && !s.done)
             add("container " + std::to_string(s.id) + " could not be searched from any place to stand");
+        else if (!s.done && s.needsLockpick)
+            add("container " + std::to_string(s.id) + " is locked and no lockpick is left");
+        else if (!s.done && s.needsCrowbar)
+            add("container " + std::to_string(s.id) + " is stuck and no crowbar was found");
     for (Item* it : FindObjectsOfType<Item>()) {
         if (!it->enabled() || it->type != ItemType::Key) continue;
         bool carried = false;

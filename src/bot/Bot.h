@@ -103,6 +103,7 @@ private:
     void GoalFailed();
     static bool PathPasses(const std::vector<Vector3>& corners, Vector3 from, Vector3 point, float radius);
     float Now() const;
+    float KeepClear() const;
 
     Options options_;
     Phase phase_ = Phase::Menu;
@@ -159,6 +160,9 @@ private:
     int lockpicksHeld_ = 0;
     int objectiveWait_ = 0;
     bool hopeless_ = false;
+    int summons_ = 0;
+    int summonAt_ = 0;
+    int keysSeen_ = 0;  // keys in the inventory bar when last looked
     int quitStep_ = 0;
 };
 

@@ -135,7 +135,7 @@ void BotLockPicker::Tick(const BotEyes& eyes, const Send& send) {
             if (frames_ == 2) lift(x);
             if (frames_ >= 4 && std::fabs(eyes.PickPosition() - target_) > 0.05f) {
                 // The pick did not follow the tap: the lock is still turning. Start over.
-                if (frames_ < 12) return;
+                if (frames_ < 6) return;
                 send("click LockCancelButton");
                 step_ = Step::Cancelled;
                 restart_ = true;

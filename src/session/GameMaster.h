@@ -296,8 +296,14 @@ public:
     /// The GameMaster of the active scene (on the object tagged "MainCamera"), if any.
     static GameMaster* Find();
 
+    /// The spell in force ("" when none) and the game time at which it ends (for `state`).
+    const std::string& activeSpell() const { return activeSpell_; }
+    float activeSpellEnds() const { return activeSpellEnds_; }
+
 private:
     std::string lastSaveError_;
+    std::string activeSpell_;
+    float activeSpellEnds_ = 0;
     void ReleaseLookAt();
     void LookAt();
 };

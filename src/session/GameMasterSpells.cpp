@@ -4,6 +4,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
 #include "save/SaveData.h"
 #include "session/GameMaster.h"
 
@@ -87,6 +88,8 @@ void GameMaster::castSkill(GameObject* obj, int requiredDoll, const std::string&
         Log::Warning("castSkill \"" + name + "\": the effect template has no SkillPlayer");
     }
     float duration = ApplySpell(*this, name);
+    activeSpell_ = name;
+    activeSpellEnds_ = Time::time() + duration;
     StartRoutine(ResetSkillCooldown(name, duration));
 }
 
@@ -119,6 +122,8 @@ void GameMaster::castSkill(const SkillSaveData& data) {
     }
     float duration = ApplySpell(*this, data.name);
     if (data.name != "Silence") duration = data.time;
+    activeSpell_ = data.name;
+    activeSpellEnds_ = Time::time() + duration;
     StartRoutine(ResetSkillCooldown(data.name, duration));
 }
 
@@ -136,6 +141,7 @@ Routine GameMaster::ResetSkillCooldown(std::string name, float t) {
         if (playerVisionTarget) playerVisionTarget->visible = true;
     }
     activeSkills = {};
+    activeSpell_.clear();
 }
 
 }  // namespace nyx

@@ -12,7 +12,7 @@ $out"
 [ "$out" = "ok" ] || fail "expected \"ok\", got: $out"
 
 mkdir -p "$dir/assets/scenes"
-ln -s "$src/assets/sounds" "$src/assets/textures" "$dir/assets/"
+ln -s "$src/assets/animations" "$src/assets/sounds" "$src/assets/textures" "$dir/assets/"
 sed 's/"containerId": 27/"containerId": 26/' "$src/assets/scenes/Level1.gltf" > "$dir/assets/scenes/Level1.gltf"
 cp "$src/assets/scenes/Level1.bin" "$dir/assets/scenes/"
 out=$("$bin" --check-scene "$dir/assets/scenes/Level1.gltf" 2>/dev/null); rc=$?

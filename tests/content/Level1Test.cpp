@@ -113,7 +113,7 @@ protected:
     std::string Break(const std::function<void(json&)>& edit) {
         fs::path dir = fs::path(dataDir()) / "assets" / "scenes";
         fs::create_directories(dir);
-        for (const char* shared : {"sounds", "textures"})
+        for (const char* shared : {"animations", "sounds", "textures"})
             if (!fs::exists(dir.parent_path() / shared))
                 fs::create_directory_symlink(std::string(NYX_SOURCE_DIR) + "/assets/" + shared,
                                              dir.parent_path() / shared);

@@ -5,12 +5,14 @@
   assets/scenes/MainMenu.gltf          the main menu
   assets/scenes/Loading.gltf           the loading scene
   assets/textures/*.png                procedural textures and icons
+  assets/animations/hand.json          the flashlight hand's animator
 
 Run it by hand from the repository root (python3 tools/house/generate.py) and commit the output.
 It checks its own work: every item place must rest on a surface it built, every container needs
 an id, and nothing may stand in a doorway; it stops with a message otherwise.
 """
 
+import json
 import math
 import os
 import sys
@@ -486,6 +488,11 @@ def main():
         loading.add_root(r)
     loading.save(os.path.join(scene_dir, "Loading.gltf"))
 
+    anim_dir = os.path.join(ROOT, "assets", "animations")
+    os.makedirs(anim_dir, exist_ok=True)
+    with open(os.path.join(anim_dir, "hand.json"), "w") as f:
+        json.dump(models.hand_animator(), f, indent=1)
+        f.write("\n")
     gesture_testbed.main()
 
     names = textures.write_all(tex_dir)

@@ -23,6 +23,23 @@ def comp(kind, **fields):
     return {"type": kind, **fields}
 
 
+# The flashlight hand's animator: the torch breathes while the player stands and bobs while they
+# walk; the player's walking state arrives as "Idle_walk" (written to assets/animations/hand.json).
+HAND_ANIMATOR = "animations/hand"
+
+
+def hand_animator():
+    def bob(length, dy, dx):
+        half = length / 2
+        return {"length": length, "wrapMode": "Loop", "curves": [{"path": "Flashlight", "property": "position", "keys": [
+            [0.0, 0.0, 0.0, 0.0], [half / 2, dx, -dy, 0.0], [half, 0.0, 0.0, 0.0],
+            [half * 1.5, -dx, -dy, 0.0], [length, 0.0, 0.0, 0.0]]}]}
+    return {"defaultState": "Idle", "parameters": {"Idle_walk": 0},
+            "states": [{"name": "Idle", "clip": bob(3.2, 0.004, 0.0)}, {"name": "Walk", "clip": bob(0.9, 0.014, 0.008)}],
+            "transitions": [{"from": "Idle", "to": "Walk", "parameter": "Idle_walk", "greater": 0.5},
+                            {"from": "Walk", "to": "Idle", "parameter": "Idle_walk", "less": 0.5}]}
+
+
 def collider(size, center=(0, 0, 0), trigger=False):
     c = {"type": "BoxCollider", "size": [round(v, 6) for v in size]}
     if any(abs(v) > 1e-9 for v in center):
@@ -164,7 +181,8 @@ class Level:
                  desaturation=0.6),
             self.game_master()])
         hand = camera.add(Node("Hand", pos=(0.22, -0.28, 0.42), components=[
-            comp("Animator"), comp("Animations", player="/Player"), comp("Hand_sway", maxAmountRotation=6.0)]))
+            comp("Animator", controller=HAND_ANIMATOR), comp("Animations", player="/Player"),
+            comp("Hand_sway", maxAmountRotation=6.0)]))
         camera.add(Node("HandPoint", pos=(0.22, -0.28, 0.42)))
         torch = Mesh("Flashlight")
         cylinder(torch, F.M["black"], (0, 0, -0.12), 0.025, 0.22, 10, axis="z")
@@ -398,13 +416,13 @@ class Level:
         dx = (door["front_door"][0] + door["front_door"][1]) / 2
         dz = door["at"]
         zero = [0.0, 0.0, 0.0]
-        root.add(Node("DeathPathOne", components=[comp(
+        root.add(Node("DeathPathOne", components=[comp("CameraPathVisual"), comp(
             "CameraPathAnimator", enabled=False, target=GM, points=[zero, zero, zero], rotations=[zero, zero, zero],
             curve="EaseInOut")]))
-        root.add(Node("DeathPathTwo", components=[comp(
+        root.add(Node("DeathPathTwo", components=[comp("CameraPathVisual"), comp(
             "CameraPathAnimator", enabled=False, target=GM, points=[zero, zero], rotations=[zero, zero],
             curve="EaseInOut")]))
-        root.add(Node("EndingPath", components=[comp(
+        root.add(Node("EndingPath", components=[comp("CameraPathVisual"), comp(
             "CameraPathAnimator", enabled=False, target=GM,
             # To the door, through it, and a last look back into the lit hall: outside there is
             # nothing to see.
@@ -504,6 +522,12 @@ class Level:
                  startColor=[0.7, 0.7, 0.6, 0.6])]))
         return root
 
+    # The magic circle of a spell: cards that dissolve in around the player and out again at the
+    # end, a rune light that flares and fades, a slowly turning, pulsing circle, particles and the
+    # spell's sound. The spell sets the runs' lengths to the effect's life.
+    CARD_DISSOLVE = [[0.0, 1.0], [0.12, 0.0], [0.88, 0.0], [1.0, 1.0]]  # _Cutout: 1 gone, 0 whole
+    RUNE_LIGHT = [[0.0, 0.0], [0.08, 1.0], [0.7, 0.75], [1.0, 0.0]]
+
     def spell_effect(self, name, clip, color, chase):
         base = "/Templates/" + name
         glow = Material(name + " Glow", (*color, 0.8), emissive=color)
@@ -511,23 +535,29 @@ class Level:
             comp("SkillPlayer", time=10.0, light=base + "/Rune Light", ps=base, skillCards=[base + "/Cards"],
                  skillAudio=base, chasePlayer=chase),
             comp("ParticleSystem", emissionRate=40.0, lifetime=1.5, startSpeed=0.2, startSize=0.02,
-                 startColor=[*color, 0.8]),
+                 startColor=[*color, 0.8], shapeRadius=0.22, shapeAngle=10.0),
             comp("AudioSource", clip=clip, volume=0.9)])
         n.add(Node("Rune Light", pos=(0, 0.2, 0), components=[
-            comp("Light", fields={"type": 2}, range=3.0, intensity=1.5, color=[*color, 1.0], enabled=False),
-            comp("RuneringFX_Light", GraphTimeMultiplier=9.5, GraphIntensityMultiplier=1.5, IsLoop=False,
-                 enabled=False)]))
+            comp("Light", fields={"type": 2}, range=3.0, intensity=0.0, color=[*color, 1.0]),
+            comp("RuneringFX_Light", LightCurve=self.RUNE_LIGHT,
+                 LightColor={"colorKeys": [[0.0, 1.0, 1.0, 1.0], [1.0, 0.7, 0.7, 0.9]]},
+                 GraphTimeMultiplier=9.5, GraphIntensityMultiplier=1.5, IsLoop=False, enabled=False)]))
         circle = Mesh(name + " Circle")
-        cylinder(circle, glow, (0, 0, 0), 0.25, 0.005, 24)
-        n.add(Node("Circle", mesh=circle, components=[comp("RuneringFX_AxisRotateByTime", RotateAxis=[0.0, 40.0, 0.0])]))
+        cylinder(circle, glow, (0, 0, 0), 0.2, 0.005, 24)
+        n.add(Node("Circle", mesh=circle, components=[
+            comp("RuneringFX_AxisRotateByTime", RotateAxis=[0.0, 40.0, 0.0]),
+            comp("RuneringFX_ShaderColorGradient", ShaderColorProperty=2, TimeMultiplier=1.5, IsLoop=True,
+                 Color={"alphaKeys": [[0.0, 0.45], [0.5, 1.0], [1.0, 0.45]]})]))
         cards = n.add(Node("Cards"))
-        for k in range(3):
+        for k in range(6):
             card = Mesh(name + " Card")
-            box(card, glow, (0, 0, 0), (0.06, 0.09, 0.002))
-            a = k * 2 * math.pi / 3
-            cards.add(Node("Card %d" % (k + 1), pos=(math.cos(a) * 0.2, 0.15, math.sin(a) * 0.2), active=False,
+            box(card, glow, (0, 0, 0), (0.05, 0.075, 0.002))
+            a = k * 2 * math.pi / 6
+            # At about chest height around the player, so the ring is seen looking straight on.
+            cards.add(Node("Card %d" % (k + 1), pos=(math.cos(a) * 0.18, 0.3, math.sin(a) * 0.18), active=False,
                            mesh=card, components=[
-                               comp("RuneringFX_ShaderFloatCurve", ShaderFloatProperty=5, GraphTimeMultiplier=9.5),
+                               comp("RuneringFX_ShaderFloatCurve", ShaderFloatProperty=5, FloatCurve=self.CARD_DISSOLVE,
+                                    GraphTimeMultiplier=9.5),
                                comp("RuneringFX_AxisRotateByTime", RotateAxis=[0.0, 90.0, 0.0])]))
         return n
 

@@ -51,6 +51,8 @@ void DynamicMeshes::DrawOpaque(const Frustum& frustum, SurfaceDraw mode, SceneLi
     const bool depthOnly = mode != SurfaceDraw::Lit, shadowPass = mode == SurfaceDraw::Shadow;
     for (MeshRenderer* r : renderers_) {
         if (shadowPass && !r->castShadows) continue;
+        // A dissolving surface would cover what shows through its holes in depth and shadow.
+        if (depthOnly && CutoutOf(*r) > 0) continue;
         Mat4 model = ModelOf(*r->transform());
         Bounds wb = TransformBounds(r->mesh->bounds(), model);
         if (!frustum.Sees(wb)) continue;
@@ -59,7 +61,7 @@ void DynamicMeshes::DrawOpaque(const Frustum& frustum, SurfaceDraw mode, SceneLi
             const Material* m = MaterialAt(*r, s);
             if (!m || m->blend != Material::Blend::Opaque || m->shader) continue;
             GlProgram& p = depthOnly ? device_.depth : *lighting.program();
-            BindMaterial(device_, m, depthOnly ? nullptr : &p);
+            BindMaterial(device_, m, depthOnly ? nullptr : &p, BlockOf(*r));
             if (shadowPass) glDisable(GL_CULL_FACE);
             DrawSubMesh(*r, s, model, p, depthOnly);
         }
@@ -76,7 +78,7 @@ void DynamicMeshes::DrawTransparent(SceneLighting& lighting) {
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE);
             else
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            BindMaterial(device_, m, &p);
+            BindMaterial(device_, m, &p, BlockOf(*r));
             glDisable(GL_CULL_FACE);
             DrawSubMesh(*r, s, ModelOf(*r->transform()), p, false);
         }

@@ -6,6 +6,7 @@
 
 #include "platform/render/GlProgram.h"
 #include "platform/render/Material.h"
+#include "platform/render/MaterialPropertyBlock.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderDevice.h"
 
@@ -29,7 +30,31 @@ bool Drawable(const MeshRenderer& r) {
     return !m.positions.empty() && !m.indices.empty();
 }
 
-void BindMaterial(RenderDevice& device, const Material* m, GlProgram* lit) {
+namespace {
+struct BlockIds {
+    int color = PropertyToID("_Color");
+    int tint = PropertyToID("_TintColor");
+    int cutout = PropertyToID("_Cutout");
+};
+const BlockIds& Ids() {
+    static const BlockIds ids;
+    return ids;
+}
+Color Times(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+}  // namespace
+
+const MaterialPropertyBlock* BlockOf(const MeshRenderer& r) {
+    return r.HasPropertyBlock() ? &r.propertyBlock() : nullptr;
+}
+
+float CutoutOf(const MeshRenderer& r) {
+    return r.HasPropertyBlock() ? std::clamp(r.propertyBlock().GetFloat(Ids().cutout, 0), 0.0f, 1.0f) : 0.0f;
+}
+
+void BindMaterial(RenderDevice& device, const Material* m, GlProgram* lit,
+                  const MaterialPropertyBlock* block) {
     if (!m) m = &DefaultMaterial();
     if (m->doubleSided)
         glDisable(GL_CULL_FACE);
@@ -37,8 +62,19 @@ void BindMaterial(RenderDevice& device, const Material* m, GlProgram* lit) {
         glEnable(GL_CULL_FACE);
     if (!lit) return;
     GlProgram& p = *lit;
-    p.Set("uColor", m->color);
-    p.Set("uEmission", Vector3{m->emission.r, m->emission.g, m->emission.b});
+    Color color = m->color, emission = m->emission;
+    float cutout = 0;
+    if (block) {
+        const BlockIds& id = Ids();
+        color = block->GetColor(id.color, color);
+        Color tint = block->GetColor(id.tint, {1, 1, 1, 1});
+        color = Times(color, tint);
+        emission = Times(emission, tint);
+        cutout = std::clamp(block->GetFloat(id.cutout, 0), 0.0f, 1.0f);
+    }
+    p.Set("uColor", color);
+    p.Set("uEmission", Vector3{emission.r, emission.g, emission.b});
+    p.Set("uCutout", cutout);
     p.Set("uUnlit", m->unlit ? 1.0f : 0.0f);
     p.Set("uSmooth", std::clamp(m->smoothness, 0.0f, 1.0f));
     p.Set("uUVScale", m->textureScale);

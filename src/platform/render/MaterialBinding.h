@@ -6,6 +6,7 @@ namespace nyx {
 
 class GlProgram;
 class Material;
+class MaterialPropertyBlock;
 class MeshRenderer;
 class RenderDevice;
 
@@ -16,7 +17,13 @@ const Material* MaterialAt(const MeshRenderer& r, int i);
 /// Enabled, with a mesh that has triangles.
 bool Drawable(const MeshRenderer& r);
 /// Sets face culling for `m` (null: the default material) and, when `lit` is given, the material's
-/// colours, texture and surface values on that program.
-void BindMaterial(RenderDevice& device, const Material* m, GlProgram* lit);
+/// colours, texture and surface values on that program, with a renderer's own values over them
+/// (`block`, when given: "_Color", "_TintColor", "_Cutout").
+void BindMaterial(RenderDevice& device, const Material* m, GlProgram* lit,
+                  const MaterialPropertyBlock* block = nullptr);
+/// The renderer's own values when it has any, else null.
+const MaterialPropertyBlock* BlockOf(const MeshRenderer& r);
+/// How much of the renderer's surface its "_Cutout" dissolves away (0: none).
+float CutoutOf(const MeshRenderer& r);
 
 }  // namespace nyx

@@ -38,6 +38,7 @@ uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform sampler2D uTex;
 uniform float uHasTex;
+uniform float uCutout;
 uniform float uUnlit;
 uniform float uSmooth;
 uniform float uReceiveShadows;
@@ -93,7 +94,20 @@ float ShadowAt(vec3 world, vec3 n) {
 }
 #endif
 
+// A fixed noise over the surface's texture coordinates for dissolving ("_Cutout"): cells whose
+// value is below the cutout are gone, those just above it glow at the burning edge.
+float DissolveNoise(vec2 uv) {
+    vec2 c = floor(uv * 24.0);
+    return fract(sin(dot(c, vec2(12.9898, 78.233))) * 43758.5453);
+}
+
 void main() {
+    float edge = 0.0;
+    if (uCutout > 0.0) {
+        float n = DissolveNoise(vUV) * 0.999;
+        if (n < uCutout) discard;
+        edge = 1.0 - smoothstep(0.0, 0.08, n - uCutout);
+    }
     vec4 base = uColor;
     if (uHasTex > 0.5) base *= texture(uTex, vUV);
     vec3 col;
@@ -146,6 +160,7 @@ void main() {
         else f = exp(-(uFog.y * dist) * (uFog.y * dist));
         col = mix(uFogColor, col, f);
     }
+    col += edge * (uEmission + vec3(0.6, 0.5, 0.3));
     fragColor = vec4(col, base.a);
 }
 )";

@@ -70,7 +70,8 @@ void StaticBatches::Update(Scene& scene) {
         for (auto& it : b->items)
             if (!it.moved) {
                 MeshRenderer* r = it.renderer.get();
-                if (r && r->transform()->version() != it.version) {
+                // A renderer given its own material values is drawn on its own from now on.
+                if (r && (r->transform()->version() != it.version || r->HasPropertyBlock())) {
                     it.moved = true;
                     batched_.erase(r);
                 }
@@ -101,7 +102,7 @@ void StaticBatches::Build(Scene& scene) {
     };
     std::map<std::tuple<std::uint64_t, long, long, long>, Pending> groups;
     for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
-        if (!r->mesh || r->mesh->positions.empty()) continue;
+        if (!r->mesh || r->mesh->positions.empty() || r->HasPropertyBlock()) continue;
         const Mesh& mesh = *r->mesh.ptr;
         if (!device_.MeshValid(mesh)) continue;
         Mat4 model = ModelOf(*r->transform());

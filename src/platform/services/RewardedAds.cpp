@@ -1,10 +1,10 @@
 #include "platform/services/RewardedAds.h"
 
-#include <cstdio>
-
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/services/RewardScreen.h"
 
 namespace nyx {
 
@@ -28,12 +28,13 @@ void RewardedAds::Install(std::unique_ptr<RewardedAds> service) {
 
 class DesktopRewardedAds::Ad final : public RewardedAd {
 public:
-    enum class State { Idle, Loading, Loaded, Failed, Showing };
+    enum class State { Idle, Loading, Loaded, Failed, Showing, Earned };
     Ad(std::shared_ptr<Timing> timing, std::string id)
         : RewardedAd(std::move(id)), timing_(std::move(timing)) {}
+    ~Ad() override { screen_.Close(); }
 
     void LoadAd(const AdRequest&) override {
-        if (state_ == State::Showing) {
+        if (state_ == State::Showing || state_ == State::Earned) {
             Log::Warning("ads: an advertisement cannot load while it is showing");
             return;
         }
@@ -47,34 +48,60 @@ public:
             return;
         }
         state_ = State::Showing;
-        timer_ = timing_->videoSeconds;
+        timer_ = timing_->showSeconds;
+        // The flag outlives this advertisement in the screen's Close control.
+        closeAsked_ = std::make_shared<bool>(false);
         ++timing_->showings;
-        char seconds[32];
-        std::snprintf(seconds, sizeof seconds, "%.1f", timing_->videoSeconds);
-        Log::Info(std::string("ads: showing a simulated rewarded video of ") + seconds + " s for ad unit \"" +
-                  adUnitId() + "\"");
+        screen_.Open(SceneManager::Active(), "Rewarded showing", [asked = closeAsked_] { *asked = true; });
+        screen_.ShowCountdown(timer_);
+        Log::Info("ads: reward screen open for ad unit \"" + adUnitId() + "\"");
         OnAdOpening.Raise(*this);
     }
+    bool screenOpen() const { return screen_.open(); }
 
     /// Raises what became due; the caller holds a strong reference for the duration.
     void Advance(float dt) {
-        if (state_ != State::Loading && state_ != State::Showing) return;
-        timer_ -= dt;
-        if (timer_ > 0) return;
-        if (state_ == State::Loading) {
-            if (adUnitId().empty()) {
-                state_ = State::Failed;
-                std::string why = "no ad unit identifier is set (give the rewarded ad unit in the settings)";
-                Log::Warning("ads: load failed: " + why);
-                OnAdFailedToLoad.Raise(*this, why);
+        switch (state_) {
+            case State::Loading:
+                timer_ -= dt;
+                if (timer_ > 0) return;
+                if (adUnitId().empty() || timing_->failNextLoad) {
+                    std::string why =
+                        adUnitId().empty()
+                            ? "no ad unit identifier is set (give the rewarded ad unit in the settings)"
+                            : "the load was made to fail";
+                    timing_->failNextLoad = false;
+                    state_ = State::Failed;
+                    Log::Warning("ads: load failed: " + why);
+                    OnAdFailedToLoad.Raise(*this, why);
+                    return;
+                }
+                state_ = State::Loaded;
+                OnAdLoaded.Raise(*this);
+                return;
+            case State::Showing:
+            case State::Earned:
+                break;
+            default:
+                return;
+        }
+        // A scene load removed the screen: the showing was dismissed.
+        bool dismissed = (closeAsked_ && *closeAsked_) || !screen_.open();
+        if (!dismissed && state_ == State::Showing) {
+            timer_ -= dt;
+            if (timer_ > 0) {
+                screen_.ShowCountdown(timer_);
                 return;
             }
-            state_ = State::Loaded;
-            OnAdLoaded.Raise(*this);
+            state_ = State::Earned;
+            screen_.ShowEarned();
+            OnUserEarnedReward.Raise(*this, AdReward{"Reward", 1});
             return;
         }
+        if (!dismissed) return;
+        screen_.Close();
         state_ = State::Idle;
-        OnUserEarnedReward.Raise(*this, AdReward{"Reward", 1});
+        closeAsked_.reset();
         OnAdClosed.Raise(*this);
     }
 
@@ -82,6 +109,8 @@ private:
     std::shared_ptr<Timing> timing_;
     State state_ = State::Idle;
     float timer_ = 0;
+    std::shared_ptr<bool> closeAsked_;
+    RewardScreen screen_;
 };
 
 void DesktopRewardedAds::Initialize(std::function<void(AdInitStatus)> done) {
@@ -106,6 +135,12 @@ void DesktopRewardedAds::DeliverCallbacks(float unscaledSeconds) {
         if (auto a = w.lock()) live.push_back(std::move(a));
     for (auto& a : live)
         a->Advance(unscaledSeconds);
+}
+
+bool DesktopRewardedAds::screenOpen() const {
+    for (auto& w : ads_)
+        if (auto a = w.lock(); a && a->screenOpen()) return true;
+    return false;
 }
 
 int DesktopRewardedAds::liveAds() const {

@@ -64,13 +64,17 @@ public:
     static void Install(std::unique_ptr<RewardedAds> service);
 };
 
-/// The desktop service: no network. A load completes after `loadSeconds`; a showing is a
-/// simulated video of `videoSeconds` (unscaled time) that always earns the reward, then closes.
+/// The desktop service, without any network: a load completes after `loadSeconds` (or fails, when
+/// a failure was asked for); a showing opens the reward screen (RewardScreen) in the active scene
+/// with a countdown of `showSeconds` (unscaled time) and a Close control. The reward is earned
+/// when the countdown completes; closing the screen, before or after that, raises the closed
+/// event. Both come from DeliverCallbacks, on the game thread.
 class DesktopRewardedAds final : public RewardedAds {
 public:
     struct Timing {
         float loadSeconds = 0.5f;   // from LoadAd to loaded
-        float videoSeconds = 3.0f;  // of simulated video before the reward and the close
+        float showSeconds = 5.0f;   // of countdown before the reward is earned
+        bool failNextLoad = false;  // the next load to complete fails instead (then this clears)
         int showings = 0;           // showings started so far
     };
     DesktopRewardedAds() : timing_(std::make_shared<Timing>()) {}
@@ -82,6 +86,8 @@ public:
 
     /// Advertisements created so far that still exist.
     int liveAds() const;
+    /// An advertisement's reward screen is open.
+    bool screenOpen() const;
 
 private:
     class Ad;
