@@ -5,6 +5,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Canvas.h"
+#include "session/GameMaster.h"
 #include "session/StaticVariables.h"
 
 namespace nyx {

@@ -7,9 +7,10 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
 #include "platform/ui/Text.h"
-#include "session/GameMaster.h"
 
 namespace nyx {
+
+class GameMaster;
 
 class PerformanceFix : public Component {
     NYX_COMPONENT(PerformanceFix)

@@ -5,9 +5,10 @@
 #include "platform/core/Ref.h"
 #include "platform/ui/PointerHandler.h"
 #include "platform/ui/Text.h"
-#include "session/GameMaster.h"
 
 namespace nyx {
+
+class GameMaster;
 
 class QualityButton : public Component, public PointerHandler {
     NYX_COMPONENT(QualityButton)

@@ -10,6 +10,8 @@
 
 namespace nyx {
 
+class GameMaster;
+
 enum class LockType : int { None = 0, Crowbar = 1, Lockpick = 2 };
 
 /// "None", "Crowbar", "Lockpick".
@@ -51,6 +53,3 @@ public:
 };
 
 }  // namespace nyx
-
-// GameMaster, complete for the handle above by the end of every source file that includes this one.
-#include "session/GameMaster.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/render/Outline.h"
 #include "platform/core/Ref.h"
+#include "platform/render/Outline.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -71,6 +71,3 @@ void SetRenderersEnabled(GameObject* go, bool on);
 Item* SummonItem(GameMaster& gm, ItemType type);
 
 }  // namespace nyx
-
-// GameMaster, complete for the handle above by the end of every source file that includes this one.
-#include "session/GameMaster.h"

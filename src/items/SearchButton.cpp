@@ -1,6 +1,7 @@
 #include "items/SearchButton.h"
 
 #include "platform/core/SceneManager.h"
+#include "session/GameMaster.h"
 
 namespace nyx {
 

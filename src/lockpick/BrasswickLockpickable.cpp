@@ -106,4 +106,8 @@ bool BrasswickLockpickable::CallMethod(std::string_view name) {
     return false;
 }
 
+BrasswickLockpickMaster* BrasswickLockpickable::Master() const {
+    return master;
+}
+
 }  // namespace nyx

@@ -75,7 +75,7 @@ public:
     const UnlockRange& CurrentRange();
     float Difficulty() const { return difficulty; }
     float FeatheringRange() const { return featheringRange; }
-    BrasswickLockpickMaster* Master() const { return master; }
+    BrasswickLockpickMaster* Master() const;
     bool Lockpicking() const { return lockpicking; }
     const SceneEvent& OnTryFail() const { return onTryFail; }
     const SceneEvent& OnUnlock() const { return onUnlock; }

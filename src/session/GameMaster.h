@@ -309,17 +309,3 @@ private:
 };
 
 }  // namespace nyx
-
-// The classes GameMaster's fields refer to, complete wherever this header is included: the field
-// listing's template code needs them by the end of every source file that includes it.
-#include "frontend/AdManager.h"
-#include "items/Container.h"
-#include "items/Item.h"
-#include "lockpick/BrasswickLockpickMaster.h"
-#include "lockpick/BrasswickLockpickable.h"
-#include "monster/Evil.h"
-#include "player/JoystickMovement.h"
-#include "player/Player.h"
-#include "player/TouchMovement.h"
-#include "spells/SkillButton.h"
-#include "spells/SkillPlayer.h"

@@ -5,6 +5,8 @@
 #include "lockpick/BrasswickLockpickMaster.h"
 #include "platform/core/SceneManager.h"
 #include "platform/input/Input.h"
+#include "player/Player.h"
+#include "player/TouchMovement.h"
 #include "session/GameMaster.h"
 
 namespace nyx {

@@ -5,6 +5,7 @@
 #include "platform/core/Random.h"
 #include "platform/render/Light.h"
 #include "platform/ui/Slider.h"
+#include "player/TouchMovement.h"
 #include "session/GameMaster.h"
 
 namespace nyx {

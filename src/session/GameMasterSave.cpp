@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "frontend/AdManager.h"
 #include "items/Container.h"
 #include "items/Item.h"
 #include "monster/Evil.h"
@@ -16,6 +17,7 @@
 #include "save/SaveFile.h"
 #include "session/GameMaster.h"
 #include "spells/SkillButton.h"
+#include "spells/SkillPlayer.h"
 
 namespace nyx {
 

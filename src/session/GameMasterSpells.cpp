@@ -1,12 +1,15 @@
 // Spells: casting from a spell button, bringing a saved spell back, and the spell's end.
 #include <string>
 
+#include "monster/Evil.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "save/SaveData.h"
 #include "session/GameMaster.h"
+#include "spells/SkillButton.h"
+#include "spells/SkillPlayer.h"
 
 namespace nyx {
 

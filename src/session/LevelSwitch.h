@@ -3,9 +3,11 @@
 // floor, so the floor is shown whichever way the player reaches it). Only
 // the object named "Player" counts; the monster passing through changes nothing.
 #include "platform/core/Component.h"
-#include "session/GameMaster.h"
+#include "platform/core/Ref.h"
 
 namespace nyx {
+
+class GameMaster;
 
 class LevelSwitch : public Component {
     NYX_COMPONENT(LevelSwitch)

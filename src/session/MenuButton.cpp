@@ -1,6 +1,7 @@
 #include "session/MenuButton.h"
 
 #include "items/Item.h"
+#include "session/GameMaster.h"
 
 namespace nyx {
 

@@ -43,6 +43,3 @@ private:
 };
 
 }  // namespace nyx
-
-// GameMaster, complete for the handle above by the end of every source file that includes this one.
-#include "session/GameMaster.h"

@@ -2,12 +2,15 @@
 // monster, and the console command that makes the next advertisement load fail.
 #include <algorithm>
 
+#include "frontend/AdManager.h"
 #include "platform/app/Console.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/services/RewardedAds.h"
 #include "session/GameMaster.h"
 #include "session/StaticVariables.h"
+#include "spells/SkillButton.h"
+#include "spells/SkillPlayer.h"
 
 namespace nyx {
 

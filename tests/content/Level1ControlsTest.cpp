@@ -22,6 +22,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiRenderer.h"
+#include "session/GameMaster.h"
 
 namespace nyx {
 namespace {

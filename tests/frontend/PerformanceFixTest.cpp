@@ -9,6 +9,7 @@
 #include "platform/core/EngineFixture.h"
 #include "platform/render/Camera.h"
 #include "platform/services/Application.h"
+#include "player/Player.h"
 #include "session/GameMaster.h"
 #include "session/StaticVariables.h"
 

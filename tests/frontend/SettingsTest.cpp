@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/Light.h"
 #include "platform/storage/Prefs.h"
+#include "player/TouchMovement.h"
 #include "session/GameMaster.h"
 
 namespace nyx {

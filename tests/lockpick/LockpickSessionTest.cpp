@@ -8,6 +8,9 @@
 #include "lockpick/BrasswickLockpickMaster.h"
 #include "platform/input/Input.h"
 #include "platform/ui/RectTransform.h"
+#include "player/JoystickMovement.h"
+#include "player/Player.h"
+#include "player/TouchMovement.h"
 #include "session/SessionLevelFixture.h"
 
 namespace nyx::test {

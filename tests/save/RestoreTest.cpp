@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "monster/Evil.h"
+#include "player/TouchMovement.h"
 #include "save/SaveSessionFixture.h"
 
 namespace nyx {

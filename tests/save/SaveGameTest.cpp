@@ -4,7 +4,11 @@
 #include <fstream>
 #include <set>
 
+#include "monster/Evil.h"
+#include "player/Player.h"
+#include "player/TouchMovement.h"
 #include "save/SaveSessionFixture.h"
+#include "spells/SkillPlayer.h"
 
 namespace nyx {
 namespace {

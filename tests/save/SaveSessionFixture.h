@@ -10,9 +10,12 @@
 
 #include "platform/app/Console.h"
 #include "platform/core/Log.h"
+#include "player/Player.h"
+#include "player/TouchMovement.h"
 #include "save/SaveFile.h"
 #include "session/SessionLevelFixture.h"
 #include "spells/SkillButton.h"
+#include "spells/SkillPlayer.h"
 
 namespace nyx::test {
 

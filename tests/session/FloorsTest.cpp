@@ -6,6 +6,7 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
+#include "player/Player.h"
 #include "session/LevelSwitch.h"
 #include "session/SessionLevelFixture.h"
 
@@ -105,7 +106,7 @@ TEST_F(Floors, SwitchVolumesReactOnlyToThePlayer) {
     EXPECT_TRUE(wall->enabled());
 
     monster->transform()->SetPosition({-20, 0, 0});  // out of the way: touching the player kills
-    for (int visit = 0; visit < 2; ++visit) {  // coming back repeats the same floor; nothing toggles
+    for (int visit = 0; visit < 2; ++visit) {        // coming back repeats the same floor; nothing toggles
         SCOPED_TRACE(visit);
         player->transform()->SetPosition({20, 0, 0});
         Frames(5);

@@ -8,6 +8,7 @@
 
 #include "platform/core/EngineFixture.h"
 #include "platform/render/ParticleSystem.h"
+#include "player/JoystickMovement.h"
 #include "session/GameMaster.h"
 #include "session/StaticVariables.h"
 

@@ -3,6 +3,9 @@
 
 #include "items/Container.h"
 #include "platform/app/Console.h"
+#include "player/JoystickMovement.h"
+#include "player/Player.h"
+#include "player/TouchMovement.h"
 #include "session/MenuButton.h"
 #include "session/SessionLevelFixture.h"
 

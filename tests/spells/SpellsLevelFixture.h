@@ -5,14 +5,17 @@
 
 #include <string>
 
+#include "items/Item.h"
 #include "platform/app/Console.h"
 #include "platform/core/EngineFixture.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/RectTransform.h"
+#include "player/Player.h"
 #include "session/GameMaster.h"
 #include "session/StaticVariables.h"
+#include "spells/SkillPlayer.h"
 
 namespace nyx::test {
 

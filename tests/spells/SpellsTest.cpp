@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "effects/RuneringFX_ShaderFloatCurve.h"
+#include "platform/render/Light.h"
 #include "platform/render/MaterialPropertyBlock.h"
+#include "spells/SkillPlayer.h"
 #include "spells/SpellsLevelFixture.h"
 
 namespace nyx::test {

@@ -136,6 +136,51 @@ class Mesh:
         return lo, hi
 
 
+class SkinnedMesh(Mesh):
+    """A mesh bound to joints: per vertex up to four joint indices (into `joints`, a list of Nodes)
+    and their weights. The vertices are in the space of the node the mesh is put on, at the pose
+    the joints have when the scene is written (the bind pose)."""
+
+    def __init__(self, name, joints):
+        super().__init__(name)
+        self.joints = joints
+        self.skin = {}  # material -> (joint indices, weights), one entry per position
+
+    def skin_part(self, material):
+        self.part(material)
+        if material not in self.skin:
+            self.skin[material] = ([], [])
+        return self.skin[material]
+
+
+def mat_rt(pos, q):
+    """Column-major 4x4 of a rotation (quaternion) then translation."""
+    x, y, z, w = q
+    r = [1 - 2 * (y * y + z * z), 2 * (x * y + z * w), 2 * (x * z - y * w),
+         2 * (x * y - z * w), 1 - 2 * (x * x + z * z), 2 * (y * z + x * w),
+         2 * (x * z + y * w), 2 * (y * z - x * w), 1 - 2 * (x * x + y * y)]
+    return [r[0], r[1], r[2], 0, r[3], r[4], r[5], 0, r[6], r[7], r[8], 0, pos[0], pos[1], pos[2], 1]
+
+
+def mat_mul(a, b):
+    return [sum(a[k * 4 + r] * b[c * 4 + k] for k in range(4)) for c in range(4) for r in range(4)]
+
+
+def mat_inv_rigid(m):
+    """Inverse of a rotation-and-translation matrix."""
+    rt = [m[0], m[4], m[8], 0, m[1], m[5], m[9], 0, m[2], m[6], m[10], 0, 0, 0, 0, 1]
+    t = (m[12], m[13], m[14])
+    for r in range(3):
+        rt[12 + r] = -(rt[r] * t[0] + rt[4 + r] * t[1] + rt[8 + r] * t[2])
+    return rt
+
+
+def mirror_mat(m):
+    """The same transform in the file's mirrored space: S m S with S = diag(1, 1, -1, 1)."""
+    s = [1, 1, -1, 1]
+    return [m[c * 4 + r] * s[r] * s[c] for c in range(4) for r in range(4)]
+
+
 class Animation:
     def __init__(self, name):
         self.name = name
@@ -158,6 +203,7 @@ class Writer:
         self.textures = {}
         self.meshes = {}
         self.node_index = {}
+        self.skinned = []  # (node, file index) of nodes with a skinned mesh
 
     def _view(self, data, target=None):
         while len(self.bin) % 4:
@@ -188,6 +234,31 @@ class Writer:
                "count": len(idx), "type": "SCALAR"}
         self.doc["accessors"].append(acc)
         return len(self.doc["accessors"]) - 1
+
+    def _joint_indices(self, joints):
+        flat = [j for js in joints for j in js]
+        data = struct.pack("<%dH" % len(flat), *flat)
+        acc = {"bufferView": self._view(data, 34962), "componentType": 5123, "count": len(joints), "type": "VEC4"}
+        self.doc["accessors"].append(acc)
+        return len(self.doc["accessors"]) - 1
+
+    def _skins(self):
+        """Skins for the skinned meshes, once every joint has its node index."""
+        for node, index in self.skinned:
+            mesh_world = mat_rt(node.world_pos(), node.world_rot())
+            ibms = []
+            for j in node.mesh.joints:
+                ibm = mat_mul(mat_inv_rigid(mat_rt(j.world_pos(), j.world_rot())), mesh_world)
+                ibms.append([r6(c) for c in mirror_mat(ibm)])
+            flat = [float(c) for m in ibms for c in m]
+            view = self._view(struct.pack("<%df" % len(flat), *flat))
+            self.doc["accessors"].append({"bufferView": view, "componentType": 5126, "count": len(ibms),
+                                          "type": "MAT4"})
+            skin = {"name": node.mesh.name, "joints": [self.node_index[id(j)] for j in node.mesh.joints],
+                    "inverseBindMatrices": len(self.doc["accessors"]) - 1}
+            self.doc.setdefault("skins", []).append(skin)
+            self.doc["nodes"][index]["skin"] = len(self.doc["skins"]) - 1
+        self.skinned = []
 
     def _material(self, m):
         if m.name in self.materials:
@@ -228,6 +299,10 @@ class Writer:
             attrs = {"POSITION": self._accessor(mpos, "VEC3", 34962, minmax=True),
                      "NORMAL": self._accessor(mnrm, "VEC3", 34962),
                      "TEXCOORD_0": self._accessor([[r6(a), r6(b)] for a, b in uv], "VEC2", 34962)}
+            if isinstance(mesh, SkinnedMesh):
+                joints, weights = mesh.skin[mat]
+                attrs["JOINTS_0"] = self._joint_indices(joints)
+                attrs["WEIGHTS_0"] = self._accessor([[r6(w) for w in ws] for ws in weights], "VEC4", 34962)
             prims.append({"attributes": attrs, "indices": self._indices(widx), "material": self._material(mat)})
         self.doc["meshes"].append({"name": mesh.name, "primitives": prims})
         self.meshes[id(mesh)] = len(self.doc["meshes"]) - 1
@@ -259,6 +334,8 @@ class Writer:
             d["mesh"] = self._mesh(node.mesh)
         index = len(self.doc["nodes"])
         self.doc["nodes"].append(d)
+        if isinstance(node.mesh, SkinnedMesh):
+            self.skinned.append((node, index))
         self.node_index[id(node)] = index
         kids = [self._node(c) for c in node.children]
         if kids:
@@ -279,6 +356,7 @@ class Writer:
         self.doc.setdefault("animations", []).append(a)
 
     def save(self, path):
+        self._skins()
         base = os.path.splitext(os.path.basename(path))[0]
         while len(self.bin) % 4:
             self.bin.append(0)

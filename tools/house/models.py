@@ -4,6 +4,7 @@ lock-picking mini-game, camera paths, sounds, templates, and the main menu and l
 
 import math
 
+import creature
 import furniture as F
 import interface
 from gltf import Animation, Material, Mesh, Node
@@ -88,7 +89,7 @@ class Level:
         h.stairs(stairwell)
         self.containers = containers
 
-        roots = [self.environment(), house, self.volumes(), self.patrol()]
+        roots = [self.environment(), self.practical_lights(), house, self.volumes(), self.patrol()]
         player, camera = self.player_and_camera()
         roots += [player, camera, self.monster(), self.lock(), self.paths(), self.sounds(), self.managers(),
                   self.interface(), self.start_items(), self.templates()]
@@ -99,6 +100,17 @@ class Level:
         return Node("Environment", components=[
             comp("RenderSettings", ambientLight=[AMBIENT, AMBIENT, AMBIENT, 1.0], fog=True,
                  fogColor=[0.01, 0.01, 0.012, 1.0], fogDensity=0.09)])
+
+    def practical_lights(self):
+        """Dim lamps, embers and moonlight from the layout's [[lights]], so the dark house still reads."""
+        root = Node("Practical Lights")
+        for light in self.L.get("lights", []):
+            x, z = light["at"]
+            y = self.L["floors"][light["floor"]]["y"] + light["height"]
+            root.add(Node(light["name"], pos=(x, y, z), components=[
+                comp("Light", fields={"type": 2}, range=float(light["range"]), intensity=float(light["intensity"]),
+                     color=[*light["color"], 1.0])]))
+        return root
 
     def volumes(self):
         st = self.house.stair_info
@@ -262,45 +274,26 @@ class Level:
         body = evil.add(Node("Body"))
         parts = {}
 
-        def part(parent, name, pos, build=None):
-            mesh = None
-            if build:
-                mesh = Mesh(name)
-                build(mesh)
-            n = parent.add(Node(name, pos=pos, mesh=mesh))
+        def part(parent, name, pos):
+            n = parent.add(Node(name, pos=pos))
             parts[name] = n
             return n
 
-        hips = part(body, "Hips", (0, 0.95, 0), lambda me: box(me, CLOTH, (0, 0, 0), (0.3, 0.16, 0.16)))
-        spine = part(hips, "Spine", (0, 0.08, 0), lambda me: (
-            box(me, SKIN, (0, 0.3, 0.02), (0.24, 0.6, 0.13)),
-            box(me, CLOTH, (0, 0.12, 0.02), (0.27, 0.3, 0.15))))
-        neck = part(spine, "Neck", (0, 0.62, 0.06), lambda me: cylinder(me, SKIN, (0, 0, 0), 0.04, 0.16, 8))
-
-        def head(me):
-            sphere(me, SKIN, (0, 0, 0), 0.13, 7, 12, squash=(0.85, 1.3, 1.0))
-            for s in (-1, 1):
-                sphere(me, EYES, (s * 0.045, 0.03, 0.11), 0.022, 4, 6)
-            box(me, F.M["black"], (0, -0.08, 0.115), (0.08, 0.05, 0.02))
-        skull = part(neck, "Monster", (0, 0.24, 0.02), head)
+        # The skeleton the clips turn; the skinned body over it is built by creature.py.
+        hips = part(body, "Hips", (0, 0.95, 0))
+        spine = part(hips, "Spine", (0, 0.08, 0))
+        neck = part(spine, "Neck", (0, 0.62, 0.06))
+        skull = part(neck, "Monster", (0, 0.24, 0.02))
         skull.layer = "MonsterHead"
         skull.components.append(collider((0.24, 0.34, 0.26)))
         for s, side in ((-1, "L"), (1, "R")):
-            shoulder = part(spine, "Shoulder " + side, (s * 0.16, 0.56, 0),
-                            lambda me: box(me, SKIN, (0, -0.22, 0), (0.06, 0.46, 0.06)))
-            forearm = part(shoulder, "Forearm " + side, (0, -0.45, 0),
-                           lambda me: box(me, SKIN, (0, -0.22, 0), (0.05, 0.44, 0.05)))
-
-            def hand(me):
-                box(me, SKIN, (0, -0.05, 0), (0.07, 0.1, 0.03))
-                for k in range(4):
-                    box(me, SKIN, (-0.03 + k * 0.02, -0.19, 0.0), (0.012, 0.2, 0.012), euler=(8 * (k - 1.5), 0, 0))
-            part(forearm, "Hand " + side, (0, -0.44, 0), hand)
-            thigh = part(hips, "Thigh " + side, (s * 0.09, -0.05, 0),
-                         lambda me: box(me, CLOTH, (0, -0.22, 0), (0.09, 0.46, 0.09)))
-            shin = part(thigh, "Shin " + side, (0, -0.44, 0),
-                        lambda me: box(me, SKIN, (0, -0.22, 0), (0.06, 0.46, 0.06)))
-            part(shin, "Foot " + side, (0, -0.44, 0.04), lambda me: box(me, SKIN, (0, -0.01, 0.04), (0.08, 0.04, 0.2)))
+            shoulder = part(spine, "Shoulder " + side, (s * 0.16, 0.56, 0))
+            forearm = part(shoulder, "Forearm " + side, (0, -0.45, 0))
+            part(forearm, "Hand " + side, (0, -0.44, 0))
+            thigh = part(hips, "Thigh " + side, (s * 0.09, -0.05, 0))
+            shin = part(thigh, "Shin " + side, (0, -0.44, 0))
+            part(shin, "Foot " + side, (0, -0.44, 0.04))
+        evil.add(Node("MonsterBody", mesh=creature.build(parts, evil)))
         self.animations = self.monster_clips(parts)
         return evil
 

@@ -9,7 +9,9 @@
 
 namespace nyx {
 
-Transform* Component::transform() const { return go_ ? go_->transform() : nullptr; }
+Transform* Component::transform() const {
+    return go_ ? go_->transform() : nullptr;
+}
 
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
@@ -24,11 +26,19 @@ void Component::SetEnabled(bool on) {
     }
 }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && go_ && go_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && go_ && go_->activeInHierarchy();
+}
 
-RoutineId Component::StartRoutine(Routine routine) { return Engine::Get().routines().Start(this, std::move(routine)); }
-void Component::StopRoutine(RoutineId id) { Engine::Get().routines().Stop(id); }
-void Component::StopAllRoutines() { Engine::Get().routines().StopAll(this); }
+RoutineId Component::StartRoutine(Routine routine) {
+    return Engine::Get().routines().Start(this, std::move(routine));
+}
+void Component::StopRoutine(RoutineId id) {
+    Engine::Get().routines().Stop(id);
+}
+void Component::StopAllRoutines() {
+    Engine::Get().routines().StopAll(this);
+}
 
 void Component::Invoke(const std::string& method, float delaySeconds) {
     Engine::Get().Invoke(this, method, delaySeconds, [this, method] {
@@ -39,9 +49,15 @@ void Component::Invoke(const std::string& method, float delaySeconds) {
 void Component::Invoke(const std::string& name, float delaySeconds, std::function<void()> fn) {
     Engine::Get().Invoke(this, name, delaySeconds, std::move(fn));
 }
-void Component::CancelInvoke(const std::string& name) { Engine::Get().CancelInvoke(this, &name); }
-void Component::CancelInvoke() { Engine::Get().CancelInvoke(this, nullptr); }
-bool Component::IsInvoking(const std::string& name) const { return Engine::Get().IsInvoking(this, name); }
+void Component::CancelInvoke(const std::string& name) {
+    Engine::Get().CancelInvoke(this, &name);
+}
+void Component::CancelInvoke() {
+    Engine::Get().CancelInvoke(this, nullptr);
+}
+bool Component::IsInvoking(const std::string& name) const {
+    return Engine::Get().IsInvoking(this, name);
+}
 
 namespace {
 std::map<std::string, ComponentRegistry::Factory>& registry() {
@@ -50,15 +66,20 @@ std::map<std::string, ComponentRegistry::Factory>& registry() {
 }
 }  // namespace
 
-void ComponentRegistry::Register(const std::string& name, Factory f) { registry()[name] = std::move(f); }
+void ComponentRegistry::Register(const std::string& name, Factory f) {
+    registry()[name] = std::move(f);
+}
 std::unique_ptr<Component> ComponentRegistry::Create(const std::string& name) {
     auto it = registry().find(name);
     return it == registry().end() ? nullptr : it->second();
 }
-bool ComponentRegistry::Has(const std::string& name) { return registry().count(name) != 0; }
+bool ComponentRegistry::Has(const std::string& name) {
+    return registry().count(name) != 0;
+}
 std::vector<std::string> ComponentRegistry::Names() {
     std::vector<std::string> out;
-    for (auto& [k, v] : registry()) out.push_back(k);
+    for (auto& [k, v] : registry())
+        out.push_back(k);
     return out;
 }
 

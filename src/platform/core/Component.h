@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 
 #include "platform/core/Fields.h"
 #include "platform/core/Object.h"
@@ -85,6 +86,7 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
+    friend Component* FindComponentWhere(GameObject& go, bool (*is)(Component&));
     GameObject* go_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
@@ -157,7 +159,29 @@ struct ComponentRegistrar {
 
 #define NYX_CONCAT_INNER(a, b) a##b
 #define NYX_CONCAT(a, b) NYX_CONCAT_INNER(a, b)
-/// Makes a component type creatable from scene files under its class name.
-#define NYX_REGISTER_COMPONENT(T) static ::nyx::ComponentRegistrar<T> NYX_CONCAT(nyx_registrar_, __LINE__)(#T)
+/// The first component of `go`, not about to be destroyed, for which `is` holds.
+Component* FindComponentWhere(GameObject& go, bool (*is)(Component&));
+
+/// Registers what handles need of a component type T (NYX_REF_TARGET).
+template <class T>
+struct RefTargetRegistrar {
+    RefTargetRegistrar() {
+        RegisterRefTarget(&detail::kRefKey<T>, RefTarget{typeid(T).name(), &Find, &Owner});
+    }
+    static Object* Find(GameObject& go) {
+        Component* c = FindComponentWhere(go, [](Component& c) { return dynamic_cast<T*>(&c) != nullptr; });
+        return c ? static_cast<Object*>(dynamic_cast<T*>(c)) : nullptr;
+    }
+    static GameObject* Owner(Object& o) { return static_cast<T&>(o).gameObject(); }
+};
+
+/// Makes T a target of `Ref<T>` handles (in T's source file, where it is complete), so headers
+/// need only declare T to hold a `Ref<T>`.
+#define NYX_REF_TARGET(T) static const ::nyx::RefTargetRegistrar<T> NYX_CONCAT(nyx_ref_target_, __LINE__)
+
+/// Makes a component type creatable from scene files under its class name, and a handle target.
+#define NYX_REGISTER_COMPONENT(T) \
+    NYX_REF_TARGET(T);            \
+    static ::nyx::ComponentRegistrar<T> NYX_CONCAT(nyx_registrar_, __LINE__)(#T)
 
 }  // namespace nyx

@@ -40,10 +40,12 @@ Engine::Engine(EngineOptions options, std::unique_ptr<Clock> clock)
     g_engine = this;
     Time::state() = Time::State{};
     dataDir_ = options_.dataDir.empty() ? Files::DefaultDataDir() : options_.dataDir;
-    while (dataDir_.size() > 1 && dataDir_.back() == '/') dataDir_.pop_back();
+    while (dataDir_.size() > 1 && dataDir_.back() == '/')
+        dataDir_.pop_back();
     if (!Files::CreateDirectories(dataDir_)) Log::Error("cannot create the data directory " + dataDir_);
     prefs_ = std::make_unique<Prefs>(dataDir_ + "/prefs.json");
-    Random::InitState(static_cast<std::uint32_t>(clock_->TickCountMs() ^ static_cast<std::int64_t>(clock_->WallClockMs())));
+    Random::InitState(
+        static_cast<std::uint32_t>(clock_->TickCountMs() ^ static_cast<std::int64_t>(clock_->WallClockMs())));
     scenes_ = std::make_unique<SceneManager>(*this);
     auto entries = moduleRegistry();
     std::stable_sort(entries.begin(), entries.end(),
@@ -57,7 +59,8 @@ Engine::~Engine() {
     scenes_.reset();
     routines_.Clear();
     invokes_.clear();
-    while (!modules_.empty()) modules_.pop_back();
+    while (!modules_.empty())
+        modules_.pop_back();
     g_engine = nullptr;
 }
 
@@ -65,9 +68,13 @@ Engine& Engine::Get() {
     if (!g_engine) throw std::logic_error("no Engine exists");
     return *g_engine;
 }
-Engine* Engine::Current() { return g_engine; }
+Engine* Engine::Current() {
+    return g_engine;
+}
 
-void Engine::AddModule(std::unique_ptr<EngineModule> m) { modules_.push_back(std::move(m)); }
+void Engine::AddModule(std::unique_ptr<EngineModule> m) {
+    modules_.push_back(std::move(m));
+}
 
 void Engine::Frame() {
     double dt = clock_->NextFrame();
@@ -78,17 +85,21 @@ void Engine::Frame() {
     t.unscaledTime += dt;
     ++t.frameCount;
 
-    for (auto& m : modules_) m->Input();
-    for (auto& m : modules_) m->Physics(static_cast<float>(t.delta));
+    for (auto& m : modules_)
+        m->Input();
+    for (auto& m : modules_)
+        m->Physics(static_cast<float>(t.delta));
     Scene& s = scenes_->active();
     s.RunStart();
     s.RunUpdate();
     routines_.ResumeAll();
     RunInvokes();
     s.RunLateUpdate();
-    for (auto& m : modules_) m->Render();
+    for (auto& m : modules_)
+        m->Render();
     s.FlushDestroyed();
-    for (auto& m : modules_) m->EndFrame();
+    for (auto& m : modules_)
+        m->EndFrame();
     scenes_->ProcessPending();
 }
 
@@ -99,7 +110,8 @@ void Engine::RunSeconds(float seconds) {
 }
 
 void Engine::Invoke(Component* owner, const std::string& name, float delay, std::function<void()> fn) {
-    invokes_.push_back({owner, owner ? owner->aliveFlag() : nullptr, name, Time::timeDouble() + delay, std::move(fn)});
+    invokes_.push_back(
+        {owner, owner ? owner->aliveFlag() : nullptr, name, Time::timeDouble() + delay, std::move(fn)});
 }
 
 void Engine::CancelInvoke(const Component* owner, const std::string* name) {
@@ -125,7 +137,8 @@ void Engine::RunInvokes() {
         (p.at <= now ? due : keep).push_back(std::move(p));
     }
     invokes_ = std::move(keep);
-    std::stable_sort(due.begin(), due.end(), [](const PendingInvoke& a, const PendingInvoke& b) { return a.at < b.at; });
+    std::stable_sort(due.begin(), due.end(),
+                     [](const PendingInvoke& a, const PendingInvoke& b) { return a.at < b.at; });
     for (auto& p : due)
         if (!p.ownerAlive || *p.ownerAlive) p.fn();
 }
@@ -135,20 +148,23 @@ void Engine::AddLowMemoryListener(Component* owner, std::function<void()> fn) {
 }
 
 void Engine::RaiseLowMemory() {
-    lowMemory_.erase(std::remove_if(lowMemory_.begin(), lowMemory_.end(),
-                                    [](const LowMemoryListener& l) { return l.ownerAlive && !*l.ownerAlive; }),
-                     lowMemory_.end());
+    lowMemory_.erase(
+        std::remove_if(lowMemory_.begin(), lowMemory_.end(),
+                       [](const LowMemoryListener& l) { return l.ownerAlive && !*l.ownerAlive; }),
+        lowMemory_.end());
     auto listeners = lowMemory_;
-    for (auto& l : listeners) l.fn();
+    for (auto& l : listeners)
+        l.fn();
 }
 
 void Engine::CollectGarbage() {
     // C++ has no collector; a "full collection" here frees what the engine keeps for reuse:
     // the frames of finished timed sequences (already released), listeners of destroyed
     // components, and the allocator's free pages, which go back to the system.
-    lowMemory_.erase(std::remove_if(lowMemory_.begin(), lowMemory_.end(),
-                                    [](const LowMemoryListener& l) { return l.ownerAlive && !*l.ownerAlive; }),
-                     lowMemory_.end());
+    lowMemory_.erase(
+        std::remove_if(lowMemory_.begin(), lowMemory_.end(),
+                       [](const LowMemoryListener& l) { return l.ownerAlive && !*l.ownerAlive; }),
+        lowMemory_.end());
     invokes_.shrink_to_fit();
     malloc_trim(0);
     ++gcCount_;
@@ -161,13 +177,16 @@ void Engine::UnloadUnusedAssets(std::function<void()> done) {
 }
 
 void Engine::NotifySceneCreated(Scene& s) {
-    for (auto& m : modules_) m->OnSceneCreated(s);
+    for (auto& m : modules_)
+        m->OnSceneCreated(s);
 }
 void Engine::NotifySceneLoaded(Scene& s) {
-    for (auto& m : modules_) m->OnSceneLoaded(s);
+    for (auto& m : modules_)
+        m->OnSceneLoaded(s);
 }
 void Engine::NotifySceneUnloading(Scene& s) {
-    for (auto& m : modules_) m->OnSceneUnloading(s);
+    for (auto& m : modules_)
+        m->OnSceneUnloading(s);
     routines_.Clear();
     invokes_.clear();
     lowMemory_.clear();

@@ -36,8 +36,8 @@ public:
 
 struct EngineOptions {
     bool headless = true;
-    std::string dataDir;        // empty: the per-user data directory
-    double clockStartMs = -1;   // virtual wall clock start; < 0: the real time now
+    std::string dataDir;       // empty: the per-user data directory
+    double clockStartMs = -1;  // virtual wall clock start; < 0: the real time now
 };
 
 /// Registers engine modules from static initialisers; each engine creates them in priority order.
@@ -61,7 +61,8 @@ public:
     /// Runs one frame.
     void Frame();
     void RunFrames(int n) {
-        for (int i = 0; i < n; ++i) Frame();
+        for (int i = 0; i < n; ++i)
+            Frame();
     }
     void RunSeconds(float seconds);
 

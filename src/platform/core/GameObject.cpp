@@ -5,11 +5,33 @@
 
 namespace nyx {
 
+namespace {
+// An object handle points at the object itself, a transform handle at the object's transform.
+const bool kObjectTargets = [] {
+    RegisterRefTarget(&detail::kRefKey<GameObject>,
+                      RefTarget{typeid(GameObject).name(), [](GameObject& go) -> Object* { return &go; },
+                                [](Object& o) { return &static_cast<GameObject&>(o); }});
+    RegisterRefTarget(&detail::kRefKey<Transform>,
+                      RefTarget{typeid(Transform).name(),
+                                [](GameObject& go) -> Object* { return go.GetComponent<Transform>(); },
+                                [](Object& o) { return static_cast<Transform&>(o).gameObject(); }});
+    return true;
+}();
+}  // namespace
+NYX_REF_TARGET(Component);
+
+Component* FindComponentWhere(GameObject& go, bool (*is)(Component&)) {
+    for (auto& c : go.components_)
+        if (!c->destroyQueued_ && is(*c)) return c.get();
+    return nullptr;
+}
+
 GameObject::GameObject(Scene* scene, std::string n) : name(std::move(n)), scene_(scene) {}
 
 GameObject::~GameObject() {
     // Components go in reverse order; the transform (first) goes last.
-    while (!components_.empty()) components_.pop_back();
+    while (!components_.empty())
+        components_.pop_back();
 }
 
 Component* GameObject::AddComponent(std::unique_ptr<Component> c) {
@@ -48,7 +70,8 @@ void GameObject::RefreshActive(bool parentActive) {
     }
     // Children may be re-parented while we walk them; walk a copy.
     std::vector<Transform*> kids = transform_->children();
-    for (Transform* ch : kids) ch->gameObject()->RefreshActive(activeInHierarchy_);
+    for (Transform* ch : kids)
+        ch->gameObject()->RefreshActive(activeInHierarchy_);
 }
 
 }  // namespace nyx

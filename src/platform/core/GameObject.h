@@ -63,7 +63,8 @@ public:
     }
     template <class T>
     T* GetComponentInParent() const {
-        for (const GameObject* g = this; g; g = g->transform_->parent() ? g->transform_->parent()->gameObject() : nullptr)
+        for (const GameObject* g = this; g;
+             g = g->transform_->parent() ? g->transform_->parent()->gameObject() : nullptr)
             if (T* p = g->GetComponent<T>()) return p;
         return nullptr;
     }
@@ -79,13 +80,15 @@ public:
 private:
     friend class Scene;
     friend class Transform;
+    friend Component* FindComponentWhere(GameObject& go, bool (*is)(Component&));
     explicit GameObject(Scene* scene, std::string name);
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
         for (auto& c : components_)
             if (auto* p = dynamic_cast<T*>(c.get())) out.push_back(p);
-        for (Transform* ch : transform_->children()) ch->gameObject()->CollectInChildren(out, includeInactive);
+        for (Transform* ch : transform_->children())
+            ch->gameObject()->CollectInChildren(out, includeInactive);
     }
     void RefreshActive(bool parentActive);
 

@@ -19,19 +19,29 @@ void Log::Write(LogLevel level, const std::string& msg) {
     h.push_back({level, msg});
     if (h.size() > kHistory) h.pop_front();
     if (g_echo && level >= g_echoLevel) {
-        const char* prefix = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
+        const char* prefix = level == LogLevel::Error     ? "error: "
+                             : level == LogLevel::Warning ? "warning: "
+                                                          : "";
         std::fprintf(stderr, "%s%s\n", prefix, msg.c_str());
     }
 }
 
-const std::deque<Log::Entry>& Log::History() { return history(); }
-void Log::ClearHistory() { history().clear(); }
+const std::deque<Log::Entry>& Log::History() {
+    return history();
+}
+void Log::ClearHistory() {
+    history().clear();
+}
 bool Log::Contains(const std::string& needle) {
     for (auto& e : history())
         if (e.text.find(needle) != std::string::npos) return true;
     return false;
 }
-void Log::SetEchoLevel(LogLevel level) { g_echoLevel = level; }
-void Log::SetEcho(bool on) { g_echo = on; }
+void Log::SetEchoLevel(LogLevel level) {
+    g_echoLevel = level;
+}
+void Log::SetEcho(bool on) {
+    g_echo = on;
+}
 
 }  // namespace nyx

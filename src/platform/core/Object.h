@@ -27,6 +27,23 @@ private:
     std::shared_ptr<bool> alive_;
 };
 
+/// What a handle knows of its target type.
+struct RefTarget {
+    const char* typeName;                  // the type's (mangled) name, for messages
+    Object* (*find)(GameObject& go);       // the part of `go` of that type, or null
+    GameObject* (*owner)(Object& target);  // the object that owns a target of that type
+};
+
+namespace detail {
+template <class T>
+inline constexpr char kRefKey = 0;  // its address names T, complete or not
+/// The description registered for a target type; null (reported) when none was.
+const RefTarget* FindRefTarget(const void* key, const char* handleType);
+}  // namespace detail
+
+/// Registers what handles need of a type; NYX_REF_TARGET (platform/core/Component.h) calls it.
+void RegisterRefTarget(const void* key, const RefTarget& target);
+
 /// Type-erased part of a weak handle; lets the scene loader and the template copier assign
 /// references without knowing the target type.
 class RefBase {

@@ -4,7 +4,9 @@
 
 namespace nyx {
 
-SeededRandom SeededRandom::FromClock() { return SeededRandom(static_cast<std::uint32_t>(Time::TickCountMs())); }
+SeededRandom SeededRandom::FromClock() {
+    return SeededRandom(static_cast<std::uint32_t>(Time::TickCountMs()));
+}
 
 int SeededRandom::Next(int a, int b) {
     if (b <= a) return a;
@@ -17,7 +19,9 @@ float SeededRandom::NextFloat(float a, float b) {
     std::uint32_t n = std::uniform_int_distribution<std::uint32_t>(0, kSteps)(gen_);
     return a + (b - a) * (static_cast<float>(n) / static_cast<float>(kSteps));
 }
-double SeededRandom::NextDouble() { return std::uniform_real_distribution<double>(0.0, 1.0)(gen_); }
+double SeededRandom::NextDouble() {
+    return std::uniform_real_distribution<double>(0.0, 1.0)(gen_);
+}
 
 namespace {
 SeededRandom& global() {
@@ -26,12 +30,18 @@ SeededRandom& global() {
 }
 }  // namespace
 
-int Random::Range(int a, int b) { return global().Next(a, b); }
+int Random::Range(int a, int b) {
+    return global().Next(a, b);
+}
 float Random::Range(float a, float b) {
     if (b < a) std::swap(a, b);
     return global().NextFloat(a, b);
 }
-float Random::value() { return global().NextFloat(0.0f, 1.0f); }
-void Random::InitState(std::uint32_t seed) { global() = SeededRandom(seed); }
+float Random::value() {
+    return global().NextFloat(0.0f, 1.0f);
+}
+void Random::InitState(std::uint32_t seed) {
+    global() = SeededRandom(seed);
+}
 
 }  // namespace nyx

@@ -1,11 +1,22 @@
 #pragma once
 // Weak handle to a scene object or component: reads null once the target is destroyed.
-#include <type_traits>
+//
+// A `Ref<T>` member needs only T's name (a forward declaration): what the scene loader and the
+// template copier need of T (finding the T part of an object, the object that owns a target, the
+// type's name) is registered once, where T is complete, by NYX_REGISTER_COMPONENT(T) or
+// NYX_REF_TARGET(T) (platform/core/Component.h). Reading the target (`get`, `->`) needs T's
+// definition, as any use of a T does.
+#include <cstddef>
 #include <vector>
 
-#include "platform/core/GameObject.h"
+#include "platform/core/GameObject.h"  // the most common target, used inline by many holders
 
 namespace nyx {
+
+template <class T>
+const RefTarget* RefTargetOf() {
+    return detail::FindRefTarget(&detail::kRefKey<T>, __PRETTY_FUNCTION__);
+}
 
 template <class T>
 class Ref final : public RefBase {
@@ -28,7 +39,7 @@ public:
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     operator T*() const { return get(); }
-    bool operator==(const Ref& o) const { return get() == o.get(); }
+    bool operator==(const Ref& o) const { return raw() == o.raw(); }
     bool operator==(const T* p) const { return get() == p; }
 
     bool AssignFrom(GameObject* go) override {
@@ -36,25 +47,20 @@ public:
             reset();
             return true;
         }
-        if constexpr (std::is_same_v<T, GameObject>) {
-            set(go);
-            return true;
-        } else {
-            T* c = go->GetComponent<T>();
-            set(c);
-            return c != nullptr;
-        }
+        const RefTarget* t = RefTargetOf<T>();
+        Object* part = t ? t->find(*go) : nullptr;
+        set(part);
+        return part != nullptr;
     }
     GameObject* ownerObject() const override {
-        T* p = get();
-        if (!p) return nullptr;
-        if constexpr (std::is_same_v<T, GameObject>) {
-            return p;
-        } else {
-            return p->gameObject();
-        }
+        Object* p = raw();
+        const RefTarget* t = p ? RefTargetOf<T>() : nullptr;
+        return t ? t->owner(*p) : nullptr;
     }
-    const char* targetTypeName() const override { return typeid(T).name(); }
+    const char* targetTypeName() const override {
+        const RefTarget* t = RefTargetOf<T>();
+        return t ? t->typeName : "an unregistered type";
+    }
 };
 
 template <class T>

@@ -64,7 +64,9 @@ bool Ready(Routine::promise_type& p) {
 }
 }  // namespace
 
-RoutineScheduler::~RoutineScheduler() { Clear(); }
+RoutineScheduler::~RoutineScheduler() {
+    Clear();
+}
 
 void RoutineScheduler::DestroyChain(Routine::Handle h) {
     while (h) {
@@ -77,7 +79,8 @@ void RoutineScheduler::DestroyChain(Routine::Handle h) {
 bool RoutineScheduler::Step(Entry& e, bool firstRun) {
     if (!firstRun) {
         Routine::Handle h = e.top;
-        while (h.promise().kind == WaitKind::Child) h = h.promise().child;
+        while (h.promise().kind == WaitKind::Child)
+            h = h.promise().child;
         if (!Ready(h.promise())) return false;
         h.promise().kind = WaitKind::None;
         h.promise().predicate = nullptr;
@@ -171,16 +174,20 @@ void RoutineScheduler::ResumeAll() {
     if (anyDone) {
         for (auto& e : entries_)
             if (e.stopped) DestroyChain(e.top);
-        entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.stopped; }),
-                       entries_.end());
+        entries_.erase(
+            std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.stopped; }),
+            entries_.end());
     }
-    for (auto& e : incoming_) entries_.push_back(std::move(e));
+    for (auto& e : incoming_)
+        entries_.push_back(std::move(e));
     incoming_.clear();
 }
 
 void RoutineScheduler::Clear() {
-    for (auto& e : entries_) DestroyChain(e.top);
-    for (auto& e : incoming_) DestroyChain(e.top);
+    for (auto& e : entries_)
+        DestroyChain(e.top);
+    for (auto& e : incoming_)
+        DestroyChain(e.top);
     entries_.clear();
     incoming_.clear();
 }

@@ -30,13 +30,21 @@ struct WaitCondition {
 };
 
 /// Waits `seconds` of scaled game time (a time scale of 0 holds it).
-inline WaitSeconds Wait(float seconds) { return {seconds}; }
+inline WaitSeconds Wait(float seconds) {
+    return {seconds};
+}
 /// Waits `seconds` of unscaled time.
-inline WaitSecondsRealtime WaitRealtime(float seconds) { return {seconds}; }
+inline WaitSecondsRealtime WaitRealtime(float seconds) {
+    return {seconds};
+}
 /// Waits until the next frame.
-inline WaitNextFrame NextFrame() { return {}; }
+inline WaitNextFrame NextFrame() {
+    return {};
+}
 /// Waits until `predicate` is true, tested once per frame.
-inline WaitCondition WaitUntil(std::function<bool()> predicate) { return {std::move(predicate)}; }
+inline WaitCondition WaitUntil(std::function<bool()> predicate) {
+    return {std::move(predicate)};
+}
 
 class Routine {
 public:
@@ -45,10 +53,10 @@ public:
 
     struct promise_type {
         WaitKind kind = WaitKind::None;
-        double resumeAt = 0;           // game or real time, by kind
-        std::uint64_t waitFrame = 0;   // frame in which the wait began
+        double resumeAt = 0;          // game or real time, by kind
+        std::uint64_t waitFrame = 0;  // frame in which the wait began
         std::function<bool()> predicate;
-        Handle child;                  // nested routine being awaited
+        Handle child;  // nested routine being awaited
         std::exception_ptr error;
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }

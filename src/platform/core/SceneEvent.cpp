@@ -19,7 +19,9 @@ void SceneEvent::Invoke() const {
                 done = true;
                 break;
             }
-        if (!done) Log::Warning("scene event: no component of \"" + go->name + "\" has an operation \"" + l.method + "\"");
+        if (!done)
+            Log::Warning("scene event: no component of \"" + go->name + "\" has an operation \"" + l.method +
+                         "\"");
     }
 }
 

@@ -18,7 +18,9 @@ class SceneEvent {
 public:
     std::vector<SceneEventListener> listeners;
 
-    void AddListener(GameObject* target, std::string method) { listeners.push_back({target, std::move(method)}); }
+    void AddListener(GameObject* target, std::string method) {
+        listeners.push_back({target, std::move(method)});
+    }
     /// Calls every listener in order; a listener whose object is gone or has no such operation is
     /// skipped with a warning.
     void Invoke() const;

@@ -34,16 +34,24 @@ const std::vector<std::string>& SceneManager::BuildList() {
     return list;
 }
 
-void SceneManager::RegisterBuilder(const std::string& name, Builder b) { builders()[name] = std::move(b); }
-void SceneManager::SetFileLoader(FileLoader loader) { fileLoader() = std::move(loader); }
+void SceneManager::RegisterBuilder(const std::string& name, Builder b) {
+    builders()[name] = std::move(b);
+}
+void SceneManager::SetFileLoader(FileLoader loader) {
+    fileLoader() = std::move(loader);
+}
 
-std::string SceneManager::ScenePath(const std::string& name) { return Assets::Root() + "/scenes/" + name + ".gltf"; }
+std::string SceneManager::ScenePath(const std::string& name) {
+    return Assets::Root() + "/scenes/" + name + ".gltf";
+}
 
 bool SceneManager::HasSource(const std::string& name) {
     return (fileLoader() && Files::Exists(ScenePath(name))) || builders().count(name) != 0;
 }
 
-void SceneManager::LoadScene(const std::string& name) { Engine::Get().scenes().pending_ = name; }
+void SceneManager::LoadScene(const std::string& name) {
+    Engine::Get().scenes().pending_ = name;
+}
 
 void SceneManager::LoadScene(int buildIndex) {
     const auto& list = BuildList();
@@ -54,7 +62,9 @@ void SceneManager::LoadScene(int buildIndex) {
     LoadScene(list[static_cast<size_t>(buildIndex)]);
 }
 
-Scene& SceneManager::Active() { return Engine::Get().scenes().active(); }
+Scene& SceneManager::Active() {
+    return Engine::Get().scenes().active();
+}
 
 bool SceneManager::LoadNow(const std::string& name, std::string& error) {
     int index = -1;

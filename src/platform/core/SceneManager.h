@@ -51,8 +51,12 @@ private:
 };
 
 // Free helpers for game code; they act on the active scene.
-inline GameObject* Find(std::string_view name) { return SceneManager::Active().Find(name); }
-inline GameObject* FindWithTag(const std::string& tag) { return SceneManager::Active().FindWithTag(tag); }
+inline GameObject* Find(std::string_view name) {
+    return SceneManager::Active().Find(name);
+}
+inline GameObject* FindWithTag(const std::string& tag) {
+    return SceneManager::Active().FindWithTag(tag);
+}
 inline std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag) {
     return SceneManager::Active().FindGameObjectsWithTag(tag);
 }
@@ -67,7 +71,8 @@ T* FindObjectOfType(bool includeInactive = false) {
 inline GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr) {
     return SceneManager::Active().Instantiate(original, parent);
 }
-inline GameObject* Instantiate(const GameObject& original, Vector3 pos, Quaternion rot, Transform* parent = nullptr) {
+inline GameObject* Instantiate(const GameObject& original, Vector3 pos, Quaternion rot,
+                               Transform* parent = nullptr) {
     return SceneManager::Active().Instantiate(original, pos, rot, parent);
 }
 inline void Destroy(GameObject* go) {

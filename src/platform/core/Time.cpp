@@ -24,7 +24,9 @@ std::int64_t RealClock::TickCountMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
-void RealClock::Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void RealClock::Sleep(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 double RealClock::NextFrame() {
     double now = SteadySeconds();
     double dt = now - lastSeconds_;
@@ -35,7 +37,11 @@ double RealClock::NextFrame() {
     return dt;
 }
 
-double Time::WallClockMs() { return Engine::Get().clock().WallClockMs(); }
-std::int64_t Time::TickCountMs() { return Engine::Get().clock().TickCountMs(); }
+double Time::WallClockMs() {
+    return Engine::Get().clock().WallClockMs();
+}
+std::int64_t Time::TickCountMs() {
+    return Engine::Get().clock().TickCountMs();
+}
 
 }  // namespace nyx

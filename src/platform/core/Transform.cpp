@@ -17,7 +17,8 @@ Vector3 SafeInverse(Vector3 s) {
 
 void Transform::Touch() {
     version_ = ++g_versionCounter;
-    for (Transform* c : children_) c->Touch();
+    for (Transform* c : children_)
+        c->Touch();
 }
 
 void Transform::SetLocalPosition(Vector3 p) {
@@ -33,9 +34,15 @@ void Transform::SetLocalScale(Vector3 s) {
     Touch();
 }
 
-Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
-void Transform::SetPosition(Vector3 p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
-Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Vector3 Transform::position() const {
+    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
+void Transform::SetPosition(Vector3 p) {
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
+}
+Quaternion Transform::rotation() const {
+    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
 void Transform::SetRotation(Quaternion q) {
     SetLocalRotation(parent_ ? parent_->rotation().Inverse() * q : q);
 }
@@ -123,7 +130,8 @@ bool Transform::IsChildOf(const Transform* t) const {
 
 Transform* Transform::root() {
     Transform* r = this;
-    while (r->parent_) r = r->parent_;
+    while (r->parent_)
+        r = r->parent_;
     return r;
 }
 

@@ -17,7 +17,10 @@ public:
     Transform() = default;
     // A copy carries the local pose only; parent and children belong to the hierarchy.
     Transform(const Transform& o)
-        : Component(o), localPosition_(o.localPosition_), localRotation_(o.localRotation_), localScale_(o.localScale_) {}
+        : Component(o),
+          localPosition_(o.localPosition_),
+          localRotation_(o.localRotation_),
+          localScale_(o.localScale_) {}
 
     // Local pose.
     Vector3 localPosition() const { return localPosition_; }

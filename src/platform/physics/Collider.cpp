@@ -15,6 +15,8 @@
 
 namespace nyx {
 
+NYX_REF_TARGET(Collider);
+
 NYX_REGISTER_COMPONENT(BoxCollider);
 NYX_REGISTER_COMPONENT(SphereCollider);
 NYX_REGISTER_COMPONENT(CapsuleCollider);

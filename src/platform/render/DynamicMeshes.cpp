@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Frustum.h"
@@ -10,6 +12,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/SceneLighting.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/StaticBatches.h"
 
 namespace nyx {
@@ -34,6 +37,16 @@ void DynamicMeshes::DrawSubMesh(MeshRenderer& r, int subMesh, const Mat4& model,
     GpuMesh* g = device_.MeshFor(*r.mesh.ptr, false);
     Mesh::SubMesh sm = r.mesh->subMesh(subMesh);
     if (sm.indexCount == 0) return;
+    const bool skinned = r.skinned() && r.mesh->skinned();
+    if (skinned) {
+        // The bones' matrices take the vertices from the bind pose straight to the world.
+        static_cast<SkinnedMeshRenderer&>(r).SkinMatrices(bones_);
+        glUniformMatrix4fv(
+            p.Loc("uBones"),
+            static_cast<GLsizei>(std::min<size_t>(bones_.size(), SkinnedMeshRenderer::kMaxBones)), GL_FALSE,
+            bones_.empty() ? nullptr : bones_[0].data());
+        p.Set("uSkinned", 1);
+    }
     p.SetMat4("uModel", model.m);
     if (!depthOnly) {
         float nm[9];
@@ -45,6 +58,7 @@ void DynamicMeshes::DrawSubMesh(MeshRenderer& r, int subMesh, const Mat4& model,
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<std::uintptr_t>(sm.indexStart) * 4));
     device_.CountDrawCall(static_cast<int>(sm.indexCount / 3));
+    if (skinned) p.Set("uSkinned", 0);  // the programs are shared with every other draw
 }
 
 void DynamicMeshes::DrawOpaque(const Frustum& frustum, SurfaceDraw mode, SceneLighting& lighting) {
@@ -54,7 +68,7 @@ void DynamicMeshes::DrawOpaque(const Frustum& frustum, SurfaceDraw mode, SceneLi
         // A dissolving surface would cover what shows through its holes in depth and shadow.
         if (depthOnly && CutoutOf(*r) > 0) continue;
         Mat4 model = ModelOf(*r->transform());
-        Bounds wb = TransformBounds(r->mesh->bounds(), model);
+        Bounds wb = r->skinned() ? r->worldBounds() : TransformBounds(r->mesh->bounds(), model);
         if (!frustum.Sees(wb)) continue;
         if (!depthOnly) lighting.Use(wb);
         for (int s = 0; s < r->mesh->subMeshCount(); ++s) {

@@ -1,6 +1,7 @@
 #pragma once
 // Renderers drawn one by one: moving ones, ones made after the batches were built, and everything
 // that is not opaque (transparent and additive surfaces).
+#include <array>
 #include <vector>
 
 #include "platform/render/RenderView.h"
@@ -30,6 +31,7 @@ private:
 
     RenderDevice& device_;
     std::vector<MeshRenderer*> renderers_;
+    std::vector<std::array<float, 16>> bones_;  // the skinned renderer being drawn
 };
 
 }  // namespace nyx

@@ -57,6 +57,18 @@ bool Mesh::Validate(std::string& error) const {
                     std::to_string(positions.size()) + " positions";
             return false;
         }
+    if (boneIndices.size() != boneWeights.size() ||
+        (!boneIndices.empty() && boneIndices.size() != positions.size())) {
+        error = "mesh " + name + ": bone indices and weights must come one per position";
+        return false;
+    }
+    for (const auto& b : boneIndices)
+        for (std::uint16_t i : b)
+            if (i >= bindposes.size()) {
+                error = "mesh " + name + ": bone " + std::to_string(i) + " is past the " +
+                        std::to_string(bindposes.size()) + " bind poses";
+                return false;
+            }
     for (const SubMesh& s : subMeshes)
         if (s.indexStart % 3 != 0 || s.indexCount % 3 != 0 ||
             static_cast<size_t>(s.indexStart) + s.indexCount > indices.size()) {

@@ -7,6 +7,7 @@
 // Conventions: the world is left-handed (x right, y up, z forward); a triangle's front is the side
 // from which its corners run clockwise (so a loader from a right-handed format that mirrors z must
 // also swap two corners of every triangle). Texture coordinate (0, 0) is the lower left of a texture.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,7 +31,13 @@ public:
     std::vector<Vector2> uvs;      // one per position, or empty
     std::vector<std::uint32_t> indices;
     std::vector<SubMesh> subMeshes;  // empty: one sub-mesh with every index
-    unsigned version = 1;            // bump after changing the arrays
+    // Skinning (all empty for a rigid mesh): per position up to four bones and their weights,
+    // and per bone the matrix from the mesh's space at the bind pose to the bone's space
+    // (column-major), as a skinned renderer's `bones` list orders them.
+    std::vector<std::array<std::uint16_t, 4>> boneIndices;
+    std::vector<std::array<float, 4>> boneWeights;
+    std::vector<std::array<float, 16>> bindposes;
+    unsigned version = 1;  // bump after changing the arrays
 
     std::uint64_t uid() const { return uid_.value(); }
 
@@ -38,6 +45,7 @@ public:
     SubMesh subMesh(int i) const;
     Bounds bounds() const;
     void RecalculateNormals();
+    bool skinned() const { return !boneIndices.empty(); }
     /// Checks indices, array lengths and sub-mesh ranges; false with `error` set.
     bool Validate(std::string& error) const;
 

@@ -30,7 +30,9 @@ public:
     /// only this renderer.
     Material* material();
     /// The mesh's bounds in world space.
-    Bounds worldBounds() const;
+    virtual Bounds worldBounds() const;
+    /// A skinned renderer's mesh bends with its bones every frame: it is never merged with others.
+    virtual bool skinned() const { return false; }
 
     /// This renderer's own material values, drawn over its shared material (an empty block:
     /// the material as it is). Setting a block copies it.

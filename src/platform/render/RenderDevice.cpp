@@ -27,8 +27,8 @@ void APIENTRY OnGlMessage(GLenum, GLenum type, GLuint, GLenum, GLsizei, const GL
 
 void DeleteMesh(GpuMesh& m) {
     glDeleteVertexArrays(1, &m.vao);
-    GLuint b[3] = {m.vbo, m.ibo, m.extra};
-    glDeleteBuffers(3, b);
+    GLuint b[4] = {m.vbo, m.ibo, m.extra, m.skin};
+    glDeleteBuffers(4, b);
 }
 }  // namespace
 
@@ -188,6 +188,22 @@ GpuMesh* RenderDevice::MeshFor(const Mesh& m, bool outlineNormals) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * 4), m.indices.data(),
                  GL_STATIC_DRAW);
     g.indexCount = static_cast<int>(m.indices.size());
+    if (m.skinned()) {
+        // Bones as floats (small whole numbers are exact) and weights, eight floats a vertex.
+        std::vector<float> bw(m.positions.size() * 8, 0.0f);
+        for (size_t i = 0; i < m.positions.size() && i < m.boneIndices.size(); ++i)
+            for (size_t k = 0; k < 4; ++k) {
+                bw[i * 8 + k] = static_cast<float>(m.boneIndices[i][k]);
+                bw[i * 8 + 4 + k] = m.boneWeights[i][k];
+            }
+        if (!g.skin) glGenBuffers(1, &g.skin);
+        glBindBuffer(GL_ARRAY_BUFFER, g.skin);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bw.size() * 4), bw.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(4);
+        glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, 32, nullptr);
+        glEnableVertexAttribArray(5);
+        glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(16));
+    }
     if (outlineNormals || g.hasExtra) {
         // Normals averaged over every corner at the same place, so the pushed-out hull has no gaps
         // at hard edges.

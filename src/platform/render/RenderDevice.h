@@ -27,6 +27,7 @@ void SetupVertexLayout();
 /// One mesh's GPU copy.
 struct GpuMesh {
     unsigned vao = 0, vbo = 0, ibo = 0, extra = 0;
+    unsigned skin = 0;  // bone indices and weights of a skinned mesh (attributes 4 and 5)
     unsigned version = 0;
     std::uint64_t used = 0;
     bool hasExtra = false;  // the smoothed normals outlines push the hull along (attribute 3)

@@ -14,13 +14,28 @@ uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMatrix;
 uniform vec2 uUVScale;
+layout(location = 4) in vec4 aBones;
+layout(location = 5) in vec4 aWeights;
+uniform int uSkinned;  // 1: the vertex follows its bones (uBones hold bind space to world)
+uniform mat4 uBones[32];
+mat4 SkinMatrix() {
+    return uBones[int(aBones.x)] * aWeights.x + uBones[int(aBones.y)] * aWeights.y +
+           uBones[int(aBones.z)] * aWeights.z + uBones[int(aBones.w)] * aWeights.w;
+}
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUV;
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
+    vec4 w;
+    if (uSkinned == 1) {
+        mat4 s = SkinMatrix();
+        w = s * vec4(aPos, 1.0);
+        vNormal = mat3(s) * aNormal;
+    } else {
+        w = uModel * vec4(aPos, 1.0);
+        vNormal = uNormalMatrix * aNormal;
+    }
     vWorld = w.xyz;
-    vNormal = uNormalMatrix * aNormal;
     vUV = aUV * uUVScale;
     gl_Position = uViewProj * w;
 }
@@ -170,7 +185,18 @@ inline const char* kDepthVertex = R"(
 layout(location = 0) in vec3 aPos;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
-void main() { gl_Position = uViewProj * (uModel * vec4(aPos, 1.0)); }
+layout(location = 4) in vec4 aBones;
+layout(location = 5) in vec4 aWeights;
+uniform int uSkinned;  // 1: the vertex follows its bones (uBones hold bind space to world)
+uniform mat4 uBones[32];
+mat4 SkinMatrix() {
+    return uBones[int(aBones.x)] * aWeights.x + uBones[int(aBones.y)] * aWeights.y +
+           uBones[int(aBones.z)] * aWeights.z + uBones[int(aBones.w)] * aWeights.w;
+}
+void main() {
+    vec4 local = vec4(aPos, 1.0);
+    gl_Position = uViewProj * (uSkinned == 1 ? SkinMatrix() * local : uModel * local);
+}
 )";
 inline const char* kDepthFragment = R"(
 layout(location = 0) out vec4 fragColor;

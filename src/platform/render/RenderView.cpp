@@ -14,9 +14,12 @@ RenderView RenderView::ForCamera(Camera& cam, unsigned framebuffer, int w, int h
     v.position = ct->position();
     v.rotation = ct->rotation();
     Mat4 view = Mat4::View(v.position, v.rotation);
-    Mat4 proj = Mat4::Perspective(cam.fieldOfView, static_cast<float>(w) / static_cast<float>(h),
-                                  std::max(0.01f, cam.nearClipPlane),
-                                  std::max(cam.nearClipPlane + 0.01f, cam.farClipPlane));
+    const float aspect = static_cast<float>(w) / static_cast<float>(h);
+    const float zNear = std::max(0.01f, cam.nearClipPlane);
+    const float zFar = std::max(cam.nearClipPlane + 0.01f, cam.farClipPlane);
+    Mat4 proj = cam.orthographic
+                    ? Mat4::Orthographic(std::max(0.001f, cam.orthographicSize), aspect, zNear, zFar)
+                    : Mat4::Perspective(cam.fieldOfView, aspect, zNear, zFar);
     v.viewProj = proj * view;
     v.frustum = Frustum(v.viewProj);
     v.framebuffer = framebuffer;

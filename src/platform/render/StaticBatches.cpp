@@ -102,7 +102,7 @@ void StaticBatches::Build(Scene& scene) {
     };
     std::map<std::tuple<std::uint64_t, long, long, long>, Pending> groups;
     for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
-        if (!r->mesh || r->mesh->positions.empty() || r->HasPropertyBlock()) continue;
+        if (!r->mesh || r->mesh->positions.empty() || r->skinned() || r->HasPropertyBlock()) continue;
         const Mesh& mesh = *r->mesh.ptr;
         if (!device_.MeshValid(mesh)) continue;
         Mat4 model = ModelOf(*r->transform());

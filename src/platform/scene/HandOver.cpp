@@ -6,6 +6,7 @@
 #include "platform/animation/AnimationClip.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/scene/SceneAssets.h"
 
 namespace nyx {
@@ -31,12 +32,11 @@ std::shared_ptr<Material> MaterialFor(const std::shared_ptr<const SceneMaterial>
     return out;
 }
 
-}  // namespace
-
-void HandOverMesh(GameObject& go, std::shared_ptr<const SceneMesh> mesh) {
+/// Fills the renderer's mesh and materials from the file's mesh. A skinned mesh's primitives
+/// without joints follow the first bone.
+std::shared_ptr<Mesh> FillRenderer(MeshRenderer* renderer, const SceneMesh* mesh, bool skinned) {
     auto out = std::make_shared<Mesh>();
     out->name = mesh->name;
-    auto* renderer = go.AddComponent<MeshRenderer>();
     bool uvs = true;
     for (const auto& p : mesh->primitives)
         uvs = uvs && p.uvs.size() == p.positions.size();
@@ -53,11 +53,32 @@ void HandOverMesh(GameObject& go, std::shared_ptr<const SceneMesh> mesh) {
         if (uvs) out->uvs.insert(out->uvs.end(), p.uvs.begin(), p.uvs.end());
         for (auto i : p.indices)
             out->indices.push_back(base + i);
+        if (skinned && p.joints.size() == p.positions.size()) {
+            out->boneIndices.insert(out->boneIndices.end(), p.joints.begin(), p.joints.end());
+            out->boneWeights.insert(out->boneWeights.end(), p.weights.begin(), p.weights.end());
+        } else if (skinned) {
+            out->boneIndices.insert(out->boneIndices.end(), p.positions.size(), {0, 0, 0, 0});
+            out->boneWeights.insert(out->boneWeights.end(), p.positions.size(), {1, 0, 0, 0});
+        }
         out->subMeshes.push_back(sub);
         renderer->materials.push_back(AssetRef<Material>(MaterialFor(p.material)));
     }
     if (!normals) out->RecalculateNormals();
     renderer->mesh = AssetRef<Mesh>(out);
+    return out;
+}
+}  // namespace
+
+void HandOverMesh(GameObject& go, std::shared_ptr<const SceneMesh> mesh) {
+    FillRenderer(go.AddComponent<MeshRenderer>(), mesh.get(), false);
+}
+
+void HandOverSkinnedMesh(GameObject& go, std::shared_ptr<const SceneMesh> mesh, const SceneSkin& skin) {
+    auto* renderer = go.AddComponent<SkinnedMeshRenderer>();
+    auto out = FillRenderer(renderer, mesh.get(), true);
+    out->bindposes = skin.bindposes;
+    for (GameObject* b : skin.bones)
+        renderer->bones.push_back(b->transform());
 }
 
 void HandOverClip(std::shared_ptr<const SceneClip> clip) {

@@ -1,6 +1,8 @@
 #pragma once
 // Geometry, materials and keyframed clips read from scene files, in engine coordinates, and the
 // functions that hand them to the rendering, physics and animation modules.
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,12 +32,22 @@ struct SceneMesh {
         std::vector<Vector3> normals;  // empty when the file has none
         std::vector<Vector2> uvs;      // empty when the file has none
         std::vector<std::uint32_t> indices;
+        std::vector<std::array<std::uint16_t, 4>> joints;  // skinned meshes: bones of each vertex
+        std::vector<std::array<float, 4>> weights;         // and their weights
         std::shared_ptr<const SceneMaterial> material;
     };
     std::string name;
     std::vector<Primitive> primitives;
     /// Local bounds of all positions.
     Vector3 boundsMin, boundsMax;
+};
+
+/// A skin of a scene file: the bones a skinned mesh follows and, per bone, the matrix from the
+/// mesh's space at the bind pose to the bone's space (column-major, engine coordinates).
+struct SceneSkin {
+    static constexpr int kMaxBones = 32;
+    std::vector<GameObject*> bones;
+    std::vector<std::array<float, 16>> bindposes;
 };
 
 /// A keyframed clip (glTF animation): channels that move nodes of the scene.
@@ -67,6 +79,8 @@ public:
 
 /// A node with a glTF mesh: gives `go` a MeshRenderer with the mesh and its materials.
 void HandOverMesh(GameObject& go, std::shared_ptr<const SceneMesh> mesh);
+/// The same for a mesh bent by the bones of `skin` (a SkinnedMeshRenderer).
+void HandOverSkinnedMesh(GameObject& go, std::shared_ptr<const SceneMesh> mesh, const SceneSkin& skin);
 /// A node whose extras ask for {"type": "MeshCollider"} and carries a glTF mesh: gives the
 /// created collider `collider` that mesh. Returns false when the collider cannot take it.
 bool HandOverMeshCollider(Component& collider, std::shared_ptr<const SceneMesh> mesh);

@@ -136,7 +136,11 @@ private:
 
     template <class T>
     bool ReadAccessor(int accessorIndex, int components, std::vector<T>& out, const std::string& where);
-    bool ReadIndices(int accessorIndex, std::vector<std::uint32_t>& out, const std::string& where);
+    /// Unsigned whole numbers, `components` per element (1 for indices, 4 for joints).
+    bool ReadIndices(int accessorIndex, std::vector<std::uint32_t>& out, const std::string& where,
+                     int components = 1);
+    /// The bones and bind poses of skin `skinIndex`, for the skinned mesh on `go`.
+    void ReadSkin(GameObject& go, int meshIndex, int skinIndex, const std::string& path);
 
     Scene& scene_;
     std::string file_;
@@ -719,7 +723,10 @@ void Loader::ReadExtras(int index) {
             NoteUnknownField("extras", key, path);
         }
     }
-    if (n.mesh >= 0) ReadMesh(go, n.mesh, path);
+    if (n.mesh >= 0 && n.skin >= 0)
+        ReadSkin(go, n.mesh, n.skin, path);
+    else if (n.mesh >= 0)
+        ReadMesh(go, n.mesh, path);
     report_.nodes.push_back(std::move(rec));
 }
 
@@ -787,7 +794,8 @@ void Loader::ReadComponents(GameObject& go, const std::string& path, const json&
 template <class T>
 bool Loader::ReadAccessor(int accessorIndex, int components, std::vector<T>& out, const std::string& where) {
     static_assert(sizeof(T) == sizeof(float) * 2 || sizeof(T) == sizeof(float) * 3 ||
-                  sizeof(T) == sizeof(float) * 4 || sizeof(T) == sizeof(float));
+                  sizeof(T) == sizeof(float) * 4 || sizeof(T) == sizeof(float) ||
+                  sizeof(T) == sizeof(float) * 16);
     if (accessorIndex < 0 || accessorIndex >= static_cast<int>(model_.accessors.size())) {
         Fail(where, "accessor " + std::to_string(accessorIndex) + " does not exist");
         return false;
@@ -796,7 +804,8 @@ bool Loader::ReadAccessor(int accessorIndex, int components, std::vector<T>& out
     int want = components == 1   ? TINYGLTF_TYPE_SCALAR
                : components == 2 ? TINYGLTF_TYPE_VEC2
                : components == 3 ? TINYGLTF_TYPE_VEC3
-                                 : TINYGLTF_TYPE_VEC4;
+               : components == 4 ? TINYGLTF_TYPE_VEC4
+                                 : TINYGLTF_TYPE_MAT4;
     if (a.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT || a.type != want) {
         Fail(where, "accessor " + std::to_string(accessorIndex) + " must hold " + std::to_string(components) +
                         " floats per element");
@@ -826,7 +835,8 @@ bool Loader::ReadAccessor(int accessorIndex, int components, std::vector<T>& out
     return true;
 }
 
-bool Loader::ReadIndices(int accessorIndex, std::vector<std::uint32_t>& out, const std::string& where) {
+bool Loader::ReadIndices(int accessorIndex, std::vector<std::uint32_t>& out, const std::string& where,
+                         int components) {
     if (accessorIndex < 0 || accessorIndex >= static_cast<int>(model_.accessors.size())) {
         Fail(where, "index accessor " + std::to_string(accessorIndex) + " does not exist");
         return false;
@@ -836,7 +846,9 @@ bool Loader::ReadIndices(int accessorIndex, std::vector<std::uint32_t>& out, con
                   : a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT ? 2
                   : a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT   ? 4
                                                                               : 0;
-    if (!elem || a.type != TINYGLTF_TYPE_SCALAR || a.bufferView < 0 ||
+    const int type = components == 4 ? TINYGLTF_TYPE_VEC4 : TINYGLTF_TYPE_SCALAR;
+    const size_t n = static_cast<size_t>(components);
+    if (!elem || a.type != type || a.bufferView < 0 ||
         a.bufferView >= static_cast<int>(model_.bufferViews.size())) {
         Fail(where, "index accessor " + std::to_string(accessorIndex) + " must hold unsigned whole numbers");
         return false;
@@ -847,24 +859,28 @@ bool Loader::ReadIndices(int accessorIndex, std::vector<std::uint32_t>& out, con
         return false;
     }
     const auto& buf = model_.buffers[static_cast<size_t>(bv.buffer)].data;
-    size_t stride = bv.byteStride ? bv.byteStride : elem;
+    size_t stride = bv.byteStride ? bv.byteStride : elem * n;
     size_t start = bv.byteOffset + a.byteOffset;
-    size_t end = a.count ? start + stride * (a.count - 1) + elem : start;
-    if (stride < elem || end > bv.byteOffset + bv.byteLength || bv.byteOffset + bv.byteLength > buf.size()) {
+    size_t end = a.count ? start + stride * (a.count - 1) + elem * n : start;
+    if (stride < elem * n || end > bv.byteOffset + bv.byteLength ||
+        bv.byteOffset + bv.byteLength > buf.size()) {
         Fail(where,
              "index accessor " + std::to_string(accessorIndex) + " reaches past the end of its buffer");
         return false;
     }
-    out.resize(a.count);
+    out.resize(a.count * n);
     for (size_t i = 0; i < a.count; ++i) {
-        const unsigned char* p = buf.data() + start + i * stride;
-        if (elem == 1) out[i] = p[0];
-        if (elem == 2) {
-            std::uint16_t v;
-            std::memcpy(&v, p, 2);
-            out[i] = v;
+        for (size_t c = 0; c < n; ++c) {
+            const unsigned char* p = buf.data() + start + i * stride + c * elem;
+            std::uint32_t& o = out[i * n + c];
+            if (elem == 1) o = p[0];
+            if (elem == 2) {
+                std::uint16_t v;
+                std::memcpy(&v, p, 2);
+                o = v;
+            }
+            if (elem == 4) std::memcpy(&o, p, 4);
         }
-        if (elem == 4) std::memcpy(&out[i], p, 4);
     }
     return true;
 }
@@ -922,6 +938,29 @@ std::shared_ptr<const SceneMesh> Loader::MeshOf(int index, const std::string& pa
             if (!ReadAccessor(nrm->second, 3, prim.normals, where)) return nullptr;
         if (auto uv = p.attributes.find("TEXCOORD_0"); uv != p.attributes.end())
             if (!ReadAccessor(uv->second, 2, prim.uvs, where)) return nullptr;
+        if (auto j = p.attributes.find("JOINTS_0"); j != p.attributes.end()) {
+            std::vector<std::uint32_t> flat;
+            if (!ReadIndices(j->second, flat, where, 4)) return nullptr;
+            prim.joints.resize(flat.size() / 4);
+            for (size_t i = 0; i < prim.joints.size(); ++i)
+                for (size_t c = 0; c < 4; ++c) {
+                    if (flat[i * 4 + c] > 0xffff) {
+                        Fail(where, "a joint index is larger than 65535");
+                        return nullptr;
+                    }
+                    prim.joints[i][c] = static_cast<std::uint16_t>(flat[i * 4 + c]);
+                }
+            auto w = p.attributes.find("WEIGHTS_0");
+            if (w == p.attributes.end()) {
+                Fail(where, "a primitive has JOINTS_0 but no WEIGHTS_0");
+                return nullptr;
+            }
+            if (!ReadAccessor(w->second, 4, prim.weights, where)) return nullptr;
+            if (prim.joints.size() != prim.positions.size() || prim.weights.size() != prim.positions.size()) {
+                Fail(where, "attributes of a primitive differ in length");
+                return nullptr;
+            }
+        }
         if ((!prim.normals.empty() && prim.normals.size() != prim.positions.size()) ||
             (!prim.uvs.empty() && prim.uvs.size() != prim.positions.size())) {
             Fail(where, "attributes of a primitive differ in length");
@@ -962,6 +1001,63 @@ std::shared_ptr<const SceneMesh> Loader::MeshOf(int index, const std::string& pa
 
 void Loader::ReadMesh(GameObject& go, int meshIndex, const std::string& path) {
     if (auto mesh = MeshOf(meshIndex, path)) HandOverMesh(go, mesh);
+}
+
+void Loader::ReadSkin(GameObject& go, int meshIndex, int skinIndex, const std::string& path) {
+    std::string where = NodeWhere(path) + ": skin " + std::to_string(skinIndex);
+    if (skinIndex >= static_cast<int>(model_.skins.size())) {
+        Fail(where, "does not exist");
+        return;
+    }
+    const auto& skin = model_.skins[static_cast<size_t>(skinIndex)];
+    auto mesh = MeshOf(meshIndex, path);
+    if (!mesh) return;
+    if (skin.joints.empty() || skin.joints.size() > static_cast<size_t>(SceneSkin::kMaxBones)) {
+        Fail(where, "needs 1 to " + std::to_string(SceneSkin::kMaxBones) + " joints, has " +
+                        std::to_string(skin.joints.size()));
+        return;
+    }
+    SceneSkin out;
+    for (int j : skin.joints) {
+        if (j < 0 || j >= static_cast<int>(objects_.size()) || !objects_[static_cast<size_t>(j)]) {
+            Fail(where, "a joint names a node that is not in the scene");
+            return;
+        }
+        out.bones.push_back(objects_[static_cast<size_t>(j)]);
+    }
+    std::vector<std::array<float, 16>> ibm;
+    if (skin.inverseBindMatrices >= 0) {
+        if (!ReadAccessor(skin.inverseBindMatrices, 16, ibm, where)) return;
+        if (ibm.size() != skin.joints.size()) {
+            Fail(where, "has " + std::to_string(ibm.size()) + " inverse bind matrices for " +
+                            std::to_string(skin.joints.size()) + " joints");
+            return;
+        }
+    } else {
+        ibm.assign(skin.joints.size(), {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
+    }
+    for (auto& m : ibm) {
+        for (float f : m)
+            if (!std::isfinite(f)) {
+                Fail(where, "an inverse bind matrix is not a finite number");
+                return;
+            }
+        // The file is mirrored along z: the same transform here is S m S with S = diag(1, 1, -1, 1).
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r)
+                if ((c == 2) != (r == 2))
+                    m[static_cast<size_t>(c * 4 + r)] = -m[static_cast<size_t>(c * 4 + r)];
+    }
+    out.bindposes = std::move(ibm);
+    for (const auto& p : mesh->primitives)
+        for (const auto& j : p.joints)
+            for (std::uint16_t b : j)
+                if (b >= out.bones.size()) {
+                    Fail(where, "a vertex names joint " + std::to_string(b) + " of " +
+                                    std::to_string(out.bones.size()));
+                    return;
+                }
+    HandOverSkinnedMesh(go, mesh, out);
 }
 
 void Loader::ReadAnimations() {

@@ -12,6 +12,8 @@
 
 namespace nyx {
 
+NYX_REF_TARGET(Graphic);
+
 NYX_REGISTER_COMPONENT(Canvas);
 NYX_REGISTER_COMPONENT(CanvasGroup);
 NYX_REGISTER_COMPONENT(RectTransform);

@@ -47,7 +47,8 @@ TEST_F(Lifecycle, OrderWithinAFrameAndAcrossFrames) {
     EXPECT_EQ(g_calls, (std::vector<std::string>{"p.Awake", "p.OnEnable"}));
     g_calls.clear();
     Frames(2);
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.Start", "a.Update", "a.LateUpdate", "a.Update", "a.LateUpdate"}));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"a.Start", "a.Update", "a.LateUpdate", "a.Update", "a.LateUpdate"}));
 }
 
 TEST_F(Lifecycle, LoadingDefersCreationUntilFieldsAreSet) {
@@ -152,9 +153,10 @@ TEST_F(Lifecycle, InstantiateCopiesFieldsAndRemapsInnerReferences) {
     EXPECT_TRUE(copy->activeInHierarchy());
     EXPECT_EQ(copy->transform()->position(), (Vector3{5, 0, 0}));
     GameObject* copiedPart = copy->transform()->Find("Part")->gameObject();
-    EXPECT_EQ(cp->buddy.get(), copiedPart);                               // inner reference follows the copy
+    EXPECT_EQ(cp->buddy.get(), copiedPart);                              // inner reference follows the copy
     EXPECT_EQ(copiedPart->GetComponent<Probe>()->buddy.get(), outside);  // outer reference is kept
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"key.Awake", "key.OnEnable", "part.Awake", "part.OnEnable"}));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"key.Awake", "key.OnEnable", "part.Awake", "part.OnEnable"}));
 }
 
 TEST_F(Lifecycle, DelayedCallsByNameAndCancellation) {
@@ -243,7 +245,8 @@ TEST(Transforms, EulerAnglesHierarchyAndLookAt) {
     struct Case {
         Vector3 set, expect;
     };
-    for (Case c : {Case{{-90, 0, 0}, {270, 0, 0}}, Case{{10, -30, 5}, {10, 330, 5}}, Case{{0, 720, 0}, {0, 0, 0}}}) {
+    for (Case c :
+         {Case{{-90, 0, 0}, {270, 0, 0}}, Case{{10, -30, 5}, {10, 330, 5}}, Case{{0, 720, 0}, {0, 0, 0}}}) {
         parent->transform()->SetEulerAngles(c.set);
         Vector3 e = parent->transform()->eulerAngles();
         for (int i = 0; i < 3; ++i) {
@@ -262,4 +265,5 @@ TEST(Transforms, EulerAnglesHierarchyAndLookAt) {
 }
 
 }  // namespace
+NYX_REF_TARGET(Probe);
 }  // namespace nyx

@@ -7,6 +7,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/PostProcessLayer.h"
 #include "platform/render/RenderFixture.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -102,6 +103,12 @@ TEST_F(Render, WhatIsDrawnFollowsTheScene) {
              RenderSettings::fogDensity = 0.4f;
          },
          [&] { RenderSettings::fog = false; }},
+        {"an orthographic camera",
+         [&] {
+             camera_->GetComponent<Camera>()->orthographic = true;
+             camera_->GetComponent<Camera>()->orthographicSize = 2;
+         },
+         [&] { camera_->GetComponent<Camera>()->orthographic = false; }},
         {"particles in the dark",
          [&] {
              auto* ps = scene().CreateGameObject("Sparks")->AddComponent<ParticleSystem>();
@@ -125,6 +132,40 @@ TEST_F(Render, WhatIsDrawnFollowsTheScene) {
     // The moved crate is drawn on its own now, the rest stays merged.
     EXPECT_EQ(renderer_->stats().dynamicRenderers, 1);
     EXPECT_EQ(renderer_->stats().batchedRenderers, 7);
+}
+
+TEST_F(Render, ASkinnedMeshFollowsItsBonesNotItsObject) {
+    BuildRoom();
+    // A pale box whose four upper corners follow one bone and the rest another.
+    GameObject* go = scene().CreateGameObject("Skinned");
+    go->transform()->SetPosition({0, 1, 1});
+    auto* skin = go->AddComponent<SkinnedMeshRenderer>();
+    auto mesh = Mesh::Box({0.6f, 1.2f, 0.6f});
+    GameObject* low = scene().CreateGameObject("Low");
+    GameObject* high = scene().CreateGameObject("High");
+    low->transform()->SetPosition({0, 1, 1});
+    high->transform()->SetPosition({0, 1, 1});
+    for (const Vector3& p : mesh->positions) {
+        mesh->boneIndices.push_back({static_cast<std::uint16_t>(p.y > 0 ? 1 : 0), 0, 0, 0});
+        mesh->boneWeights.push_back({1, 0, 0, 0});
+    }
+    // Bind poses: from the mesh's space (the renderer's object at the start) to each bone's.
+    mesh->bindposes.assign(2, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
+    skin->mesh = AssetRef<Mesh>(mesh);
+    skin->bones = {low->transform(), high->transform()};
+    auto m = std::make_shared<Material>();
+    m->color = {0.9f, 0.9f, 0.85f, 1};
+    skin->materials.emplace_back(m);
+    Frames(1);
+    test::Picture base = Snap();
+
+    go->transform()->SetPosition({1.5f, 1, 1});  // the object alone moves nothing
+    Frames(1);
+    EXPECT_LT(Snap().Differs(base), 0.001);
+    high->transform()->SetPosition({0.8f, 1.4f, 1});  // the top follows its bone
+    Frames(1);
+    EXPECT_GT(Snap().Differs(base), 0.005);
+    EXPECT_EQ(skin->worldBounds().Contains({0.8f + 0.3f, 1.4f + 0.6f, 1}), true);
 }
 
 TEST_F(Render, StaticGeometryIsMergedIntoFewDrawCalls) {
