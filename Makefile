@@ -1,8 +1,8 @@
 # Nyxmoor: the two commands that matter are `make play` and `make test`.
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE ?= cmake
-# CI runs the tests only; the benchmarks are built for `make bench`.
-BENCH ?= $(if $(CI),OFF,ON)
+# The benchmarks are built with the tests (CI too, so that they keep compiling); `make bench` runs them.
+BENCH ?= ON
 
 .PHONY: all deps configure build play test test-release test-asan bench format check-scenes clean bot soak
 

@@ -136,6 +136,16 @@ World& Get(bool level) {
         other.engine.reset();  // one engine at a time
     Display::Close();
     if (!Display::Open("bench", 1280, 720, true)) return w;
+    // The engine and its OpenGL objects go before the window and the statics they talk to.
+    static const bool teardown = [] {
+        std::atexit([] {
+            for (World& world : worlds)
+                world.engine.reset();
+            Display::Close();
+        });
+        return true;
+    }();
+    (void)teardown;
     EngineOptions o;
     o.dataDir = (std::filesystem::temp_directory_path() / "nyx-bench-render").string();
     w.engine = std::make_unique<Engine>(o, std::make_unique<VirtualClock>(0));

@@ -360,7 +360,7 @@ void Bot::Perceive() {
         for (Item* it : eyes_.SeeItems()) {
             bool known = false;
             for (auto& s : items_)
-                if (s.item == it) known = true;
+                if (s.item.get() == it) known = true;
             if (!known) items_.push_back({it, it->transform()->position()});
         }
     }
@@ -945,7 +945,7 @@ std::string Bot::Diagnose() const {
         } else {
             bool seen = false, unreachable = false;
             for (auto& s : items_)
-                if (s.item == it) {
+                if (s.item.get() == it) {
                     seen = true;
                     unreachable = s.unreachable;
                 }

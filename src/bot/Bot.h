@@ -16,6 +16,7 @@
 #include "bot/BotLockPicker.h"
 #include "bot/BotReport.h"
 #include "platform/core/Math.h"
+#include "platform/core/Ref.h"
 #include "platform/physics/Bounds.h"
 
 namespace nyx {
@@ -62,7 +63,7 @@ private:
         int failures = 0;
     };
     struct SeenItem {
-        Item* item = nullptr;
+        Ref<Item> item;  // reads null once the item is gone (a doll spent on a spell)
         Vector3 pos;
         bool unreachable = false;
         int failures = 0;

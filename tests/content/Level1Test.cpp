@@ -161,6 +161,14 @@ TEST_F(BrokenHouse, CheckerFindsWhatTheGameWouldTripOver) {
                  if (list[i]["type"] == "LevelSwitch") list.erase(i);
          },
          "stands on floor 1 but lies in no LevelSwitch volume"},
+        {"a component type the engine does not know",
+         [](json& d) {
+             (*NodeNamed(d, "Safe 14"))["extras"]["components"].push_back({{"type", "Sparkles"}});
+         },
+         "component type not known, skipped: Sparkles (1x, at node \"/House/Floor1/Furniture/Safe 14\")"},
+        {"a field its component does not have",
+         [](json& d) { (*Entry(*NodeNamed(d, "Safe 14"), "Container"))["glow"] = 1.0; },
+         "not a field of its component, ignored: Container.glow"},
         {"the post-processing on while the monster sleeps",
          [](json& d) { (*Entry(*NodeNamed(d, "Main Camera"), "PostProcessLayer")).erase("enabled"); },
          "GameMaster.camEffect must start switched off"},

@@ -23,6 +23,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import furniture as F  # noqa: E402
 import interface  # noqa: E402
 import models  # noqa: E402
+import navbake  # noqa: E402
 import gesture_testbed
 import textures  # noqa: E402
 from gltf import Animation, Material, Mesh, Node, Writer, quat_euler, quat_rotate  # noqa: E402
@@ -497,6 +498,7 @@ def main():
 
     names = textures.write_all(tex_dir)
     print("wrote Level1 (%d nodes), MainMenu, Loading and %d textures" % (len(writer.doc["nodes"]), len(names)))
+    navbake.bake([os.path.join(scene_dir, "Level1.gltf")])
 
 
 if __name__ == "__main__":

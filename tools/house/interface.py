@@ -83,6 +83,7 @@ def call(target, method):
 
 
 LOCK_SCREEN_AREA = 0.8  # the lock controller's screenArea: the centred part of the width it maps
+LOCK_VIEW_RECT = (0.25, 0.12, 0.5, 0.78)  # where the lock close-up is drawn: x, y, width, height
 
 
 def slider_handle(name):

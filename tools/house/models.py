@@ -13,6 +13,7 @@ from shapes import box, cylinder, sphere
 GM = "/Main Camera"
 AMBIENT = 10 / 255  # the level's ambient light; the pause menu's light slider starts at its step
 IGNORE = "Ignore Raycast"
+LOCK_LAYER = "Lockpick"
 SKIN = Material("monster_skin", (1, 1, 1, 1), "textures/skin", roughness=0.6)
 CLOTH = Material("monster_rags", (0.12, 0.1, 0.09, 1), "textures/fabric")
 EYES = Material("monster_eyes", (0.9, 0.85, 0.6, 1), emissive=(0.8, 0.7, 0.3))
@@ -161,6 +162,26 @@ class Level:
             root.add(Node("PatrolPoint %d" % i, pos=(x, y, z)))
         return root
 
+    @staticmethod
+    def torch_in_hand():
+        """A rubber-gripped torch with a steel head and a glowing lens, held in a gloved fist with the
+        thumb along the barrel and a coat sleeve behind."""
+        m = Mesh("Flashlight")
+        rubber = Material("torch_rubber", (0.07, 0.07, 0.075, 1), roughness=0.8)
+        lens = Material("torch_lens", (1.0, 0.95, 0.8, 1), emissive=(1.0, 0.92, 0.75))
+        glove = Material("glove_leather", (0.28, 0.19, 0.13, 1), "textures/fabric", roughness=0.7)
+        sleeve = Material("coat_sleeve", (0.16, 0.15, 0.17, 1), "textures/fabric", roughness=0.95)
+        cylinder(m, rubber, (0, 0, -0.13), 0.022, 0.2, 12, axis="z")
+        cylinder(m, F.M["metal"], (0, 0, 0.07), 0.03, 0.05, 12, axis="z")
+        cylinder(m, F.M["metal"], (0, 0, 0.12), 0.036, 0.02, 12, axis="z")
+        cylinder(m, lens, (0, 0, 0.139), 0.03, 0.002, 12, axis="z")
+        for k in range(4):  # the fingers wrapped round the barrel, underneath
+            box(m, glove, (0.004, -0.026, -0.05 + k * 0.022), (0.05, 0.018, 0.019), euler=(0, 0, -12))
+        box(m, glove, (0.028, -0.004, -0.045), (0.022, 0.05, 0.09))  # the back of the hand
+        box(m, glove, (-0.02, 0.02, -0.01), (0.016, 0.016, 0.06), euler=(0, 10, 0))  # the thumb on top
+        cylinder(m, sleeve, (0.03, -0.01, -0.32), 0.045, 0.2, 10, axis="z")
+        return m
+
     # ---- The player and the camera with the session controller ------------------------------------
     def player_and_camera(self):
         p = self.L["player"]
@@ -192,22 +213,24 @@ class Level:
             comp("PostProcessLayer", enabled=False, vignette=0.45, grain=0.35, chromaticAberration=0.5,
                  desaturation=0.6),
             self.game_master()])
-        hand = camera.add(Node("Hand", pos=(0.22, -0.28, 0.42), components=[
+        # The hand rests in the lower right corner of the view, right of the spell buttons and below the
+        # search button, at half a metre: far enough past the near plane to be seen whole.
+        hand_at = (0.45, -0.25, 0.5)
+        hand = camera.add(Node("Hand", pos=hand_at, components=[
             comp("Animator", controller=HAND_ANIMATOR), comp("Animations", player="/Player"),
             comp("Hand_sway", maxAmountRotation=6.0)]))
-        camera.add(Node("HandPoint", pos=(0.22, -0.28, 0.42)))
-        torch = Mesh("Flashlight")
-        cylinder(torch, F.M["black"], (0, 0, -0.12), 0.025, 0.22, 10, axis="z")
-        cylinder(torch, F.M["metal"], (0, 0, 0.09), 0.035, 0.05, 10, axis="z")
-        box(torch, SKIN, (0.0, -0.03, -0.06), (0.07, 0.06, 0.12))
-        flashlight = hand.add(Node("Flashlight", mesh=torch))
+        camera.add(Node("HandPoint", pos=hand_at))
+        flashlight = hand.add(Node("Flashlight", mesh=self.torch_in_hand()))
+        # The torch's spill on the hand that holds it: a faint warm light just above the fist.
+        flashlight.add(Node("Hand Spill", pos=(-0.06, 0.08, 0.02), components=[
+            comp("Light", fields={"type": 2}, range=0.5, intensity=1.6, color=[1.0, 0.88, 0.72, 1.0])]))
         beam = flashlight.add(Node("PlayerLight", pos=(0, 0, 0.15), tag="PlayerLight", components=[
             comp("Light", fields={"type": 0}, range=18.0, spotAngle=48.0, intensity=2.2,
                  color=[1.0, 0.92, 0.78, 1.0], shadows=2),
             comp("VolumetricLightBeam", intensity=0.4, length=6.0, colorFromLight=True, geometryFromLight=True)]))
         for k, dx in enumerate((-0.05, 0.05)):
             beam.add(Node("FlashlightRay %d" % (k + 1), pos=(dx, 0, 0), tag="flraycast"))
-        camera.add(Node("HandTrigger", pos=(0.22, -0.28, 0.62), layer=IGNORE, components=[
+        camera.add(Node("HandTrigger", pos=(hand_at[0], hand_at[1], hand_at[2] + 0.2), layer=IGNORE, components=[
             collider((0.18, 0.18, 0.3), trigger=True), comp("Rigidbody", isKinematic=True, useGravity=False),
             comp("FlashlightTrigger", handPoint="/Main Camera/HandPoint", hand="/Main Camera/Hand")]))
         for name, color in (("Warning Particles", [0.6, 0.05, 0.05, 0.8]), ("Warning Dust", [0.5, 0.45, 0.4, 0.5])):
@@ -368,8 +391,12 @@ class Level:
     # ---- The lock of the lock-picking mini-game, far from the house -------------------------------
     def lock(self):
         master = "/Lockpick Padlock Rusted"
-        root = Node("Lockpick Padlock Rusted", pos=(0, -40, 0), components=[
-            comp("Camera", enabled=False, fieldOfView=35.0, nearClipPlane=0.05, farClipPlane=5.0),
+        # Far below the house, on a layer of its own, drawn only by its own camera into the middle
+        # of the screen, over the room, while an attempt runs.
+        root = Node("Lockpick Padlock Rusted", pos=(0, -40, 0), layer=LOCK_LAYER, components=[
+            comp("Camera", enabled=False, fieldOfView=35.0, nearClipPlane=0.05, farClipPlane=5.0, depth=1.0,
+                 cullingMask=[LOCK_LAYER], rect=list(interface.LOCK_VIEW_RECT),
+                 backgroundColor=[0.02, 0.02, 0.025, 1.0]),
             comp("BrasswickLockpickMaster", lockpickRenderCamera=master, lockRoot=master + "/LockRoot",
                  lockpick=master + "/LockRoot/PickPivot/Pick", rod=master + "/LockRoot/RodPivot/Rod",
                  defaultUnlockKey="e", screenArea=interface.LOCK_SCREEN_AREA, rotationEffect=True, rotationEffectStrength=1.0)])
@@ -399,6 +426,11 @@ class Level:
                  rodSpeed=1.0, lockpickHealth=1.0, lockpickDamagePerTry=0.1, **events)]))
         root.add(Node("Lock Light", pos=(0.1, 0.15, 0.2), components=[
             comp("Light", fields={"type": 2}, range=1.5, intensity=1.2, color=[1.0, 0.85, 0.7, 1.0])]))
+        nodes = [root]
+        while nodes:
+            n = nodes.pop()
+            n.layer = LOCK_LAYER
+            nodes += n.children
         return root
 
     # ---- Camera paths: the two deaths and the ending -----------------------------------------------
@@ -510,9 +542,10 @@ class Level:
                                           ("Invisible Effect", "sounds/spell_invisible", (0.6, 0.4, 1.0), True),
                                           ("Silence Effect", "sounds/spell_silence", (0.9, 0.9, 0.9), True)):
             root.add(self.spell_effect(name, spell, color, chase))
+        # One five-second puff of dust, then the copy removes itself (stop action 1: destroy).
         root.add(Node("Noise Effect", components=[
             comp("ParticleSystem", playOnAwake=True, emissionRate=30.0, lifetime=1.0, startSpeed=0.6, startSize=0.03,
-                 startColor=[0.7, 0.7, 0.6, 0.6])]))
+                 startColor=[0.7, 0.7, 0.6, 0.6], duration=5.0, loop=False, stopAction=1)]))
         return root
 
     # The magic circle of a spell: cards that dissolve in around the player and out again at the

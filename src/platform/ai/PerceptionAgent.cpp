@@ -74,10 +74,12 @@ PerceptionAgent::PerceptionAgent(const PerceptionAgent& o)
       arriveDistance(o.arriveDistance) {}
 
 PerceptionVision* PerceptionAgent::vision() const {
-    return GetComponent<PerceptionVision>();
+    if (!visionCache_) visionCache_ = GetComponent<PerceptionVision>();
+    return visionCache_.get();
 }
 NavMeshAgent* PerceptionAgent::nav() const {
-    return GetComponent<NavMeshAgent>();
+    if (!navCache_) navCache_ = GetComponent<NavMeshAgent>();
+    return navCache_.get();
 }
 
 bool PerceptionAgent::CallMethod(std::string_view name) {

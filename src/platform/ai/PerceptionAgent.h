@@ -103,6 +103,9 @@ private:
     void NextSearchPoint();
     void LookAround(float dt);
     NavMeshAgent* nav() const;
+    // The sibling components, looked up once (and again after they are gone).
+    mutable Ref<PerceptionVision> visionCache_;
+    mutable Ref<NavMeshAgent> navCache_;
 
     mutable Ref<NavMeshAgent> navRef_;  // the sides on this object, looked up once
     mutable Ref<PerceptionVision> visionRef_;

@@ -82,21 +82,40 @@ std::shared_ptr<AudioClip> AudioClip::LoadOgg(const std::string& path, std::stri
     // More than two channels are mixed down to stereo by the decoder.
     c->channels = info.channels >= 2 ? 2 : 1;
     c->length = static_cast<float>(static_cast<double>(frames) / c->sampleRate);
-    if (c->length > g_streamThreshold) {
-        c->encoded = std::move(bytes);
-    } else {
-        c->samples.resize(static_cast<size_t>(frames) * static_cast<size_t>(c->channels));
-        int got = stb_vorbis_get_samples_short_interleaved(v, c->channels, c->samples.data(),
-                                                           static_cast<int>(c->samples.size()));
-        c->samples.resize(static_cast<size_t>(got) * static_cast<size_t>(c->channels));
-        c->length = static_cast<float>(static_cast<double>(got) / c->sampleRate);
-    }
     stb_vorbis_close(v);
     if (frames == 0) {
         error = "sound file " + path + " holds no samples";
         return nullptr;
     }
+    c->name = path;
+    if (c->length > g_streamThreshold)
+        c->encoded = std::move(bytes);
+    else
+        c->undecoded_ = std::move(bytes);
     return c;
+}
+
+const std::vector<short>& AudioClip::pcm() {
+    if (!undecoded_) return samples;
+    auto bytes = std::move(undecoded_);
+    undecoded_.reset();
+    int err = 0;
+    stb_vorbis* v = stb_vorbis_open_memory(bytes->data(), static_cast<int>(bytes->size()), &err, nullptr);
+    if (!v) {
+        Log::Warning("sound clip " + name + " cannot be decoded (decoder error " + std::to_string(err) + ")");
+        return samples;
+    }
+    // The length read from the header stands (sources may have used it); the samples fill it.
+    size_t frames = static_cast<size_t>(frameCount());
+    samples.assign(frames * static_cast<size_t>(channels), 0);
+    int got = stb_vorbis_get_samples_short_interleaved(v, channels, samples.data(),
+                                                       static_cast<int>(samples.size()));
+    stb_vorbis_close(v);
+    if (got <= 0) {
+        Log::Warning("sound clip " + name + " holds no samples it can decode");
+        samples.clear();
+    }
+    return samples;
 }
 
 }  // namespace nyx

@@ -1,7 +1,9 @@
 #pragma once
 // A sound clip: decoded samples and their length. Clips load by name from the game's data:
 // "sounds/siren" is <assets>/sounds/siren.ogg. Long clips (music) keep their compressed bytes and
-// are decoded while they play, so a playlist of three-minute pieces costs a few megabytes.
+// are decoded while they play, so a playlist of three-minute pieces costs a few megabytes. Short
+// clips are decoded when their samples are first asked for (the first time they sound), so a level
+// loads without decoding every sound it might play.
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,11 +18,17 @@ public:
     float length = 0;  // seconds
     int sampleRate = 44100;
     int channels = 1;
-    std::vector<short> samples;  // interleaved; empty for streamed clips and clips made in code
+    /// Interleaved samples; empty for streamed clips, silent clips made in code, and short clips
+    /// not decoded yet (pcm() decodes them).
+    std::vector<short> samples;
     /// The ogg file's bytes, kept for clips decoded while they play (see streamed()).
     std::shared_ptr<const std::vector<unsigned char>> encoded;
 
     bool streamed() const { return encoded != nullptr; }
+    /// The samples of a clip played from memory, decoded on the first call.
+    const std::vector<short>& pcm();
+    /// True when the clip plays from memory: it has samples or will have them once decoded.
+    bool hasPcm() const { return !samples.empty() || undecoded_ != nullptr; }
     /// Frames (samples per channel) of the whole clip.
     long frameCount() const { return static_cast<long>(static_cast<double>(length) * sampleRate + 0.5); }
 
@@ -36,6 +44,9 @@ public:
     /// Clips longer than this many seconds are decoded while they play (default 20).
     static float StreamThreshold();
     static void SetStreamThreshold(float seconds);
+
+private:
+    std::shared_ptr<const std::vector<unsigned char>> undecoded_;  // ogg bytes of a short clip
 };
 
 }  // namespace nyx

@@ -209,8 +209,8 @@ unsigned OpenALDevice::BufferFor(const std::shared_ptr<AudioClip>& clip) {
     alGetError();
     alGenBuffers(1, &b->id);
     ALenum fmt = clip->channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
-    alBufferData(b->id, fmt, clip->samples.data(), static_cast<ALsizei>(clip->samples.size() * sizeof(short)),
-                 clip->sampleRate);
+    const std::vector<short>& pcm = clip->pcm();
+    alBufferData(b->id, fmt, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(short)), clip->sampleRate);
     if (alGetError() != AL_NO_ERROR) {
         Log::Warning("sound clip " + clip->name + " could not be handed to the sound device");
         alDeleteBuffers(1, &b->id);
@@ -285,7 +285,7 @@ void OpenALDevice::Apply(AudioSource& s, Binding& b) {
         FillStream(b.source, *st, s.loop);
         b.stream = std::move(st);
         b.audible = true;
-    } else if (!clip->samples.empty()) {
+    } else if (clip->hasPcm()) {
         unsigned buf = BufferFor(clip);
         if (!buf) return;
         alSourcei(b.source, AL_BUFFER, static_cast<ALint>(buf));
@@ -384,7 +384,7 @@ void OpenALDevice::UpdateListener() {
 void OpenALDevice::StartOneShots() {
     auto& pending = AudioSource::PendingOneShots();
     for (auto& o : pending) {
-        if (!o.clip || o.clip->samples.empty()) continue;  // streamed clips are not one-shots
+        if (!o.clip || !o.clip->hasPcm()) continue;  // streamed clips are not one-shots
         if (oneShotVoices_.size() >= kMaxOneShotVoices) break;
         unsigned buf = BufferFor(o.clip);
         if (!buf) continue;

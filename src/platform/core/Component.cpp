@@ -16,6 +16,7 @@ Transform* Component::transform() const {
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    if (on) Scene::NoteActivation();
     if (!go_ || !awoken_ || !go_->activeInHierarchy() || (go_->scene() && go_->scene()->loading())) return;
     if (on && !enabledCalled_) {
         enabledCalled_ = true;

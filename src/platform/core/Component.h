@@ -56,6 +56,10 @@ public:
     /// only those, so colliders and other passive components cost nothing per frame.
     static constexpr std::uint8_t kStepStart = 1, kStepUpdate = 2, kStepLateUpdate = 4;
     virtual std::uint8_t overriddenSteps() const { return kStepStart | kStepUpdate | kStepLateUpdate; }
+    /// Which contact callbacks the class overrides (bits kHears*); the physics world works out
+    /// only the contacts that someone hears.
+    static constexpr std::uint8_t kHearsTriggers = 1, kHearsCollisions = 2;
+    virtual std::uint8_t overriddenContacts() const { return kHearsTriggers | kHearsCollisions; }
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool on);
@@ -120,6 +124,19 @@ constexpr std::uint8_t OverriddenStepsOf() {
     return m;
 }
 
+/// The contact callbacks a component class overrides, found the same way.
+template <class T>
+constexpr std::uint8_t OverriddenContactsOf() {
+    using Trigger = void (Component::*)(Collider&);
+    using Hit = void (Component::*)(Collision&);
+    std::uint8_t m = 0;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), Trigger> ||
+                  !std::is_same_v<decltype(&T::OnTriggerExit), Trigger>)
+        m |= Component::kHearsTriggers;
+    if constexpr (!std::is_same_v<decltype(&T::OnCollisionEnter), Hit>) m |= Component::kHearsCollisions;
+    return m;
+}
+
 /// Declares the type name, copying and field listing of a component class. Put it first in the
 /// class body; the class must be copy-constructible.
 #define NYX_COMPONENT(T)                                       \
@@ -136,6 +153,9 @@ public:                                                        \
     }                                                          \
     std::uint8_t overriddenSteps() const override {            \
         return ::nyx::OverriddenStepsOf<T>();                  \
+    }                                                          \
+    std::uint8_t overriddenContacts() const override {         \
+        return ::nyx::OverriddenContactsOf<T>();               \
     }                                                          \
                                                                \
 private:

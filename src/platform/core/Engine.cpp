@@ -166,13 +166,19 @@ void Engine::CollectGarbage() {
                        [](const LowMemoryListener& l) { return l.ownerAlive && !*l.ownerAlive; }),
         lowMemory_.end());
     invokes_.shrink_to_fit();
-    malloc_trim(0);
+    // Handing pages back costs system calls for every free stretch of the heap, so it is done
+    // only when objects, scenes or assets were let go since the last time.
+    if (releases_ != releasesAtTrim_) {
+        malloc_trim(0);
+        releasesAtTrim_ = releases_;
+    }
     ++gcCount_;
 }
 
 void Engine::UnloadUnusedAssets(std::function<void()> done) {
     // Frees cached assets (sound clips, textures, meshes) that no component references.
     Assets::UnloadUnused();
+    NoteRelease();
     if (done) done();
 }
 
@@ -187,6 +193,7 @@ void Engine::NotifySceneLoaded(Scene& s) {
 void Engine::NotifySceneUnloading(Scene& s) {
     for (auto& m : modules_)
         m->OnSceneUnloading(s);
+    NoteRelease();
     routines_.Clear();
     invokes_.clear();
     lowMemory_.clear();

@@ -3,6 +3,7 @@
 // modules (physics, sound, rendering, input, ...) that plug into the fixed frame order:
 //   input -> physics -> Start -> Update -> routines -> delayed calls -> LateUpdate -> render
 //   -> destroyed objects removed -> requested scene load.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -96,6 +97,9 @@ public:
     /// A full collection: frees what finished routines, destroyed objects and the allocator hold.
     void CollectGarbage();
     int garbageCollections() const { return gcCount_; }
+    /// Something sizeable was let go (objects destroyed, a scene unloaded, assets unloaded): the
+    /// next collection hands free memory back to the system.
+    void NoteRelease() { ++releases_; }
     /// Unloads unreferenced assets, then calls `done`.
     void UnloadUnusedAssets(std::function<void()> done = {});
 
@@ -131,6 +135,7 @@ private:
     std::vector<PendingInvoke> invokes_;
     std::vector<LowMemoryListener> lowMemory_;
     int gcCount_ = 0;
+    std::uint64_t releases_ = 1, releasesAtTrim_ = 0;
     bool quit_ = false;
 };
 

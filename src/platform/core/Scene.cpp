@@ -1,6 +1,7 @@
 #include "platform/core/Scene.h"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_map>
 
 #include "platform/core/Engine.h"
@@ -34,6 +35,7 @@ GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
 }
 
 void Scene::OnComponentAdded(Component* c) {
+    ++componentsVersion_;
     c->order_ = nextOrder_++;
     behaviours_.push_back(c);
     std::uint8_t steps = c->overriddenSteps();
@@ -45,6 +47,7 @@ void Scene::OnComponentAdded(Component* c) {
 
 void Scene::ActivateComponent(Component* c) {
     if (c->destroyQueued_) return;
+    NoteActivation();
     if (!c->awoken_) {
         c->awoken_ = true;
         c->Awake();
@@ -228,24 +231,46 @@ void Scene::Destroy(Component* c) {
     destroyComponents_.push_back(c);
 }
 
+namespace {
+// Raised whenever a component may have become ready to start (switched on, its object switched
+// on, woken): only then are the components parked as not ready looked at again.
+std::uint64_t g_activationEpoch = 1;
+}  // namespace
+
+void Scene::NoteActivation() {
+    ++g_activationEpoch;
+}
+
 void Scene::RunStart() {
-    if (pendingStart_.empty()) return;
+    bool recheck = parkedEpoch_ != g_activationEpoch;
+    if (pendingStart_.empty() && !recheck) return;
     // Components added by a Start wait for the next frame; keep them pending.
     std::vector<Component*> pending = std::move(pendingStart_);
     pendingStart_.clear();
-    std::vector<Component*> still;
+    if (recheck) {
+        parkedEpoch_ = g_activationEpoch;
+        if (!parked_.empty()) {
+            // Both lists are in creation order; so is their merge, the order of the Start calls.
+            std::vector<Component*> merged;
+            merged.reserve(pending.size() + parked_.size());
+            std::merge(pending.begin(), pending.end(), parked_.begin(), parked_.end(),
+                       std::back_inserter(merged), [](const Component* a, const Component* b) {
+                           return (a ? a->order_ : 0) < (b ? b->order_ : 0);
+                       });
+            pending = std::move(merged);
+            parked_.clear();
+        }
+    }
     for (Component* c : pending) {
         if (!c || !c->alive() || c->destroyQueued_) continue;
         if (c->started_) continue;
         if (!c->enabled_ || !c->awoken_ || !c->go_->activeInHierarchy()) {
-            still.push_back(c);
+            parked_.push_back(c);
             continue;
         }
         c->started_ = true;
         if (c->overriddenSteps() & Component::kStepStart) c->Start();
     }
-    still.insert(still.end(), pendingStart_.begin(), pendingStart_.end());
-    pendingStart_ = std::move(still);
 }
 
 void Scene::RunUpdate() {
@@ -265,13 +290,14 @@ void Scene::RunLateUpdate() {
 }
 
 void Scene::DestroyComponentNow(Component* c) {
+    ++componentsVersion_;
     if (c->enabledCalled_) {
         c->enabledCalled_ = false;
         c->OnDisable();
     }
     if (c->awoken_) c->OnDestroy();
     if (Engine* e = Engine::Current()) e->routines().StopAll(c);
-    for (auto* list : {&behaviours_, &pendingStart_, &updaters_, &lateUpdaters_}) {
+    for (auto* list : {&behaviours_, &pendingStart_, &parked_, &updaters_, &lateUpdaters_}) {
         auto it = std::find(list->begin(), list->end(), c);
         if (it != list->end()) *it = nullptr;
     }
@@ -316,7 +342,7 @@ void Scene::DestroyNow(GameObject* go) {
 }
 
 void Scene::CompactBehaviours() {
-    for (auto* list : {&behaviours_, &pendingStart_, &updaters_, &lateUpdaters_})
+    for (auto* list : {&behaviours_, &pendingStart_, &parked_, &updaters_, &lateUpdaters_})
         list->erase(std::remove_if(list->begin(), list->end(),
                                    [](Component* c) { return c == nullptr || !c->alive(); }),
                     list->end());
@@ -346,6 +372,7 @@ void Scene::FlushDestroyed() {
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return !o->alive(); }),
                    objects_.end());
     needsCompact_ = false;
+    if (Engine* e = Engine::Current()) e->NoteRelease();
 }
 
 void Scene::DestroyAll() {
@@ -366,6 +393,7 @@ void Scene::DestroyAll() {
         }
     behaviours_.clear();
     pendingStart_.clear();
+    parked_.clear();
     updaters_.clear();
     lateUpdaters_.clear();
     for (auto& o : objects_) {

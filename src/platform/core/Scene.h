@@ -62,7 +62,11 @@ public:
     // While loading, creation steps wait until the whole scene is built and its fields are set.
     void BeginLoad() { loading_ = true; }
     void EndLoad();
+    /// A component may have become ready to start (switched on, woken, its object switched on).
+    static void NoteActivation();
     bool loading() const { return loading_; }
+    /// Changes whenever a component joins or leaves the scene.
+    std::uint64_t componentsVersion() const { return componentsVersion_; }
 
     // Engine passes.
     void RunStart();
@@ -89,12 +93,15 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> behaviours_;    // creation order; null entries are removed components
     std::vector<Component*> pendingStart_;  // not started yet, creation order
+    std::vector<Component*> parked_;        // not started, not ready to (off or asleep), creation order
+    std::uint64_t parkedEpoch_ = 0;
     std::vector<Component*> updaters_;      // override Update, creation order
     std::vector<Component*> lateUpdaters_;  // override LateUpdate, creation order
     std::vector<GameObject*> destroyObjects_;
     std::vector<Component*> destroyComponents_;
     std::uint64_t nextOrder_ = 1;
     bool needsCompact_ = false;
+    std::uint64_t componentsVersion_ = 0;
 };
 
 }  // namespace nyx

@@ -21,15 +21,22 @@ void Transform::Touch() {
         c->Touch();
 }
 
+// Setting the value a transform already has is no move: nothing that follows it works again.
 void Transform::SetLocalPosition(Vector3 p) {
+    if (p == localPosition_) return;
     localPosition_ = p;
     Touch();
 }
 void Transform::SetLocalRotation(Quaternion q) {
-    localRotation_ = q.Normalized();
+    q = q.Normalized();
+    if (q.x == localRotation_.x && q.y == localRotation_.y && q.z == localRotation_.z &&
+        q.w == localRotation_.w)
+        return;
+    localRotation_ = q;
     Touch();
 }
 void Transform::SetLocalScale(Vector3 s) {
+    if (s == localScale_) return;
     localScale_ = s;
     Touch();
 }

@@ -16,6 +16,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/nav/NavBake.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/MeshCollider.h"
@@ -130,6 +131,19 @@ const float* F(const Vector3& v) {
     return &v.x;
 }
 
+/// What the mesh is made from: the static geometry, the agent settings and the way it is built.
+std::uint64_t GeometryHash(const Soup& soup, const NavMeshBuildSettings& st) {
+    constexpr std::uint32_t kBuildRecipe = 1;  // raise when the Recast parameters below change
+    NavHash h;
+    h.Add(&kBuildRecipe, sizeof kBuildRecipe);
+    const float settings[] = {st.agentRadius, st.agentHeight, st.agentClimb,
+                              st.agentSlope,  st.cellSize,    st.cellHeight};
+    h.Add(settings, sizeof settings);
+    h.Add(soup.verts.data(), soup.verts.size() * sizeof(float));
+    h.Add(soup.tris.data(), soup.tris.size() * sizeof(int));
+    return h.value;
+}
+
 }  // namespace
 
 NavWorld::NavWorld(Scene* scene)
@@ -163,6 +177,7 @@ bool NavWorld::Build(const NavMeshBuildSettings& st) {
     crowd_.reset();
     query_.reset();
     mesh_.reset();
+    fromBake_ = false;
 
     Soup soup;
     for (Collider* c : scene_->FindObjectsOfType<Collider>())
@@ -171,6 +186,25 @@ bool NavWorld::Build(const NavMeshBuildSettings& st) {
         Log::Warning("navigation mesh of scene \"" + scene_->name() +
                      "\" not built: it has no static colliders");
         return false;
+    }
+    hash_ = GeometryHash(soup, st);
+    // The mesh baked with the scene file, when it was made from this very geometry.
+    std::vector<unsigned char> baked;
+    if (ReadBakedMesh(BakedPath(scene_->name()), hash_, baked)) {
+        auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(baked.size()), DT_ALLOC_PERM));
+        if (data) {
+            std::memcpy(data, baked.data(), baked.size());
+            if (Adopt(data, static_cast<int>(baked.size()), st)) {
+                fromBake_ = true;
+                buildMs_ =
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+                for (NavMeshAgent* a : agents_)
+                    Place(a, a->transform()->position());
+                return true;
+            }
+        }
+        Log::Info("navigation mesh of scene \"" + scene_->name() +
+                  "\": the baked mesh does not load; building it");
     }
     int nv = static_cast<int>(soup.verts.size() / 3), nt = static_cast<int>(soup.tris.size() / 3);
 
@@ -261,18 +295,28 @@ bool NavWorld::Build(const NavMeshBuildSettings& st) {
     unsigned char* data = nullptr;
     int dataSize = 0;
     if (!dtCreateNavMeshData(&p, &data, &dataSize)) return fail("packing the mesh");
+    if (!Adopt(data, dataSize, st)) return fail("loading the mesh");
+    buildMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    for (NavMeshAgent* a : agents_)
+        Place(a, a->transform()->position());
+    return true;
+}
+
+bool NavWorld::Adopt(unsigned char* data, int dataSize, const NavMeshBuildSettings& st) {
     mesh_.reset(dtAllocNavMesh());
-    if (dtStatusFailed(mesh_->init(data, dataSize, DT_TILE_FREE_DATA))) {
+    if (!mesh_ || dtStatusFailed(mesh_->init(data, dataSize, DT_TILE_FREE_DATA))) {
         dtFree(data);
         mesh_.reset();
-        return fail("loading the mesh");
+        return false;
     }
     query_.reset(dtAllocNavMeshQuery());
     crowd_.reset(dtAllocCrowd());
     if (dtStatusFailed(query_->init(mesh_.get(), kMaxNodes)) ||
         !crowd_->init(kMaxAgents, std::max(2.0f, st.agentRadius * 2), mesh_.get())) {
+        crowd_.reset();
+        query_.reset();
         mesh_.reset();
-        return fail("the path search");
+        return false;
     }
     // Medium-quality avoidance (29 velocity samples): ample for a few agents in a house.
     dtObstacleAvoidanceParams avoid = *crowd_->getObstacleAvoidanceParams(0);
@@ -282,11 +326,18 @@ bool NavWorld::Build(const NavMeshBuildSettings& st) {
     crowd_->setObstacleAvoidanceParams(0, &avoid);
     // Mesh heights sit about one cell above the surfaces they stand for; agents and queries get
     // the surface.
-    lift_ = cfg.ch;
-    buildMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    for (NavMeshAgent* a : agents_)
-        Place(a, a->transform()->position());
+    lift_ = st.cellHeight;
     return true;
+}
+
+bool NavWorld::SaveBaked(const std::string& path, std::string& error) const {
+    const dtNavMesh* m = mesh_.get();
+    const dtMeshTile* tile = m && m->getMaxTiles() > 0 ? m->getTile(0) : nullptr;
+    if (!tile || !tile->header || !tile->data || tile->dataSize <= 0) {
+        error = "scene \"" + scene_->name() + "\" has no navigation mesh";
+        return false;
+    }
+    return WriteBakedMesh(path, hash_, tile->data, static_cast<std::size_t>(tile->dataSize), error);
 }
 
 bool NavWorld::NearestOnMesh(Vector3 p, Vector3 extents, Vector3& out, unsigned int* refOut) const {
@@ -475,7 +526,11 @@ void NavWorld::Update(float dt) {
             dtVset(ag->dvel, 0, 0, 0);
         }
     }
-    crowd_->update(dt, nullptr);
+    // Agents without speed stand where they are: the crowd has nothing to work out for them.
+    bool anyMoving = false;
+    for (NavMeshAgent* a : agents_)
+        anyMoving = anyMoving || (a->crowdIndex_ >= 0 && a->appliedSpeed_ > 0);
+    if (anyMoving) crowd_->update(dt, nullptr);
     for (size_t i = 0; i < agents_.size(); ++i) {
         NavMeshAgent* a = agents_[i];
         if (a->crowdIndex_ < 0) continue;

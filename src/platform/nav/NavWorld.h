@@ -1,9 +1,11 @@
 #pragma once
 // The navigation state of one scene (mesh, query, crowd) and the engine module that builds it when
 // a scene loads and moves the scene's agents each frame.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -28,9 +30,16 @@ public:
     static NavWorld* Of(Scene* s);
     static NavWorld* Active();
 
+    /// Builds the mesh from the scene's static colliders, or takes the one baked with the scene
+    /// file (scenes/NAME.nav) when it was made from the same geometry and settings.
     bool Build(const NavMeshBuildSettings& settings);
     bool hasMesh() const { return mesh_ != nullptr; }
+    /// Milliseconds the last build (or load of the baked mesh) took.
     double lastBuildMs() const { return buildMs_; }
+    /// True when the mesh came from the baked file.
+    bool fromBake() const { return fromBake_; }
+    /// Writes the mesh with the hash of the geometry it was made from (the bake tool).
+    bool SaveBaked(const std::string& path, std::string& error) const;
 
     /// Moves the agents by `dt` seconds.
     void Update(float dt);
@@ -51,6 +60,8 @@ private:
     bool NearestOnMesh(Vector3 p, Vector3 extents, Vector3& out, unsigned int* ref = nullptr) const;
     void Unplace(NavMeshAgent* a);
     void SyncParams(NavMeshAgent* a);
+    /// Takes Detour mesh data (dtAlloc'ed; freed here on failure) with its query and crowd.
+    bool Adopt(unsigned char* data, int dataSize, const NavMeshBuildSettings& settings);
 
     Scene* scene_;
     NavMeshBuildSettings settings_;
@@ -60,6 +71,8 @@ private:
     std::unique_ptr<dtQueryFilter> filter_;
     std::vector<NavMeshAgent*> agents_;
     double buildMs_ = 0;
+    std::uint64_t hash_ = 0;  // of the geometry the mesh was made from
+    bool fromBake_ = false;
     float lift_ = 0;  // how far the mesh lies above the walkable surfaces, units
 };
 

@@ -44,6 +44,9 @@ struct ColliderEntry {
     bool body = false;  // on an object with a rigid body (or below one) or a controller
     Rigidbody* rigidbody = nullptr;
     std::size_t bodyIndex = 0;
+    bool moved = false;              // placed, reshaped or added since the last contact search
+    std::uint8_t hears = 0;          // Component::kHears* of the objects told about its contacts
+    std::uint64_t hearsVersion = 0;  // the scene's components version `hears` was read at (0: never)
 
     bool trigger() const { return collider->isTrigger; }
     /// Gap within which two solids count as touching: the controller keeps its skin width away.

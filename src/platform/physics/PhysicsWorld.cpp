@@ -68,6 +68,23 @@ bool PointInside(const ColliderEntry& e, const btVector3& p) {
     }
 }
 
+/// The contact callbacks that the objects hearing about `e`'s contacts override: its own object's
+/// components, and its rigid body's when that sits on an ancestor.
+std::uint8_t HeardBy(ColliderEntry& e) {
+    std::uint64_t version = e.world && e.world->scene() ? e.world->scene()->componentsVersion() + 1 : 0;
+    if (version != 0 && e.hearsVersion == version) return e.hears;
+    std::uint8_t m = 0;
+    GameObject* own = e.collider->gameObject();
+    for (auto& c : own->components())
+        m |= c->overriddenContacts();
+    if (Rigidbody* rb = e.collider->attachedRigidbody(); rb && rb->gameObject() != own)
+        for (auto& c : rb->gameObject()->components())
+            m |= c->overriddenContacts();
+    e.hears = m;
+    e.hearsVersion = version;
+    return m;
+}
+
 struct RayCallback final : btCollisionWorld::RayResultCallback {
     btVector3 from;
     std::uint32_t mask;
@@ -105,12 +122,18 @@ struct ContactCollector final : btCollisionWorld::ContactResultCallback {
     ColliderEntry* self;
     std::vector<Found>& out;
     bool solidsOnly = false;
+    bool heardOnly = false;      // only pairs whose callbacks a component overrides
+    std::uint8_t selfHears = 0;  // Component::kHears* of self's listeners
     ContactCollector(ColliderEntry* s, std::vector<Found>& o) : self(s), out(o) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* e = EntryOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
         if (!e || e == self || e->collider->gameObject() == self->collider->gameObject()) return false;
         if (solidsOnly && e->trigger()) return false;
-        return !(self->rigidbody && e->rigidbody == self->rigidbody);
+        if (self->rigidbody && e->rigidbody == self->rigidbody) return false;
+        if (!heardOnly) return true;
+        std::uint8_t want =
+            self->trigger() || e->trigger() ? Component::kHearsTriggers : Component::kHearsCollisions;
+        return ((selfHears | HeardBy(*e)) & want) != 0;
     }
     void Record(ColliderEntry* other, float d, Vector3 p, Vector3 n) {
         for (auto& f : out)
@@ -189,8 +212,20 @@ void QueryContacts(BulletState& bt, ColliderEntry& self, ContactCollector& cb, b
                                 self.trigger() || other->trigger()
                                     ? kTriggerExitSlack
                                     : self.contactOffset() + other->contactOffset() + kContactExitSlack);
+        BoxShape ba, bb;
         if (RoundBoxDistance(self, *other, needDepth, needed, d, p, n)) {
             if (d <= cb.m_closestDistanceThreshold) cb.Record(other, d, p, n);
+        } else if (AsBox(self.object.getCollisionShape(), self.object.getWorldTransform(), ba) &&
+                   AsBox(o->getCollisionShape(), o->getWorldTransform(), bb)) {
+            // Two boxes: apart by more than matters, or overlapping (depth and way out exact),
+            // are settled by their separating axes; only a near miss needs the general query.
+            btVector3 bn, bp;
+            btScalar sep = BoxBoxSeparation(ba, bb, bn, bp);
+            if (sep > needed) continue;
+            if (sep < 0)
+                cb.Record(other, sep, FromBt(bp), FromBt(bn));
+            else
+                bt.world.contactPairTest(&self.object, o, cb);
         } else {
             bt.world.contactPairTest(&self.object, o, cb);
         }
@@ -425,6 +460,7 @@ void PhysicsWorld::Remove(Collider* c, bool notify) {
         bodyEntries_.erase(std::remove(bodyEntries_.begin(), bodyEntries_.end(), e), bodyEntries_.end());
     }
     if (e->controller) bodiesDirty_ = true;
+    moved_.erase(std::remove(moved_.begin(), moved_.end(), e), moved_.end());
     c->entry_ = nullptr;
     entries_.erase(std::find_if(entries_.begin(), entries_.end(), [e](auto& p) { return p.get() == e; }));
     // The exits go out at once: the collider may be on its way to destruction.
@@ -449,6 +485,7 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
 
 void PhysicsWorld::RefreshBodies() {
     bodiesDirty_ = false;
+    allMoved_ = true;
     bodyEntries_.clear();
     for (auto& up : entries_) {
         ColliderEntry& e = *up;
@@ -540,6 +577,38 @@ void PhysicsWorld::PlaceObject(ColliderEntry& e) {
     e.object.setWorldTransform(tr);
     e.version = t->version();
     if (e.inBroadphase) bt_->world.updateSingleAabb(&e.object);
+    MarkMoved(e);
+}
+
+void PhysicsWorld::MarkMoved(ColliderEntry& e) {
+    if (e.moved) return;
+    e.moved = true;
+    moved_.push_back(&e);
+}
+
+bool PhysicsWorld::AtRest(const ColliderEntry& self, float threshold) const {
+    if (allMoved_ || self.moved || !self.inBroadphase) return false;
+    btVector3 mn, mx;
+    self.object.getCollisionShape()->getAabb(self.object.getWorldTransform(), mn, mx);
+    btVector3 grow(threshold, threshold, threshold);
+    mn -= grow;
+    mx += grow;
+    for (const ColliderEntry* o : moved_) {
+        // Parts of the same body never pair with it.
+        if (!o->inBroadphase || o->collider->gameObject() == self.collider->gameObject() ||
+            (self.rigidbody && o->rigidbody == self.rigidbody))
+            continue;
+        btVector3 omn, omx;
+        o->object.getCollisionShape()->getAabb(o->object.getWorldTransform(), omn, omx);
+        if (TestAabbAgainstAabb2(mn, mx, omn, omx)) return false;
+    }
+    // A partner that moved away from it is no longer in its box: its pair must be looked at.
+    for (const auto& [key, p] : pairs_) {
+        if (p.idA != self.id && p.idB != self.id) continue;
+        const ColliderEntry* other = (p.idA == self.id ? p.b : p.a)->entry_;
+        if (!other || other->moved) return false;
+    }
+    return true;
 }
 
 bool PhysicsWorld::SyncEntry(ColliderEntry& e, bool checkShape) {
@@ -649,6 +718,11 @@ void PhysicsWorld::MoveDynamic(Rigidbody* rb, float dt) {
 }
 
 void PhysicsWorld::FindContacts() {
+    // Who hears which contacts may have changed with the components: every body looks again.
+    if (scene_ && scene_->componentsVersion() != componentsSeen_) {
+        componentsSeen_ = scene_->componentsVersion();
+        allMoved_ = true;
+    }
     std::vector<Event> enters;
     std::vector<ContactCollector::Found> found;
     for (size_t bi = 0; bi < bodyEntries_.size(); ++bi) {
@@ -657,6 +731,13 @@ void PhysicsWorld::FindContacts() {
         found.clear();
         ContactCollector cb(self, found);
         cb.m_closestDistanceThreshold = self->contactOffset() + 0.12f + kContactExitSlack;
+        if (AtRest(*self, cb.m_closestDistanceThreshold)) {
+            for (auto& [key, p] : pairs_)
+                if (p.idA == self->id || p.idB == self->id) p.seenStep = stepCount_;
+            continue;
+        }
+        cb.heardOnly = true;
+        cb.selfHears = HeardBy(*self);
         QueryContacts(*bt_, *self, cb, false);
         for (auto& f : found) {
             ColliderEntry* other = f.other;
@@ -703,6 +784,10 @@ void PhysicsWorld::FindContacts() {
         it = pairs_.erase(it);
     }
     events_.insert(events_.end(), enters.begin(), enters.end());
+    for (ColliderEntry* e : moved_)
+        e->moved = false;
+    moved_.clear();
+    allMoved_ = false;
 }
 
 void PhysicsWorld::Dispatch() {

@@ -87,6 +87,10 @@ private:
     void PlaceObject(ColliderEntry& e);
     void MoveDynamic(Rigidbody* rb, float dt);
     void FindContacts();
+    /// True when nothing near `self` has changed since its last contact search, so its pairs
+    /// stand as they are.
+    bool AtRest(const ColliderEntry& self, float threshold) const;
+    void MarkMoved(ColliderEntry& e);
     void Dispatch();
     void Deliver(const Event& ev);
 
@@ -97,6 +101,9 @@ private:
     std::vector<Rigidbody*> rigidbodies_;
     std::map<std::uint64_t, Pair> pairs_;
     std::vector<Event> events_;
+    std::vector<ColliderEntry*> moved_;  // entries with `moved` set, for the contact search
+    bool allMoved_ = true;               // the bodies were re-read: every body searches again
+    std::uint64_t componentsSeen_ = 0;   // the scene's components version at the last search
     std::uint32_t nextId_ = 1;
     std::uint64_t stepCount_ = 0;
     static constexpr std::size_t kShapeCheckSlices = 8;

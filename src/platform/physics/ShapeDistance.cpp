@@ -92,6 +92,46 @@ bool AsBox(const btCollisionShape* shape, const btTransform& t, BoxShape& out) {
     return true;
 }
 
+btScalar BoxBoxSeparation(const BoxShape& a, const BoxShape& b, btVector3& normal, btVector3& point) {
+    const btMatrix3x3& ra = a.transform.getBasis();
+    const btMatrix3x3& rb = b.transform.getBasis();
+    btVector3 ax[3] = {ra.getColumn(0), ra.getColumn(1), ra.getColumn(2)};
+    btVector3 bx[3] = {rb.getColumn(0), rb.getColumn(1), rb.getColumn(2)};
+    btVector3 t = b.transform.getOrigin() - a.transform.getOrigin();
+    btScalar best = -BT_LARGE_FLOAT;
+    btVector3 bestAxis(0, 1, 0);
+    auto consider = [&](btVector3 l) {
+        btScalar len2 = l.length2();
+        if (len2 < btScalar(1e-10)) return;  // parallel edges: their face axes decide
+        l /= btSqrt(len2);
+        btScalar ea = 0, eb = 0;
+        for (int i = 0; i < 3; ++i) {
+            ea += a.half[i] * btFabs(ax[i].dot(l));
+            eb += b.half[i] * btFabs(bx[i].dot(l));
+        }
+        btScalar d = t.dot(l);
+        btScalar sep = btFabs(d) - ea - eb;
+        if (sep > best) {
+            best = sep;
+            bestAxis = d > 0 ? -l : l;  // from b towards a
+        }
+    };
+    for (int i = 0; i < 3; ++i) {
+        consider(ax[i]);
+        consider(bx[i]);
+    }
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            consider(ax[i].cross(bx[j]));
+    normal = bestAxis;
+    // Rough point: the centre of b pushed to its surface along the normal, towards a.
+    btScalar eb = 0;
+    for (int i = 0; i < 3; ++i)
+        eb += b.half[i] * btFabs(bx[i].dot(bestAxis));
+    point = b.transform.getOrigin() + bestAxis * eb;
+    return best;
+}
+
 ShapeGap RoundBoxGap(const RoundShape& r, const BoxShape& box, btScalar farEnough) {
     btVector3 a = box.transform.invXform(r.a), b = box.transform.invXform(r.b);
     {
@@ -150,22 +190,33 @@ bool SweepRoundBox(const RoundShape& r, const btVector3& motion, const BoxShape&
     ok = true;
     btScalar len = motion.length();
     if (len < 1e-9f) return false;
+    // With an exact gap, the plane through the box's nearest point across the normal separates
+    // the shapes; the round shape cannot reach the box before it reaches that plane, which it
+    // approaches only as fast as the motion runs against the normal (not at all when gliding
+    // along it). So the step is gap / approach speed, far longer than gap / speed when grazing.
+    btScalar farEnough = std::max(len * 0.25f, btScalar(0.02f));
     btScalar t = 0;
     for (int i = 0; i < 24; ++i) {
         RoundShape at{r.a + motion * t, r.b + motion * t, r.radius};
-        ShapeGap g = RoundBoxGap(at, box, std::max(len * 0.25f, btScalar(0.02f)));
+        ShapeGap g = RoundBoxGap(at, box, farEnough);
         if (g.deep) {
             ok = false;  // starts inside: the general query decides
             return false;
         }
+        btScalar approach = -g.normal.dot(motion);
         if (g.distance <= kTouch) {
-            if (g.normal.dot(motion) >= 0) return false;  // touching, moving along or away
+            if (approach <= 0) return false;  // touching, moving along or away
             fraction = t;
             normal = g.normal;
             point = g.point;
             return true;
         }
-        t += g.distance / len;
+        if (g.distance <= farEnough) {  // exact gap and normal
+            if (approach <= 0) return false;
+            t += g.distance / approach;
+        } else {
+            t += g.distance / len;
+        }
         if (t >= 1) return false;
     }
     ok = false;  // creeping along a surface: too slow this way

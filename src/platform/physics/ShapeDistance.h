@@ -30,6 +30,11 @@ struct ShapeGap {
 /// is returned instead (never more than the true gap; normal and point then rough).
 ShapeGap RoundBoxGap(const RoundShape& r, const BoxShape& box, btScalar farEnough = BT_LARGE_FLOAT);
 
+/// Separation of two boxes along the best of their 15 separating axes: never more than the true
+/// gap when positive; when negative the boxes overlap and it is minus the exact depth, with
+/// `normal` (unit, from `b` towards `a`) the way out. `point` is a rough contact point on `b`.
+btScalar BoxBoxSeparation(const BoxShape& a, const BoxShape& b, btVector3& normal, btVector3& point);
+
 /// Sweep of a round shape by `motion` against a box: the fraction of the motion at first contact.
 /// Returns false when there is no contact on the way (or the shape starts touching and moves
 /// along or away). `ok` is false when the answer could not be found this way.

@@ -1,5 +1,9 @@
 #pragma once
 // A camera: perspective projection from its object's transform, and the screen it draws on.
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
@@ -16,6 +20,12 @@ public:
     int renderingPath = 1;       // 1: forward, the only path this renderer has
     bool orthographic = false;   // parallel projection instead of perspective
     float orthographicSize = 5;  // half the view's height in world units, when orthographic
+    float depth = 0;             // cameras draw in the order of their depth, the main one first
+    // The layers it draws, by name ("Lockpick"); none listed: every layer.
+    std::vector<std::string> cullingMask;
+    // Where on the screen it draws: x, y, width, height as fractions of the screen, from the
+    // lower left. A camera other than the main one draws over the main camera's picture there.
+    std::vector<float> rect{0, 0, 1, 1};
     template <class V>
     void fields(V& v) {
         v("fieldOfView", fieldOfView);
@@ -26,7 +36,14 @@ public:
         v("renderingPath", renderingPath);
         v("orthographic", orthographic);
         v("orthographicSize", orthographicSize);
+        v("depth", depth);
+        v("cullingMask", cullingMask);
+        v("rect", rect);
     }
+    /// The layers it draws, a bit each.
+    std::uint32_t LayerMask() const;
+    /// `rect` limited to the screen; the whole screen when it does not hold four numbers.
+    void ScreenRect(float& x, float& y, float& w, float& h) const;
     /// The path the camera really renders with (always forward, 1).
     int actualRenderingPath() const { return 1; }
     /// World point of a screen pixel (origin bottom left) at `depth` units in front of the camera.

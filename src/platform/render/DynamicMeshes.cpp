@@ -61,10 +61,12 @@ void DynamicMeshes::DrawSubMesh(MeshRenderer& r, int subMesh, const Mat4& model,
     if (skinned) p.Set("uSkinned", 0);  // the programs are shared with every other draw
 }
 
-void DynamicMeshes::DrawOpaque(const Frustum& frustum, SurfaceDraw mode, SceneLighting& lighting) {
+void DynamicMeshes::DrawOpaque(const Frustum& frustum, SurfaceDraw mode, SceneLighting& lighting,
+                               std::uint32_t layers) {
     const bool depthOnly = mode != SurfaceDraw::Lit, shadowPass = mode == SurfaceDraw::Shadow;
     for (MeshRenderer* r : renderers_) {
         if (shadowPass && !r->castShadows) continue;
+        if (!((layers >> r->gameObject()->layer) & 1u)) continue;
         // A dissolving surface would cover what shows through its holes in depth and shadow.
         if (depthOnly && CutoutOf(*r) > 0) continue;
         Mat4 model = ModelOf(*r->transform());
@@ -82,8 +84,9 @@ void DynamicMeshes::DrawOpaque(const Frustum& frustum, SurfaceDraw mode, SceneLi
     }
 }
 
-void DynamicMeshes::DrawTransparent(SceneLighting& lighting) {
-    for (MeshRenderer* r : renderers_)
+void DynamicMeshes::DrawTransparent(SceneLighting& lighting, std::uint32_t layers) {
+    for (MeshRenderer* r : renderers_) {
+        if (!((layers >> r->gameObject()->layer) & 1u)) continue;
         for (int s = 0; s < r->mesh->subMeshCount(); ++s) {
             const Material* m = MaterialAt(*r, s);
             if (!m || m->blend == Material::Blend::Opaque || m->shader) continue;
@@ -96,6 +99,7 @@ void DynamicMeshes::DrawTransparent(SceneLighting& lighting) {
             glDisable(GL_CULL_FACE);
             DrawSubMesh(*r, s, ModelOf(*r->transform()), p, false);
         }
+    }
 }
 
 }  // namespace nyx

@@ -2,6 +2,7 @@
 // Renderers drawn one by one: moving ones, ones made after the batches were built, and everything
 // that is not opaque (transparent and additive surfaces).
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "platform/render/RenderView.h"
@@ -21,10 +22,11 @@ public:
 
     /// This frame's renderers that no batch draws (and the merged ones counted).
     void Collect(Scene& scene, StaticBatches& batches);
-    /// Their opaque sub-meshes the frustum sees.
-    void DrawOpaque(const Frustum& frustum, SurfaceDraw mode, SceneLighting& lighting);
-    /// Their transparent and additive sub-meshes (blending on, depth writes off).
-    void DrawTransparent(SceneLighting& lighting);
+    /// Their opaque sub-meshes of the `layers` that the frustum sees.
+    void DrawOpaque(const Frustum& frustum, SurfaceDraw mode, SceneLighting& lighting,
+                    std::uint32_t layers = ~0u);
+    /// Their transparent and additive sub-meshes of the `layers` (blending on, depth writes off).
+    void DrawTransparent(SceneLighting& lighting, std::uint32_t layers = ~0u);
 
 private:
     void DrawSubMesh(MeshRenderer& r, int subMesh, const Mat4& model, GlProgram& p, bool depthOnly);

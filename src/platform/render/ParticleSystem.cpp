@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 
 namespace nyx {
@@ -13,6 +14,7 @@ NYX_REGISTER_COMPONENT(ParticleSystem);
 void ParticleSystem::Play() {
     if (!playing_) cycleTime_ = 0;
     playing_ = true;
+    played_ = true;
     if (rng_ == 0x9e3779b9u) rng_ ^= static_cast<std::uint32_t>(creationOrder() * 2654435761u) | 1u;
 }
 
@@ -30,6 +32,13 @@ void ParticleSystem::Update() {
 
 void ParticleSystem::Simulate(float dt) {
     if (dt <= 0) return;
+    if (!playing_ && particles_.empty()) {
+        if (played_ && stopAction == ParticleStopAction::Destroy) {
+            played_ = false;  // destroyed once
+            if (Scene* s = gameObject()->scene()) s->Destroy(gameObject());
+        }
+        return;
+    }
     Vector3 gravity{0, -9.81f * gravityModifier, 0};
     for (auto& p : particles_) {
         p.age += dt;

@@ -2,6 +2,8 @@
 // A particle system: emits soft glowing particles from a cone along its object's up direction
 // while playing (the warning particles, spell effects); the renderer draws them as camera-facing
 // sprites. Stop() ends the emission; particles already out live on until their lifetime ends.
+// A system with the stop action Destroy removes its object once it has played: emission over
+// (a cycle without `loop`, or Stop()) and its last particle gone.
 // Its random numbers are its own, so particles never disturb the game's random draws.
 #include <cstdint>
 #include <vector>
@@ -10,6 +12,9 @@
 #include "platform/core/Math.h"
 
 namespace nyx {
+
+/// What a particle system does when it has played (stored as a number in scene files).
+enum class ParticleStopAction : int { None = 0, Destroy = 1 };
 
 class ParticleSystem : public Component {
     NYX_COMPONENT(ParticleSystem)
@@ -27,6 +32,7 @@ public:
     float gravityModifier = 0;
     int maxParticles = 300;
     bool additive = true;
+    ParticleStopAction stopAction = ParticleStopAction::None;
     template <class V>
     void fields(V& v) {
         v("playOnAwake", playOnAwake);
@@ -42,6 +48,7 @@ public:
         v("gravityModifier", gravityModifier);
         v("maxParticles", maxParticles);
         v("additive", additive);
+        v("stopAction", stopAction);
     }
     void Play();
     void Stop() { playing_ = false; }
@@ -63,6 +70,7 @@ public:
 private:
     float Random01();
     bool playing_ = false;
+    bool played_ = false;  // emission has started at least once
     float cycleTime_ = 0;
     float emitCarry_ = 0;
     std::uint32_t rng_ = 0x9e3779b9u;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Layers.h"
 #include "platform/core/SceneManager.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -74,6 +75,24 @@ void RenderSettings::Awake() {
     fogDensity = scene.fogDensity;
     fogStartDistance = scene.fogStartDistance;
     fogEndDistance = scene.fogEndDistance;
+}
+
+std::uint32_t Camera::LayerMask() const {
+    if (cullingMask.empty()) return ~0u;
+    std::uint32_t m = 0;
+    for (auto& name : cullingMask)
+        if (int l = Layers::NameToLayer(name); l >= 0) m |= 1u << l;
+    return m;
+}
+
+void Camera::ScreenRect(float& x, float& y, float& w, float& h) const {
+    x = y = 0;
+    w = h = 1;
+    if (rect.size() != 4) return;
+    x = std::clamp(rect[0], 0.0f, 1.0f);
+    y = std::clamp(rect[1], 0.0f, 1.0f);
+    w = std::clamp(rect[2], 0.0f, 1.0f - x);
+    h = std::clamp(rect[3], 0.0f, 1.0f - y);
 }
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {

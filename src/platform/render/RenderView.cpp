@@ -25,6 +25,7 @@ RenderView RenderView::ForCamera(Camera& cam, unsigned framebuffer, int w, int h
     v.framebuffer = framebuffer;
     v.width = w;
     v.height = h;
+    v.layers = cam.LayerMask();
     return v;
 }
 

@@ -4,6 +4,8 @@
 // screen rectangle, before or after the main one by its depth) is one more view through the same
 // passes; what a camera shows of the scene (its layers) is decided where a pass picks what it draws
 // for the view.
+#include <cstdint>
+
 #include "platform/core/Math.h"
 #include "platform/render/Frustum.h"
 #include "platform/render/GlProgram.h"
@@ -20,7 +22,9 @@ struct RenderView {
     Mat4 viewProj;
     Frustum frustum;
     unsigned framebuffer = 0;  // 0: the window
+    int x = 0, y = 0;          // the lower left corner of the view in the framebuffer, pixels
     int width = 0, height = 0;
+    std::uint32_t layers = ~0u;  // the layers drawn, from the camera's culling mask
 
     /// The camera's perspective view drawn into `framebuffer`, `w` x `h` pixels.
     static RenderView ForCamera(Camera& cam, unsigned framebuffer, int w, int h);

@@ -192,11 +192,15 @@ void Renderer::DrawFrame() {
     int rw = std::clamp(Screen::width(), 1, ww), rh = std::clamp(Screen::height(), 1, wh);
     EnsureTargets(rw, rh);
 
-    // The main camera's view of the scene. Other cameras would be views of their own, drawn into
-    // their targets in the order of their depth, through the same scene passes.
+    // Which renderers are drawn from merged batches this frame and which one by one.
+    p.batches.Update(scene);
+    p.dynamics.Collect(scene, p.batches);
+
+    // The main camera's view of the scene.
     RenderTexture* picture = nullptr;
     bool direct = false;
-    if (Camera* cam = PickCamera(scene)) {
+    Camera* main = PickCamera(scene);
+    if (Camera* cam = main) {
         // Straight into the window when nothing works on the finished picture (saves a copy).
         direct = p.device.screenStencil && rw == ww && rh == wh && !PostPass::Needed(*cam);
         if (direct) {
@@ -207,6 +211,7 @@ void Renderer::DrawFrame() {
         }
     }
     Present(picture, direct, ww, wh);
+    DrawOtherCameras(scene, main, ww, wh);
     p.interface.Draw(scene, rw, rh, ww, wh, FrameCounterLines(rw, rh));
 
     if (p.device.frame % kTidyEvery == 0) {
@@ -216,11 +221,28 @@ void Renderer::DrawFrame() {
     ReportGlError();
 }
 
+void Renderer::DrawOtherCameras(Scene& scene, const Camera* main, int ww, int wh) {
+    std::vector<Camera*> others;
+    for (Camera* c : scene.FindObjectsOfType<Camera>())
+        if (c != main && c->isActiveAndEnabled()) others.push_back(c);
+    std::stable_sort(others.begin(), others.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    for (Camera* c : others) {
+        float x, y, w, h;
+        c->ScreenRect(x, y, w, h);
+        int px = static_cast<int>(x * static_cast<float>(ww) + 0.5f);
+        int py = static_cast<int>(y * static_cast<float>(wh) + 0.5f);
+        int pw = static_cast<int>(w * static_cast<float>(ww) + 0.5f);
+        int ph = static_cast<int>(h * static_cast<float>(wh) + 0.5f);
+        if (pw < 1 || ph < 1) continue;
+        RenderView view = RenderView::ForCamera(*c, 0, pw, ph);
+        view.x = px;
+        view.y = py;
+        DrawScene(scene, view);
+    }
+}
+
 void Renderer::DrawScene(Scene& scene, const RenderView& view) {
     Passes& p = *passes_;
-    // Which renderers are drawn from merged batches this frame and which one by one.
-    p.batches.Update(scene);
-    p.dynamics.Collect(scene, p.batches);
     if (!p.lighting.Gather(scene, view)) return;
     Light* shadowLight = p.lighting.shadowLight();
 
@@ -241,15 +263,18 @@ void Renderer::DrawScene(Scene& scene, const RenderView& view) {
     }
 
     glBindFramebuffer(GL_FRAMEBUFFER, view.framebuffer);
-    glViewport(0, 0, view.width, view.height);
+    glViewport(view.x, view.y, view.width, view.height);
     Color bg = RenderSettings::fog ? RenderSettings::fogColor : view.camera->backgroundColor;
     glClearColor(bg.r, bg.g, bg.b, 1);
     glClearStencil(0);
+    glEnable(GL_SCISSOR_TEST);  // only the view's rectangle
+    glScissor(view.x, view.y, view.width, view.height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
 
     if (depthPrepass) {
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-        DrawOpaque(view.viewProj, view.frustum, SurfaceDraw::Depth);
+        DrawOpaque(view.viewProj, view.frustum, SurfaceDraw::Depth, view.layers);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glDepthMask(GL_FALSE);
         glDepthFunc(GL_LEQUAL);
@@ -257,7 +282,7 @@ void Renderer::DrawScene(Scene& scene, const RenderView& view) {
 
     p.lighting.Begin(view, shadowMatrix);
     p.shadows.Bind(shadowLight != nullptr);
-    DrawOpaque(view.viewProj, view.frustum, SurfaceDraw::Lit);
+    DrawOpaque(view.viewProj, view.frustum, SurfaceDraw::Lit, view.layers);
 
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
@@ -269,7 +294,7 @@ void Renderer::DrawScene(Scene& scene, const RenderView& view) {
     glDisable(GL_CULL_FACE);
     p.lighting.Interrupt();
     p.shadows.Bind(shadowLight != nullptr);
-    p.dynamics.DrawTransparent(p.lighting);
+    p.dynamics.DrawTransparent(p.lighting, view.layers);
     p.overlays.DrawParticles(scene, view);
     p.beams.Draw(scene, view, p.lighting.haze());
     glDepthMask(GL_TRUE);
@@ -277,14 +302,15 @@ void Renderer::DrawScene(Scene& scene, const RenderView& view) {
     glBindVertexArray(0);
 }
 
-void Renderer::DrawOpaque(const Mat4& viewProj, const Frustum& frustum, SurfaceDraw mode) {
+void Renderer::DrawOpaque(const Mat4& viewProj, const Frustum& frustum, SurfaceDraw mode,
+                          std::uint32_t layers) {
     Passes& p = *passes_;
     if (mode != SurfaceDraw::Lit) {
         p.device.depth.Use();
         p.device.depth.SetMat4("uViewProj", viewProj.m);
     }
-    p.batches.Draw(frustum, mode, p.lighting);
-    p.dynamics.DrawOpaque(frustum, mode, p.lighting);
+    p.batches.Draw(frustum, mode, p.lighting, layers);
+    p.dynamics.DrawOpaque(frustum, mode, p.lighting, layers);
     glBindVertexArray(0);
 }
 

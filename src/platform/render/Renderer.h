@@ -9,9 +9,13 @@
 // particles (OverlayPass), the transparent surfaces and light beams (BeamPass), the image effects
 // (PostPass), the scale-up to the window and the interface (InterfacePass). Every scene pass
 // draws one camera's `RenderView`; all draw with the programs and GPU copies of `RenderDevice`.
+// Cameras other than the main one (the lock close-up) are views of their own, drawn after the
+// main camera's picture into their screen rectangles, in the order of their depth, with only the
+// layers of their culling mask.
 //
 // Headless it draws nothing unless a picture is asked for (`screenshot`), for which it opens a
 // hidden window (SDL's offscreen driver when there is no display).
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,7 +81,9 @@ private:
     void EnsureTargets(int w, int h);
     Camera* PickCamera(Scene& scene) const;
     void DrawScene(Scene& scene, const RenderView& view);
-    void DrawOpaque(const Mat4& viewProj, const Frustum& frustum, SurfaceDraw mode);
+    void DrawOpaque(const Mat4& viewProj, const Frustum& frustum, SurfaceDraw mode,
+                    std::uint32_t layers = ~0u);
+    void DrawOtherCameras(Scene& scene, const Camera* main, int ww, int wh);
     void Present(RenderTexture* picture, bool drawnDirect, int ww, int wh);
     std::vector<std::string> FrameCounterLines(int rw, int rh) const;
     void ReportGlError();

@@ -182,7 +182,8 @@ void StaticBatches::Build(Scene& scene) {
     dirty_ = false;
 }
 
-void StaticBatches::Draw(const Frustum& frustum, SurfaceDraw mode, SceneLighting& lighting) {
+void StaticBatches::Draw(const Frustum& frustum, SurfaceDraw mode, SceneLighting& lighting,
+                         std::uint32_t layers) {
     static const Mat4 identity;
     const float nmIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     const bool depthOnly = mode != SurfaceDraw::Lit, shadowPass = mode == SurfaceDraw::Shadow;
@@ -209,7 +210,8 @@ void StaticBatches::Draw(const Frustum& frustum, SurfaceDraw mode, SceneLighting
         };
         for (auto& it : b->items) {
             MeshRenderer* r = it.renderer.get();
-            bool show = r && !it.moved && r->isActiveAndEnabled() && r->mesh && frustum.Sees(it.bounds) &&
+            bool show = r && !it.moved && r->isActiveAndEnabled() && r->mesh &&
+                        ((layers >> r->gameObject()->layer) & 1u) && frustum.Sees(it.bounds) &&
                         (!shadowPass || it.castShadows);
             if (!show) {
                 flush();

@@ -32,8 +32,9 @@ public:
     void Watch(MeshRenderer& r);
     /// After every unmerged renderer was watched this frame.
     void FinishWatching();
-    /// Draws the visible merged geometry (the lit program picked per batch by `lighting`).
-    void Draw(const Frustum& frustum, SurfaceDraw mode, SceneLighting& lighting);
+    /// Draws the visible merged geometry of the `layers` (the lit program picked per batch by
+    /// `lighting`).
+    void Draw(const Frustum& frustum, SurfaceDraw mode, SceneLighting& lighting, std::uint32_t layers = ~0u);
 
     /// The batches are rebuilt before the next frame is drawn.
     void MarkDirty() { dirty_ = true; }

@@ -210,9 +210,15 @@ SceneCheckResult CheckSceneFile(const std::string& path) {
         // A material whose image is missing still loads; the picture would be wrong.
         if (w.find("image file not found") != std::string::npos)
             out.problems.push_back(w);
-        else
+        else if (w.find("component types not known") == std::string::npos &&
+                 w.find("not fields of their component") == std::string::npos)
             out.notes.push_back(w);
     }
+    // Content the engine would skip is content the game would silently lack.
+    for (auto& t : report->unknownTypes)
+        out.problems.push_back(report->file + ": component type not known, skipped: " + t);
+    for (auto& f : report->unknownFields)
+        out.problems.push_back(report->file + ": not a field of its component, ignored: " + f);
     if (!loaded) {
         std::string line;
         for (char ch : error + "\n") {

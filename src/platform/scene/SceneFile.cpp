@@ -597,10 +597,14 @@ bool Loader::Run(const std::string& path, std::string& error) {
                            (c.count == 1 ? "at " : "first at ") + c.first + ")";
         std::string& list = kind ? kinds : types;
         list += (list.empty() ? "" : ", ") + item;
+        if (!kind) report_.unknownTypes.push_back(item);
     }
-    for (auto& [field, c] : unknownFields_)
-        fields += (fields.empty() ? "" : ", ") + field + " (" + std::to_string(c.count) + "x, " +
-                  (c.count == 1 ? "at node \"" : "first at node \"") + c.first + "\")";
+    for (auto& [field, c] : unknownFields_) {
+        std::string item = field + " (" + std::to_string(c.count) + "x, " +
+                           (c.count == 1 ? "at node \"" : "first at node \"") + c.first + "\")";
+        fields += (fields.empty() ? "" : ", ") + item;
+        report_.unknownFields.push_back(item);
+    }
     if (!types.empty()) report_.warnings.push_back(file_ + ": component types not known, skipped: " + types);
     if (!kinds.empty())
         report_.warnings.push_back(file_ + ": no loader for assets of kind " + kinds + "; left empty");
@@ -1142,8 +1146,10 @@ struct Reports {
     std::map<const Scene*, std::shared_ptr<SceneFileReport>> byScene;
 };
 Reports& reports() {
-    static Reports r;
-    return r;
+    // Never destroyed: an engine that outlives the statics (one kept in a static itself) still
+    // unloads its scene through it at exit.
+    static Reports* r = new Reports;
+    return *r;
 }
 
 /// Forgets the report of a scene when it goes away.

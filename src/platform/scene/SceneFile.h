@@ -42,6 +42,9 @@ struct SceneFileReport {
     std::string file;
     std::vector<Node> nodes;
     std::vector<std::string> warnings;
+    /// Component types the engine does not know, and fields their component does not have, each
+    /// as "Birds (1x, at node \"/Managers/Birds\")"; both also make a warning line.
+    std::vector<std::string> unknownTypes, unknownFields;
 
     const Node* FindNode(const std::string& path) const;
 };

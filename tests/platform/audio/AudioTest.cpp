@@ -69,8 +69,13 @@ TEST_F(Audio, ClipsLoadFromOggByName) {
     EXPECT_NEAR(clip->length, 1.5f, 0.01f);
     EXPECT_EQ(clip->sampleRate, 44100);
     EXPECT_EQ(clip->channels, 1);
-    EXPECT_EQ(clip->samples.size(), 66150u);
     EXPECT_FALSE(clip->streamed());
+    // Decoded when first asked for, not at load.
+    EXPECT_TRUE(clip->samples.empty());
+    EXPECT_TRUE(clip->hasPcm());
+    EXPECT_EQ(clip->pcm().size(), 66150u);
+    EXPECT_EQ(clip->samples.size(), 66150u);
+    EXPECT_NEAR(clip->length, 1.5f, 0.01f);
 
     // Errors name what is wrong and load nothing.
     std::string dir = dataDir();

@@ -21,7 +21,7 @@ btScalar DenseGap(const RoundShape& r, const BoxShape& b) {
 }
 
 /// Bullet's general convex query, whose boxes have corners rounded by their margin (0.04).
-btScalar BulletGap(const btConvexShape& round, const btTransform& rt, const btBoxShape& box,
+btScalar BulletGap(const btConvexShape& round, const btTransform& rt, const btConvexShape& box,
                    const btTransform& bt) {
     static btDefaultCollisionConfiguration config;
     static btCollisionDispatcher dispatcher(&config);
@@ -30,7 +30,7 @@ btScalar BulletGap(const btConvexShape& round, const btTransform& rt, const btBo
     btCollisionObject a, b;
     a.setCollisionShape(const_cast<btConvexShape*>(&round));
     a.setWorldTransform(rt);
-    b.setCollisionShape(const_cast<btBoxShape*>(&box));
+    b.setCollisionShape(const_cast<btConvexShape*>(&box));
     b.setWorldTransform(bt);
     struct Closest : btCollisionWorld::ContactResultCallback {
         btScalar best = BT_LARGE_FLOAT;
@@ -102,6 +102,41 @@ TEST(ShapeDistance, RoundAgainstBoxGapsMatchTheGeneralQuery) {
         EXPECT_LE(RoundBoxGap(r, b, 0.0f).distance, g.distance + 1e-4f) << i;
     }
     EXPECT_GT(checked, 100);
+}
+
+TEST(ShapeDistance, BoxesApartOrOverlappingAgreeWithTheGeneralQuery) {
+    SeededRandom rng(11);
+    int apart = 0, overlapping = 0;
+    for (int i = 0; i < 400; ++i) {
+        RandomCase c = Draw(rng);
+        btVector3 otherHalf(rng.NextFloat(0.1f, 1.5f), rng.NextFloat(0.1f, 1.5f), rng.NextFloat(0.1f, 1.5f));
+        btBoxShape boxA(otherHalf), boxB(c.half);
+        BoxShape a, b;
+        ASSERT_TRUE(AsBox(&boxA, c.roundAt, a));
+        ASSERT_TRUE(AsBox(&boxB, c.boxAt, b));
+        btVector3 n, p;
+        btScalar sep = BoxBoxSeparation(a, b, n, p);
+        btScalar bullet = BulletGap(boxA, c.roundAt, boxB, c.boxAt);
+        EXPECT_NEAR(n.length(), 1, 1e-4f) << i;
+        if (sep >= 0) {
+            ++apart;
+            EXPECT_LE(sep, bullet + 1e-3f) << i << ": never more than the true gap";
+            continue;
+        }
+        ++overlapping;
+        // Bullet's corners are rounded by its margin, so sharp corners may overlap where its do not.
+        EXPECT_LT(bullet, 0.06f) << i << ": overlapping by the axes, apart by the general query";
+        // The depth is exact: pushed out along the normal by it, the boxes just touch.
+        btTransform moved = c.roundAt;
+        moved.setOrigin(moved.getOrigin() + n * (-sep + 1e-3f));
+        BoxShape out;
+        ASSERT_TRUE(AsBox(&boxA, moved, out));
+        btVector3 n2, p2;
+        EXPECT_NEAR(BoxBoxSeparation(out, b, n2, p2), 1e-3f, 1e-3f) << i;
+        EXPECT_NEAR(-sep, -bullet, 0.05f) << i;
+    }
+    EXPECT_GT(apart, 50);
+    EXPECT_GT(overlapping, 50);
 }
 
 TEST(ShapeDistance, SweepsStopWhereTheGeneralCastStops) {

@@ -127,6 +127,44 @@ TEST_F(Triggers, ChildColliderOfABodyTellsTheBodysObjectToo) {
     EXPECT_EQ(zoneLog->log(), std::vector<std::string>{"enter Hand"});
 }
 
+TEST_F(Triggers, BodiesAtRestKeepTheirPairsAndNewListenersAreHeard) {
+    // A body resting inside a zone that nothing listens to: no pair, no callback.
+    BoxCollider* zone = AddBox(scene(), "Zone", {0, 0, 0}, {2, 2, 2}, true);
+    GameObject* mover = scene().CreateGameObject("Mover");
+    mover->AddComponent<SphereCollider>()->radius = 0.25f;
+    mover->AddComponent<Rigidbody>()->isKinematic = true;
+    Frames(3);
+    // A listener added while both stand still hears the entry at the next step.
+    auto* log = zone->gameObject()->AddComponent<EventLog>();
+    Frames(2);
+    EXPECT_EQ(log->log(), std::vector<std::string>{"enter Mover"});
+    // Resting for a while neither ends the pair nor enters again; setting the same place is no move.
+    for (int i = 0; i < 30; ++i) {
+        mover->transform()->SetPosition({0, 0, 0});
+        Frames(1);
+    }
+    EXPECT_EQ(log->log(), std::vector<std::string>{"enter Mover"});
+    // The resting body's partner moves away (static geometry moved by the game): the pair ends.
+    zone->transform()->SetPosition({0, 50, 0});
+    Frames(2);
+    EXPECT_EQ(log->log(), (std::vector<std::string>{"enter Mover", "exit Mover"}));
+    // Something else moving close by does not disturb a pair that stands.
+    zone->transform()->SetPosition({0, 0, 0});
+    Frames(2);
+    AddBox(scene(), "Crate", {3, 0, 0}, {1, 1, 1});
+    GameObject* other = scene().CreateGameObject("Other");
+    other->transform()->SetPosition({0.6f, 0, 0});
+    other->AddComponent<SphereCollider>()->radius = 0.25f;
+    other->AddComponent<Rigidbody>()->isKinematic = true;
+    for (int i = 0; i < 10; ++i) {
+        other->transform()->SetPosition({0.6f + 0.01f * static_cast<float>(i), 0, 0});
+        Frames(1);
+    }
+    EXPECT_EQ(log->Count("enter Mover"), 2);
+    EXPECT_EQ(log->Count("exit Mover"), 1);
+    EXPECT_EQ(log->Count("enter Other"), 1);
+}
+
 TEST_F(Triggers, SceneChangeDropsTheWorldQuietly) {
     SceneManager::RegisterBuilder("TriggerA", [](Scene& s, std::string&) {
         Visit v = MakeVisit(s);

@@ -1,0 +1,172 @@
+// The shipped level as the player sees it: pictures drawn by the real renderer into a hidden
+// window while the player walks with the keys and picks a lock with the mouse.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "items/Container.h"
+#include "platform/app/Console.h"
+#include "platform/core/Asset.h"
+#include "platform/core/SceneManager.h"
+#include "platform/input/Input.h"
+#include "platform/render/RenderFixture.h"
+#include "platform/ui/RectTransform.h"
+#include "session/GameMaster.h"
+
+namespace nyx {
+namespace {
+
+class RenderLevel1 : public test::RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        if (IsSkipped()) return;
+        std::string error;
+        ASSERT_TRUE(engine().scenes().LoadNow("Level1", error)) << error;
+        Frames(40);  // the start-up sequence of a new game
+        Click(CentreOf("ObjectiveButton"));
+    }
+    void TearDown() override {
+        Assets::SetRoot("");
+        RenderTest::TearDown();
+    }
+    Json State() { return Console::State(); }
+    void Run(const std::string& line) {
+        ASSERT_NE(Console::Execute(line).status, CommandResult::Status::Malformed) << line;
+    }
+    Vector2 CentreOf(const std::string& name) {
+        GameObject* go = scene().FindIncludingInactive(name);
+        EXPECT_NE(go, nullptr) << name;
+        auto* rt = go ? go->GetComponent<RectTransform>() : nullptr;
+        return rt ? rt->ScreenRect().center() : Vector2{};
+    }
+    void Click(Vector2 at) {
+        Input::QueueMouseMove(at, {});
+        Frames(1);
+        Input::QueueMouseButton(0, true);
+        Frames(1);
+        Input::QueueMouseButton(0, false);
+        Frames(1);
+    }
+    /// Holds a key for a number of frames, as the keyboard sends it.
+    void Hold(const char* key, int frames) {
+        Input::QueueKey(key, true);
+        Frames(frames);
+        Input::QueueKey(key, false);
+        Frames(2);
+    }
+    void Walk(float yaw, int frames) {
+        Run("look " + std::to_string(yaw) + " 0");
+        Frames(1);
+        Hold("w", frames);
+    }
+    /// The floor list of a level drawn in full, the other's only where both share renderers.
+    void ExpectDrawn(int level) {
+        Json f = State()["floors"];
+        EXPECT_EQ(f["currentLevel"], level) << f.dump();
+        const char* shown = level == 1 ? "floor1" : "floor2";
+        EXPECT_EQ(f[std::string(shown) + "Enabled"], f[std::string(shown) + "Renderers"]) << f.dump();
+    }
+    /// Mean brightness of the lower middle of the view, looking down at the floor in front.
+    double FloorBrightness() {
+        Run("look " + std::to_string(State()["player"]["look"][0].get<float>()) + " 40");
+        Frames(3);
+        return Snap().Mean(0.35, 0.6, 0.65, 0.95);
+    }
+    /// The floor in front of the feet is in the picture: showing the other floor instead (what a
+    /// wrong switch shows: the rooms far below, or nothing) darkens it.
+    void ExpectFloorInPicture(int level, const char* where) {
+        GameMaster* gm = GameMaster::Find();
+        ASSERT_NE(gm, nullptr);
+        double drawn = FloorBrightness();
+        gm->SwitchLevel(level == 1 ? 2 : 1);
+        double other = FloorBrightness();
+        gm->SwitchLevel(level);
+        EXPECT_GT(drawn, other + 5) << where << ": the floor underfoot is not in the picture";
+    }
+};
+
+TEST_F(RenderLevel1, TheFloorUnderfootIsDrawnAtTheStartAndOnBothWaysOverTheStairs) {
+    // A new game starts upstairs; the upper floor is drawn.
+    ASSERT_TRUE(State()["player"]["onFloorTwo"].get<bool>());
+    ExpectDrawn(2);
+    ExpectFloorInPicture(2, "at the start");
+    SavePicture("level1-start.png");
+
+    // Down: the upper hall, flight 2 to the landing, along it, flight 1 into the back hall.
+    Run("teleport -7.1 0.62 22.5");
+    Frames(2);
+    Walk(180, 200);
+    Walk(90, 150);
+    Walk(0, 300);
+    Json down = State()["player"];
+    EXPECT_TRUE(down["onFloorOne"].get<bool>()) << down.dump();
+    EXPECT_GT(down["pos"][2].get<float>(), 22.0f) << "not off the stairs: " << down.dump();
+    ExpectDrawn(1);
+    ExpectFloorInPicture(1, "down the stairs");
+    SavePicture("level1-down.png");
+
+    // And up again the same way.
+    Walk(180, 300);
+    Walk(270, 150);
+    Walk(0, 300);
+    Json up = State()["player"];
+    EXPECT_TRUE(up["onFloorTwo"].get<bool>()) << up.dump();
+    ExpectDrawn(2);
+    Run("look 270 0");  // along the upper hall, away from the wall and the stairwell
+    ExpectFloorInPicture(2, "up the stairs");
+}
+
+TEST_F(RenderLevel1, TheLockIsDrawnDuringAnAttemptAndMovesWithThePick) {
+    constexpr int kLocked = 26;  // upstairs, in front of the start
+    Container* box = nullptr;
+    for (Container* c : FindObjectsOfType<Container>())
+        if (c->containerId == kLocked) box = c;
+    ASSERT_NE(box, nullptr);
+    box->lockType = LockType::Lockpick;
+    box->unlockRange = std::make_shared<Container::UnlockRange>(0.4f, 0.7f);
+    Run("give Lockpick");
+    Run("teleport -4.6 0.62 27.5");
+    Run("look 180 35");
+    Frames(3);
+    ASSERT_EQ(State()["lookAt"]["id"], kLocked) << State()["lookAt"].dump();
+    // The lock is drawn in the middle of the screen; its area, top row first.
+    auto lockArea = [](const test::Picture& p) {
+        test::Picture a;
+        int x0 = p.w / 4, x1 = p.w * 3 / 4, y0 = p.h / 10, y1 = p.h * 88 / 100;
+        a.w = x1 - x0;
+        a.h = y1 - y0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                for (int c = 0; c < 4; ++c)
+                    a.px.push_back(p.px[(static_cast<size_t>(y) * p.w + x) * 4 + c]);
+        return a;
+    };
+    test::Picture room = lockArea(Snap());
+
+    Click(CentreOf("SearchButton"));
+    Frames(2);
+    ASSERT_TRUE(State()["lockpick"]["open"].get<bool>());
+    const float w = static_cast<float>(Screen::width());
+    const float band = CentreOf("LockRotateArea").y;
+    Click({0.1f * w, band});  // the pick to the far left
+    Frames(2);
+    test::Picture left = lockArea(Snap());
+    SavePicture("level1-lock-left.png");
+    Click({0.5f * w, band});  // and to the middle
+    Frames(2);
+    test::Picture middle = lockArea(Snap());
+    SavePicture("level1-lock-middle.png");
+    EXPECT_NEAR(State()["lockpick"]["pickAngle"].get<float>(), 0, 0.5f);
+
+    EXPECT_GT(left.Differs(room), 0.3) << "the lock is not drawn over the room";
+    EXPECT_GT(middle.Differs(left), 0.01) << "the drawn pick did not move";
+
+    Click(CentreOf("LockCancelButton"));
+    Frames(2);
+    EXPECT_FALSE(State()["lockpick"]["open"].get<bool>());
+    EXPECT_GT(lockArea(Snap()).Differs(middle), 0.3) << "the lock is still drawn after the attempt";
+}
+
+}  // namespace
+}  // namespace nyx
