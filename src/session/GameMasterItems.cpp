@@ -7,7 +7,6 @@
 #include "items/Container.h"
 #include "items/Item.h"
 #include "items/ItemPlace.h"
-#include "items/SaveData.h"
 #include "lockpick/BrasswickLockpickMaster.h"
 #include "lockpick/BrasswickLockpickable.h"
 #include "platform/core/Engine.h"
@@ -16,6 +15,7 @@
 #include "platform/core/SceneManager.h"
 #include "player/Player.h"
 #include "player/TouchMovement.h"
+#include "save/SaveData.h"
 #include "session/GameMaster.h"
 #include "spells/SkillButton.h"
 

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "effects/Brightness.h"
 #include "effects/DecalGizmo.h"
 #include "effects/DepthTextureEnabler.h"
 #include "effects/GlitchImageEffect.h"
+#include "frontend/Brightness.h"
 #include "platform/core/Log.h"
 #include "platform/render/Gizmos.h"
 #include "platform/render/RenderFixture.h"

@@ -2,7 +2,7 @@
 #include <set>
 
 #include "ItemsFixture.h"
-#include "items/SaveData.h"
+#include "save/SaveData.h"
 
 namespace nyx {
 namespace {

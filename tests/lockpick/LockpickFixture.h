@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "lockpick/BrasswickLockpickMaster.h"
-#include "lockpick/LockpickTestbed.h"
+#include "testbeds/LockpickTestbed.h"
 #include "platform/core/EngineFixture.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"

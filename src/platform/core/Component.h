@@ -189,7 +189,12 @@ struct RefTargetRegistrar {
         RegisterRefTarget(&detail::kRefKey<T>, RefTarget{typeid(T).name(), &Find, &Owner});
     }
     static Object* Find(GameObject& go) {
-        Component* c = FindComponentWhere(go, [](Component& c) { return dynamic_cast<T*>(&c) != nullptr; });
+        Component* c = FindComponentWhere(go, [](Component& c) {
+            if constexpr (std::is_same_v<T, Component>)
+                return true;
+            else
+                return dynamic_cast<T*>(&c) != nullptr;
+        });
         return c ? static_cast<Object*>(dynamic_cast<T*>(c)) : nullptr;
     }
     static GameObject* Owner(Object& o) { return static_cast<T&>(o).gameObject(); }

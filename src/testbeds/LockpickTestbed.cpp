@@ -1,4 +1,4 @@
-#include "lockpick/LockpickTestbed.h"
+#include "testbeds/LockpickTestbed.h"
 
 #include <cstdio>
 #include <memory>

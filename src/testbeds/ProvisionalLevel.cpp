@@ -1,7 +1,7 @@
 // The scenes built in code, used while no scene file of that name is shipped: a bare main menu
 // and loading scene, and a small level room holding everything the session looks up by tag and
 // name, so a level starts and runs.
-#include "items/ProvisionalItems.h"
+#include "testbeds/ProvisionalItems.h"
 #include "lockpick/BrasswickLockpickMaster.h"
 #include "lockpick/LockpickContent.h"
 #include "monster/Evil.h"

@@ -1,4 +1,4 @@
-#include "player/PlayerRoomLook.h"
+#include "testbeds/PlayerRoomLook.h"
 
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"

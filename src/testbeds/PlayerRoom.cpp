@@ -20,7 +20,7 @@
 #include "player/Hand_sway.h"
 #include "player/InputHandler.h"
 #include "player/Player.h"
-#include "player/PlayerRoomLook.h"
+#include "testbeds/PlayerRoomLook.h"
 
 namespace nyx {
 

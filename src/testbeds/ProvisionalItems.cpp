@@ -1,4 +1,4 @@
-#include "items/ProvisionalItems.h"
+#include "testbeds/ProvisionalItems.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "effects/Brightness.h"
+#include "frontend/Brightness.h"
 
 #include "platform/render/RenderTexture.h"
 
