@@ -4,7 +4,7 @@ CMAKE ?= cmake
 # The benchmarks are built with the tests (CI too, so that they keep compiling); `make bench` runs them.
 BENCH ?= ON
 
-.PHONY: all deps configure build play test test-release test-asan bench format check-scenes clean bot soak
+.PHONY: all deps configure build play test test-release test-asan bench fuzz format check-scenes clean bot soak
 
 all: build
 
@@ -14,8 +14,10 @@ deps:
 build/CMakeCache.txt:
 	$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=Release -DNYX_BENCH=$(BENCH)
 
+# The sanitizer build is a clang build: its objects also carry libFuzzer's coverage hooks, so the
+# fuzz targets under tests/fuzz/ link against the same game library.
 build-asan/CMakeCache.txt:
-	$(CMAKE) -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DNYX_SANITIZE=ON -DNYX_BENCH=OFF
+	CC=clang CXX=clang++ $(CMAKE) -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DNYX_SANITIZE=ON -DNYX_BENCH=OFF
 
 build: deps build/CMakeCache.txt
 	$(CMAKE) --build build -j $(JOBS)
@@ -35,6 +37,15 @@ test-asan: deps build-asan/CMakeCache.txt
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 		ctest --output-on-failure -j $(JOBS)
+
+# Each fuzz target for FUZZ_SECONDS (60 by default), FUZZ_JOBS at a time (1 by default). New inputs
+# go to build-asan/fuzz/work/; a crasher is reported with its file, to be kept under
+# tests/fuzz/crashes/TARGET/ once fixed.
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 1
+fuzz: deps build-asan/CMakeCache.txt
+	$(CMAKE) --build build-asan -j $(JOBS)
+	FUZZ_JOBS=$(FUZZ_JOBS) ./scripts/fuzz build-asan/fuzz all $(FUZZ_SECONDS)
 
 bench: deps build/CMakeCache.txt
 	$(CMAKE) -S . -B build -DNYX_BENCH=ON

@@ -48,6 +48,19 @@ float WrapDelta(float d) {
         d += 360;
     return d;
 }
+constexpr float kLookRayStart = 0.3f;  // the look-at ray starts at the camera's near plane
+constexpr float kLookRayLength = 1.5f;
+
+// Whether the game's look-at ray, from a camera at `eye` turned to (yaw, pitch), meets `target`.
+bool LookRayHits(Vector3 eye, float yaw, float pitch, const GameObject* target) {
+    Vector3 fwd = Quaternion::Euler(pitch, yaw, 0) * Vector3::forward();
+    RaycastHit hit;
+    if (!Physics::Raycast(eye + fwd * kLookRayStart, fwd, hit, kLookRayLength) || !hit.transform)
+        return false;
+    Transform* t = hit.transform->parent() ? hit.transform->parent() : hit.transform;
+    return t->gameObject() == target;
+}
+
 std::string Num(float v) {
     char b[32];
     std::snprintf(b, sizeof b, "%.2f", v);
@@ -523,6 +536,27 @@ float Bot::PathLength(Vector3 from, Vector3 to, std::vector<Vector3>* out) const
     return len;
 }
 
+std::optional<std::pair<float, float>> Bot::FindAim(Vector3 eye, const Bounds& box,
+                                                    const GameObject* target) {
+    // Points over the top and the sides of the box, nearest first.
+    std::vector<Vector3> pts;
+    for (float fy : {0.97f, 0.6f, 0.2f})
+        for (float fx : {0.5f, 0.2f, 0.8f, 0.0f, 1.0f})
+            for (float fz : {0.5f, 0.2f, 0.8f, 0.0f, 1.0f}) {
+                Vector3 mn = box.min() + box.extents * 0.1f, mx = box.max() - box.extents * 0.1f;
+                pts.push_back(
+                    {mn.x + (mx.x - mn.x) * fx, box.min().y + box.size().y * fy, mn.z + (mx.z - mn.z) * fz});
+            }
+    std::stable_sort(pts.begin(), pts.end(), [&](Vector3 a, Vector3 b) {
+        return Vector3::Distance(a, eye) < Vector3::Distance(b, eye);
+    });
+    for (Vector3 p : pts) {
+        float yaw = YawTo(eye, p), pitch = std::clamp(PitchTo(eye, p), -kMaxPitchDown, kMaxPitchDown);
+        if (LookRayHits(eye, yaw, pitch, target)) return std::make_pair(yaw, pitch);
+    }
+    return std::nullopt;
+}
+
 bool Bot::PlanContainer(int i, Goal& g) const {
     const Spot& s = spots_[i];
     NavWorld* nav = NavWorld::Active();
@@ -543,22 +577,8 @@ bool Bot::PlanContainer(int i, Goal& g) const {
             Vector3 on;
             if (!nav->Nearest(want, {0.3f, 1.0f, 0.3f}, on)) continue;
             Vector3 eye{on.x, on.y + kEyeAboveFloor, on.z};
-            // The nearest point of the box from the eye must be in reach and not too far below.
-            Vector3 q{std::clamp(eye.x, s.box.min().x, s.box.max().x),
-                      std::clamp(eye.y, s.box.min().y, s.box.max().y),
-                      std::clamp(eye.z, s.box.min().z, s.box.max().z)};
-            if (Vector3::Distance(eye, q) > kLookReach) continue;
-            // Nothing (a wall, other furniture) between the eye and the container.
-            Vector3 aim = Vector3::Lerp(q, c, 0.2f);
-            Vector3 d = aim - eye;
-            RaycastHit hit;
-            if (!Physics::Raycast(eye, d.normalized(), hit, d.magnitude() + 0.3f, Layers::kDefaultRaycastMask,
-                                  QueryTriggers::Ignore) ||
-                !hit.transform ||
-                !(hit.transform == s.container->transform() ||
-                  hit.transform->IsChildOf(s.container->transform()) ||
-                  s.container->transform()->IsChildOf(hit.transform)))
-                continue;
+            // The game's look-at ray must reach the container from there, within the look's limits.
+            if (!FindAim(eye, s.box, s.container->gameObject())) continue;
             float len = PathLength(me, on);
             if (len < 0) continue;
             stands.push_back({len, on});
@@ -579,6 +599,12 @@ bool Bot::PlanContainer(int i, Goal& g) const {
     return true;
 }
 
+Bounds Bot::ItemBox(const Item* it) {
+    if (const Collider* c = it->GetComponent<Collider>()) return c->bounds();
+    if (const Collider* c = it->gameObject()->GetComponentInChildren<Collider>()) return c->bounds();
+    return Bounds(it->transform()->position(), {0.2f, 0.2f, 0.2f});
+}
+
 bool Bot::PlanItem(int i, Goal& g) const {
     const SeenItem& s = items_[i];
     NavWorld* nav = NavWorld::Active();
@@ -592,7 +618,8 @@ bool Bot::PlanItem(int i, Goal& g) const {
             Vector3 on;
             if (!nav->Nearest(want, {0.35f, 2.0f, 0.35f}, on)) continue;
             Vector3 eye{on.x, on.y + kEyeAboveFloor, on.z};
-            if (Vector3::Distance(eye, s.pos) > kLookReach + 0.1f) continue;
+            if (Vector3::Distance(eye, s.pos) > kLookRayStart + kLookRayLength + 0.2f) continue;
+            if (s.item && !FindAim(eye, ItemBox(s.item), s.item->gameObject())) continue;
             if (PitchTo(eye, s.pos) > kMaxPitchDown + 3) continue;
             Vector3 d = s.pos - eye;
             RaycastHit hit;
@@ -781,7 +808,19 @@ void Bot::WorkGoal() {
             }
             activity_ = container ? "searching container " + std::to_string(spots_[goal_.index].id)
                                   : "picking up an item";
-            Look(yaw_ + WrapDelta(YawTo(eye, target) - yaw_), PitchTo(eye, target));
+            if (aimFrames_ == 0) {
+                const GameObject* want = container ? spots_[goal_.index].container->gameObject()
+                                                   : items_[goal_.index].item->gameObject();
+                Bounds box = container ? spots_[goal_.index].box : ItemBox(items_[goal_.index].item);
+                if (auto aim = FindAim(eye, box, want)) {
+                    aimYaw_ = aim->first;
+                    aimPitch_ = aim->second;
+                } else {
+                    aimYaw_ = YawTo(eye, target);
+                    aimPitch_ = PitchTo(eye, target);
+                }
+            }
+            Look(yaw_ + WrapDelta(aimYaw_ - yaw_), aimPitch_);
             if (++aimFrames_ < kAimFrames) return;
             std::string label = eyes_.Label();
             bool right = container ? StartsWith(label, "Search") : StartsWith(label, "Pick Up");

@@ -22,6 +22,7 @@
 namespace nyx {
 
 class Container;
+class GameObject;
 class Item;
 
 class Bot {
@@ -52,7 +53,7 @@ private:
     enum class GoalKind { None, Container, Item, Explore, Exit, Flee };
 
     struct Spot {  // a piece of furniture the bot remembers
-        Container* container = nullptr;
+        Ref<Container> container;
         int id = 0;
         Vector3 centre;
         Bounds box;
@@ -63,7 +64,7 @@ private:
         int failures = 0;
     };
     struct SeenItem {
-        Ref<Item> item;  // reads null once the item is gone (a doll spent on a spell)
+        Ref<Item> item;  // reads null once the item is used up
         Vector3 pos;
         bool unreachable = false;
         int failures = 0;
@@ -102,6 +103,9 @@ private:
     void ClearPath();
     float PathLength(Vector3 from, Vector3 to, std::vector<Vector3>* corners = nullptr) const;
     void GoalFailed();
+    static std::optional<std::pair<float, float>> FindAim(Vector3 eye, const Bounds& box,
+                                                          const GameObject* target);
+    static Bounds ItemBox(const Item* it);
     static bool PathPasses(const std::vector<Vector3>& corners, Vector3 from, Vector3 point, float radius);
     float Now() const;
     float KeepClear() const;
@@ -144,6 +148,7 @@ private:
     // At the goal: aiming and pressing.
     int aimFrames_ = 0;
     int aimTry_ = 0;
+    float aimYaw_ = 0, aimPitch_ = 0;
     bool pressed_ = false;
     int waitFrames_ = 0;
     bool searchRunning_ = false;

@@ -40,7 +40,7 @@ NYX_CONSOLE_COMMAND("newgame", "newgame", [](const CommandArgs& a) {
         menu->ClickNewGameDialog("Yes");
     else
         MenuController::StartNewGame(kLoadingScene);
-    if (!LoadRequested()) return CommandResult::Ok("newgame: the loading scene is missing (see the log)");
+    if (!LoadRequested()) return CommandResult::Failed("newgame: the loading scene is missing (see the log)");
     return CommandResult::Ok();
 });
 
@@ -55,7 +55,8 @@ NYX_CONSOLE_COMMAND("continue", "continue", [](const CommandArgs& a) {
         menu->ClickLoadGameDialog("Yes");
     else
         MenuController::ContinueGame(kLoadingScene);
-    if (!LoadRequested()) return CommandResult::Ok("continue: the loading scene is missing (see the log)");
+    if (!LoadRequested())
+        return CommandResult::Failed("continue: the loading scene is missing (see the log)");
     return CommandResult::Ok();
 });
 

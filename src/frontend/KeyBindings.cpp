@@ -18,7 +18,7 @@ constexpr std::array<KeyActionInfo, KeyBindings::kCount> kActions{{
     {KeyAction::Search, "search", "keySearch", "Search", "f"},
     {KeyAction::TurnLock, "turnlock", "keyTurnLock", "Turn the lock", "e"},
     {KeyAction::Freeze, "freeze", "keyFreeze", "Freeze", "1"},
-    {KeyAction::Invisible, "invisible", "keyInvisible", "Invisible", "2"},
+    {KeyAction::Invisible, "invisible", "keyInvisible", "Hide", "2"},
     {KeyAction::Silence, "silence", "keySilence", "Silence", "3"},
     {KeyAction::Summon, "summon", "keySummon", "Summon", "4"},
 }};

@@ -26,13 +26,6 @@ PerceptionAgent* FindAgent() {
     return FindObjectOfType<PerceptionAgent>(true);
 }
 
-Vector3 ParsePoint(const CommandArgs& a, size_t first) {
-    if (a.size() != first + 3)
-        throw CommandError("expected X Y Z, got " + std::to_string(a.size() - first) + " number(s)");
-    return {Console::ParseFloat(a[first], "X"), Console::ParseFloat(a[first + 1], "Y"),
-            Console::ParseFloat(a[first + 2], "Z")};
-}
-
 std::string Show(Vector3 p) {
     char buf[96];
     std::snprintf(buf, sizeof buf, "%.2f %.2f %.2f", p.x, p.y, p.z);
@@ -83,7 +76,7 @@ NYX_CONSOLE_COMMAND("monster", "monster sleep|wake|freeze|teleport X Y Z", [](co
     if (what != "sleep" && what != "wake" && what != "freeze" && what != "teleport")
         throw CommandError("unknown action \"" + what + "\"");
     if (what != "teleport" && a.size() != 1) throw CommandError(what + " takes no arguments");
-    Vector3 p = what == "teleport" ? ParsePoint(a, 1) : Vector3{};
+    Vector3 p = what == "teleport" ? ParseLevelPosition(a, 1) : Vector3{};
     Evil* evil = FindEvil();
     PerceptionAgent* agent = FindAgent();
     if (!agent && !evil) return CommandResult::Ok("monster: no monster or perception agent in this scene");

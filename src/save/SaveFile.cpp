@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "platform/core/Log.h"
+#include "platform/physics/WorldLimits.h"
 #include "platform/storage/Files.h"
 
 namespace nyx {
@@ -231,6 +232,23 @@ void Read(const FloatJson& v, const std::string& at, Vector3& out) {
     Field(v, at, "z", out.z);
 }
 
+/// A position: all three coordinates, inside the world (a point beyond it would break the physics).
+void ReadPosition(const FloatJson& obj, const std::string& at, const char* key, Vector3& out, bool required) {
+    std::string where = at.empty() ? key : at + "." + key;
+    auto it = obj.find(key);
+    if (it == obj.end() || it->is_null()) {
+        if (required) throw Damaged("\"" + where + "\" is missing");
+        return;
+    }
+    Read(*it, where, out);
+    for (const char* c : {"x", "y", "z"})
+        if (!it->contains(c) || (*it)[c].is_null()) throw Damaged("\"" + where + "." + c + "\" is missing");
+    if (!WorldLimits::InWorld(out))
+        Fail(where, ("a point within " + std::to_string(static_cast<int>(WorldLimits::kMaxCoordinate)) +
+                     " of the origin on each axis")
+                        .c_str());
+}
+
 void Read(const FloatJson& v, const std::string& at, Color& out) {
     RequireObject(v, at);
     Field(v, at, "r", out.r);
@@ -242,6 +260,9 @@ void Read(const FloatJson& v, const std::string& at, Color& out) {
 void Read(const FloatJson& v, const std::string& at, ItemData& out) {
     RequireObject(v, at);
     Field(v, at, "itemId", out.itemId);
+    // Summoned items count up from their first id; one near the top would overflow the next.
+    if (out.itemId > SaveFile::kMaxItemId)
+        Fail(at + ".itemId", ("an item id up to " + std::to_string(SaveFile::kMaxItemId)).c_str());
     Field(v, at, "placeId", out.placeId);
     Field(v, at, "rotation", out.rotation);
     Field(v, at, "type", out.type);
@@ -257,7 +278,7 @@ void Read(const FloatJson& v, const std::string& at, ContainerData& out) {
 void Read(const FloatJson& v, const std::string& at, SkillSaveData& out) {
     RequireObject(v, at);
     Field(v, at, "name", out.name);
-    Field(v, at, "skillPosition", out.skillPosition);
+    ReadPosition(v, at, "skillPosition", out.skillPosition, false);
     Field(v, at, "skillAngle", out.skillAngle);
     Field(v, at, "time", out.time);
 }
@@ -337,8 +358,9 @@ bool SaveFile::FromText(std::string_view text, SaveData& out, std::string& error
         FloatJson doc = FloatJson::parse(text);
         if (!doc.is_object()) throw Damaged("the file does not hold a JSON object");
         SaveData d;
-        Field(doc, "", "playerPosition", d.playerPosition);
-        Field(doc, "", "enemyPosition", d.enemyPosition);
+        // Without these two the player and the monster would both start at the origin.
+        ReadPosition(doc, "", "playerPosition", d.playerPosition, true);
+        ReadPosition(doc, "", "enemyPosition", d.enemyPosition, true);
         Field(doc, "", "wait_timer", d.wait_timer);
         Field(doc, "", "enemyStartPoint", d.enemyStartPoint);
         Field(doc, "", "enemyCurrentPoint", d.enemyCurrentPoint);
@@ -377,16 +399,16 @@ bool SaveFile::Write(const SaveData& data, std::string& error) {
 
 SaveFile::ReadResult SaveFile::Read(SaveData& out, std::string& error) {
     const std::string path = Path();
-    if (!Files::Exists(path)) {
+    if (!Files::Present(path)) {
         error = path + ": there is no saved game";
         return ReadResult::Missing;
     }
-    std::optional<std::string> text = Files::ReadText(path);
+    std::string why;
+    std::optional<std::string> text = Files::ReadText(path, &why, kMaxBytes);
     if (!text) {
-        error = path + ": the file could not be read";
+        error = path + ": the file could not be read (" + why + ")";
         return ReadResult::Unreadable;
     }
-    std::string why;
     if (!FromText(*text, out, why)) {
         error = path + ": " + why;
         return ReadResult::Damaged;
@@ -395,21 +417,7 @@ SaveFile::ReadResult SaveFile::Read(SaveData& out, std::string& error) {
 }
 
 std::string SaveFile::KeepAside(std::string& error) {
-    namespace fs = std::filesystem;
-    const std::string stem = Path() + kDamagedSuffix;
-    std::error_code ec;
-    for (int n = 1; n < 1000; ++n) {
-        std::string candidate = stem + (n == 1 ? "" : "-" + std::to_string(n));
-        if (fs::exists(candidate, ec)) continue;
-        fs::rename(Path(), candidate, ec);
-        if (ec) {
-            error = "cannot move " + Path() + " to " + candidate + ": " + ec.message();
-            return {};
-        }
-        return candidate;
-    }
-    error = "too many damaged saved games are kept beside " + Path();
-    return {};
+    return Files::KeepAside(Path(), kDamagedSuffix, error);
 }
 
 }  // namespace nyx

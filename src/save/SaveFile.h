@@ -3,7 +3,9 @@
 // one compact JSON object whose keys follow the records' field order. Numbers are written in the
 // shortest form that reads back to the same 32-bit float. Reading takes the keys in any order,
 // leaves missing ones at the records' construction values and skips keys it does not know; a file
-// that is not such a document is damaged, and is moved aside rather than overwritten later.
+// that is not such a document is damaged, and is moved aside rather than overwritten later. So is
+// one without the player's and the monster's positions, or with a position outside the world.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,6 +17,8 @@ class SaveFile {
 public:
     static constexpr const char* kFileName = "/savedata.json";
     static constexpr const char* kDamagedSuffix = ".damaged";  // then ".damaged-2", ".damaged-3", ...
+    static constexpr std::size_t kMaxBytes = 16u << 20;        // a larger file is not a save
+    static constexpr int kMaxItemId = 1000000000;              // summoned ids count up to here
 
     /// The persistent data directory followed by "/savedata.json".
     static std::string Path();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "frontend/AdManager.h"
+#include "frontend/Settings.h"
 #include "items/Container.h"
 #include "items/Item.h"
 #include "lockpick/BrasswickLockpickMaster.h"
@@ -76,9 +77,9 @@ void GameMaster::Start() {
     if (progressCanvas) progressCanvas->alpha = 0;
     mainCamera = GetComponent<Camera>();
     // 7.-9.
-    AudioSource::SetListenerVolume(PlayerPrefs::HasKey("masterVolume") ? PlayerPrefs::GetFloat("masterVolume")
-                                                                       : kDefaultMasterVolume);
-    if (PlayerPrefs::HasKey("sens")) sens = PlayerPrefs::GetFloat("sens");
+    // Through the settings' one reading rule: a stored value out of range is brought into it.
+    AudioSource::SetListenerVolume(Settings::Read(Settings::kMasterVolume, kDefaultMasterVolume));
+    sens = Settings::Read(Settings::kSens, sens);
     if (GameObject* t = nyx::Find("TouchPadAndCameraRotater"))
         rotationController = t->GetComponent<TouchMovement>();
     if (rotationController) rotationController->cameraRotationSpeed = sens * kRotationSpeedFactor;

@@ -16,6 +16,7 @@
 #include "player/Player.h"
 #include "player/TouchMovement.h"
 #include "save/SaveData.h"
+#include "save/SaveFile.h"
 #include "session/GameMaster.h"
 #include "spells/SkillButton.h"
 
@@ -309,6 +310,10 @@ void GameMaster::CreateItems(const SaveData* saveData) {
 Item* SummonItem(GameMaster& gm, ItemType type) {
     GameObject* tmpl = TemplateFor(gm, type);
     if (!tmpl) return nullptr;
+    if (gm.lastItemId >= SaveFile::kMaxItemId) {
+        Log::Error("summon: item ids are used up (the last is " + std::to_string(gm.lastItemId) + ")");
+        return nullptr;
+    }
     ++gm.lastItemId;
     Item* item = SpawnItem(*tmpl, kSummonPosition, Quaternion::identity());
     if (!item) return nullptr;

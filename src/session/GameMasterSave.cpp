@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/physics/CharacterController.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "player/Player.h"
 #include "player/TouchMovement.h"
 #include "save/SaveData.h"
@@ -30,6 +31,7 @@ constexpr int kLastPatrolPoint = Evil::waypointCount - 1;
 
 // What the player reads on the hint line when a save or a restore goes wrong.
 constexpr const char* kSaveFailedHint = "The game could not be saved";
+constexpr const char* kSaveRefusedHint = "The game cannot be saved now";
 constexpr const char* kDamagedHint = "The saved game is damaged. A new game has begun";
 constexpr const char* kUnreadableHint = "The saved game could not be read. A new game has begun";
 constexpr const char* kMissingHint = "No saved game was found. A new game has begun";
@@ -104,6 +106,7 @@ void GameMaster::SaveGame() {
         // A save now would replace a good one with a session that cannot go on.
         lastSaveError_ = "nothing saved: " + why;
         Log::Warning("save: " + lastSaveError_);
+        setItemHint(kSaveRefusedHint);
         return;
     }
     if (GameObject* menu = nyx::Find("Menu"))
@@ -140,6 +143,22 @@ bool GameMaster::LoadData() {
     SaveData data;
     std::string error;
     SaveFile::ReadResult read = SaveFile::Read(data, error);
+    if (read == SaveFile::ReadResult::Loaded) {
+        // Places outside this level are damage too: nothing could stand there.
+        PhysicsWorld* world = PhysicsWorld::Active();
+        Bounds level = world ? world->LevelBounds() : Bounds();
+        auto outside = [&](const char* key, Vector3 p) {
+            if (!world || level.Contains(p)) return false;
+            error = SaveFile::Path() + ": \"" + key + "\" lies outside the level";
+            return true;
+        };
+        if (outside("playerPosition", data.playerPosition) || outside("enemyPosition", data.enemyPosition))
+            read = SaveFile::ReadResult::Damaged;
+        for (size_t i = 0; read == SaveFile::ReadResult::Loaded && i < data.skillSaveDatas.size(); ++i)
+            if (outside(("skillSaveDatas[" + std::to_string(i) + "].skillPosition").c_str(),
+                        data.skillSaveDatas[i].skillPosition))
+                read = SaveFile::ReadResult::Damaged;
+    }
     if (read != SaveFile::ReadResult::Loaded) {
         if (read == SaveFile::ReadResult::Damaged) {
             std::string why;
@@ -260,9 +279,9 @@ bool GameMaster::LoadData() {
 NYX_CONSOLE_COMMAND("save", "save", [](const CommandArgs& a) {
     if (!a.empty()) throw CommandError("takes no arguments");
     GameMaster* gm = GameMaster::Find();
-    if (!gm) return CommandResult::Ok("save: no level is running");
+    if (!gm) return CommandResult::Failed("save: no level is running");
     gm->SaveGame();
-    if (!gm->lastSaveError().empty()) return CommandResult::Ok("save: " + gm->lastSaveError());
+    if (!gm->lastSaveError().empty()) return CommandResult::Failed("save: " + gm->lastSaveError());
     return CommandResult::Ok("saved to " + SaveFile::Path());
 });
 

@@ -72,4 +72,25 @@ cmp -s "$dir/expected" "$dir/plain/prefs.json" || fail "plain prefs.json: $(cat 
 cmp -s "$dir/plain/prefs.json" "$dir/touched/prefs.json" || fail "prefs.json differs: $(cat "$dir/touched/prefs.json")"
 [ -s "$dir/plain/savedata.json" ] || fail "no save written"
 cmp -s "$dir/plain/savedata.json" "$dir/touched/savedata.json" || fail "savedata.json differs"
+
+# 4. A spell key presses its spell button in the level: 1 casts Freeze and spends a doll.
+mkdir "$dir/spell"
+out=$(run "$dir/spell" "newgame; wait 3; give Doll 3; frames 2; key 1 down; frames 1; key 1 up; frames 5; state") ||
+    fail "spell run exited $?: $(cat "$dir/spell.err")"
+echo "$out" | python3 -c '
+import json, sys
+s = [json.loads(l) for l in sys.stdin if l.startswith("{")][-1]
+assert s["spells"]["active"] == "Freeze", s["spells"]
+assert [i["type"] for i in s["inventory"]] == ["Doll", "Doll"], s["inventory"]
+' || fail "spell key (above)"
+
+# 5. The scene check refuses a main menu whose intro clip is missing.
+src=$(cd "$(dirname "$0")/../.." && pwd)
+mkdir -p "$dir/assets/scenes"
+ln -s "$src/assets/sounds" "$src/assets/textures" "$src/assets/shaders" "$src/assets/video" "$dir/assets/"
+cp "$src/assets/scenes/Loading.gltf" "$dir/assets/scenes/"
+sed 's#"video/intro.webm"#"video/gone.webm"#' "$src/assets/scenes/MainMenu.gltf" >"$dir/assets/scenes/MainMenu.gltf"
+out=$("$bin" --check-scene "$dir/assets/scenes/MainMenu.gltf" 2>/dev/null); rc=$?
+[ $rc -eq 1 ] || fail "a missing intro clip passed the scene check (exit $rc)"
+echo "$out" | grep -q 'the clip "video/gone.webm" cannot be played' || fail "missing clip not named: $out"
 echo ok

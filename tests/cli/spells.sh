@@ -57,5 +57,71 @@ if len(got) != 1 or got[0]["itemId"] != 100 or got[0]["type"] not in ("Doll", "L
     fail("no summoned item after the countdown: %s" % got)
 if closed["rewards"]["showing"] or closed["rewards"]["lastItemId"] != 100:
     fail("the screen did not close: %s" % closed["rewards"])
+
+# Each spell is seen cast in front of the player: its circle of cards, light and particles change
+# the lower middle of the picture (skipped where the machine has no offscreen OpenGL).
+import os, struct, zlib
+
+def pixels(path):
+    data = open(path, "rb").read()
+    pos, idat, w, h = 8, b"", 0, 0
+    while pos < len(data):
+        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + n]
+        if kind == b"IHDR":
+            w, h, depth, ctype = struct.unpack(">IIBB", body[:10])
+            if depth != 8 or ctype not in (2, 6):
+                fail("unexpected PNG format %d/%d" % (depth, ctype))
+            bpp = 4 if ctype == 6 else 3
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + n
+    raw, rows, stride = zlib.decompress(idat), [], w * bpp
+    prev = bytearray(stride)
+    for y in range(h):
+        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b, c = prev[i], prev[i - bpp] if i >= bpp else 0
+            if f == 1: line[i] = (line[i] + a) & 255
+            elif f == 2: line[i] = (line[i] + b) & 255
+            elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(line)
+        prev = line
+    return w, h, bpp, rows
+
+def changed(path_a, path_b, x0, y0, x1, y1):
+    """The share of pixels of a rectangle (fractions, top row first) that differ by over 40."""
+    w, h, bpp, ra = pixels(path_a)
+    _, _, bpp_b, rb = pixels(path_b)
+    moved, n = 0, 0
+    for y in range(int(y0 * h), int(y1 * h), 2):
+        for x in range(int(x0 * w), int(x1 * w), 2):
+            a, b = ra[y][x * bpp:x * bpp + 3], rb[y][x * bpp_b:x * bpp_b + 3]
+            moved += sum(abs(a[i] - b[i]) for i in range(3)) / 3 > 40
+            n += 1
+    return moved / n
+
+shots = os.path.join(data, "shots")
+os.makedirs(shots, exist_ok=True)
+play = ["scene Level1", "wait 1", "click ObjectiveButton", "give Doll 4", "look 0 0", "frames 2"]
+for spell, button in (("freeze", "FreezeButton"), ("invisible", "InvisibleButton"), ("silence", "SilenceButton")):
+    play += ["screenshot %s/%s_before.png" % (shots, spell), "press " + button, "release " + button, "wait 2.5",
+             "screenshot %s/%s_cast.png" % (shots, spell), "wait 8"]
+p = subprocess.run([binary, "--headless", "--data-dir", data, "--exec", "; ".join(play)],
+                   capture_output=True, text=True, env=dict(os.environ, SDL_VIDEODRIVER="offscreen"))
+if "not available here" in p.stdout + p.stderr:
+    print("ok (the pictures were skipped: no offscreen OpenGL here)")
+    sys.exit(0)
+if p.returncode != 0:
+    fail("the pictures' run exited %d: %s" % (p.returncode, p.stderr[-2000:]))
+for spell in ("freeze", "invisible", "silence"):
+    share = changed("%s/%s_before.png" % (shots, spell), "%s/%s_cast.png" % (shots, spell), 0.2, 0.5, 0.8, 0.8)
+    if share < 0.05:
+        fail("%s is not seen in front of the player: %.1f %% of the view changed" % (spell, share * 100))
 print("ok")
 PY

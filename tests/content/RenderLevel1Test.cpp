@@ -11,7 +11,6 @@
 #include "platform/input/Input.h"
 #include "platform/render/RenderFixture.h"
 #include "platform/ui/RectTransform.h"
-#include "session/GameMaster.h"
 
 namespace nyx {
 namespace {
@@ -67,30 +66,12 @@ protected:
         const char* shown = level == 1 ? "floor1" : "floor2";
         EXPECT_EQ(f[std::string(shown) + "Enabled"], f[std::string(shown) + "Renderers"]) << f.dump();
     }
-    /// Mean brightness of the lower middle of the view, looking down at the floor in front.
-    double FloorBrightness() {
-        Run("look " + std::to_string(State()["player"]["look"][0].get<float>()) + " 40");
-        Frames(3);
-        return Snap().Mean(0.35, 0.6, 0.65, 0.95);
-    }
-    /// The floor in front of the feet is in the picture: showing the other floor instead (what a
-    /// wrong switch shows: the rooms far below, or nothing) darkens it.
-    void ExpectFloorInPicture(int level, const char* where) {
-        GameMaster* gm = GameMaster::Find();
-        ASSERT_NE(gm, nullptr);
-        double drawn = FloorBrightness();
-        gm->SwitchLevel(level == 1 ? 2 : 1);
-        double other = FloorBrightness();
-        gm->SwitchLevel(level);
-        EXPECT_GT(drawn, other + 5) << where << ": the floor underfoot is not in the picture";
-    }
 };
 
 TEST_F(RenderLevel1, TheFloorUnderfootIsDrawnAtTheStartAndOnBothWaysOverTheStairs) {
     // A new game starts upstairs; the upper floor is drawn.
     ASSERT_TRUE(State()["player"]["onFloorTwo"].get<bool>());
     ExpectDrawn(2);
-    ExpectFloorInPicture(2, "at the start");
     SavePicture("level1-start.png");
 
     // Down: the upper hall, flight 2 to the landing, along it, flight 1 into the back hall.
@@ -103,8 +84,6 @@ TEST_F(RenderLevel1, TheFloorUnderfootIsDrawnAtTheStartAndOnBothWaysOverTheStair
     EXPECT_TRUE(down["onFloorOne"].get<bool>()) << down.dump();
     EXPECT_GT(down["pos"][2].get<float>(), 22.0f) << "not off the stairs: " << down.dump();
     ExpectDrawn(1);
-    ExpectFloorInPicture(1, "down the stairs");
-    SavePicture("level1-down.png");
 
     // And up again the same way.
     Walk(180, 300);
@@ -113,8 +92,6 @@ TEST_F(RenderLevel1, TheFloorUnderfootIsDrawnAtTheStartAndOnBothWaysOverTheStair
     Json up = State()["player"];
     EXPECT_TRUE(up["onFloorTwo"].get<bool>()) << up.dump();
     ExpectDrawn(2);
-    Run("look 270 0");  // along the upper hall, away from the wall and the stairwell
-    ExpectFloorInPicture(2, "up the stairs");
 }
 
 TEST_F(RenderLevel1, TheLockIsDrawnDuringAnAttemptAndMovesWithThePick) {

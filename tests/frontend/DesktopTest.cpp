@@ -9,6 +9,7 @@
 #include "frontend/DesktopControls.h"
 #include "frontend/DialogKeys.h"
 #include "frontend/KeyBindings.h"
+#include "monster/NoiseZone.h"
 #include "platform/storage/Prefs.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
@@ -224,6 +225,37 @@ TEST_F(Desktop, KeysMoveTheFocusInAShownDialogAndEnterPressesIt) {
     Tap("return");
     EXPECT_EQ(no->clickCount(), 1);
     EXPECT_EQ(yes->clickCount(), 0);
+}
+
+TEST_F(Desktop, CaptionsFollowTheSoundPathOnlyWhileSwitchedOnAndOnlyForSoundsThatMatter) {
+    // The camera faces +z. A noise trap 6 m to the left, a bird call (flat, no direction), a
+    // scare sound that gets no caption.
+    GameObject* trap = scene().CreateGameObject("Trap");
+    trap->transform()->SetPosition({-6, 0.5f, 0});
+    auto* trapSound = trap->AddComponent<AudioSource>();
+    trapSound->clip = AssetRef<AudioClip>(AudioClip::Make("sounds/creak", 0.8f));
+    trapSound->spatialBlend = 1;
+    trap->AddComponent<NoiseZone>();
+    GameObject* birds = scene().CreateGameObject("Birds");
+    auto* birdSound = birds->AddComponent<AudioSource>();
+    birdSound->clip = AssetRef<AudioClip>(AudioClip::Make("sounds/bird2", 1.0f));
+    auto* scare = scene().CreateGameObject("Scare")->AddComponent<AudioSource>();
+    scare->clip = AssetRef<AudioClip>(AudioClip::Make("sounds/scare1", 1.0f));
+    auto* captions = scene().CreateGameObject("Captions")->AddComponent<Captions>();
+    Frames(1);
+
+    trapSound->Play();
+    scare->Play();
+    Frames(1);
+    EXPECT_TRUE(captions->lines().empty()) << "captions are off by default";
+    ComfortSettings::SetCaptions(true);
+    Frames(1);
+    EXPECT_EQ(captions->lines(), (std::vector<std::string>{"[Something clatters, left]"}));
+    birdSound->Play();
+    Frames(1);
+    EXPECT_EQ(captions->lines(), (std::vector<std::string>{"[Something clatters, left]", "[Birds calling]"}));
+    engine().RunSeconds(3.1f);  // a short sound's caption stays 3 seconds
+    EXPECT_TRUE(captions->lines().empty());
 }
 
 TEST(CaptionDirection, SaysWhereASoundIsFromTheListenersFacing) {

@@ -24,7 +24,7 @@ protected:
         assets_ =
             TempDir(std::string("assets-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::path shipped = fs::path(NYX_SOURCE_DIR) / "assets";
-        for (const char* dir : {"sounds", "textures", "shaders"})
+        for (const char* dir : {"sounds", "textures", "shaders", "video"})
             if (fs::exists(shipped / dir))
                 fs::create_directory_symlink(shipped / dir, fs::path(assets_) / dir);
         fs::create_directories(fs::path(assets_) / "scenes");

@@ -2,6 +2,8 @@
 // controller does with each outcome, the menu and the end of the session.
 #include <memory>
 
+#include "frontend/ComfortSettings.h"
+#include "frontend/KeyBindings.h"
 #include "items/Container.h"
 #include "items/Item.h"
 #include "items/ItemPlace.h"
@@ -155,6 +157,36 @@ TEST_F(LockpickSession, CancelRestoresTheControlsAndFreesThePlayer) {
     EXPECT_FALSE(box->searched);
     gm->ItemAction();  // and the lock can be tried again
     EXPECT_TRUE(gm->lockpickable->lockpicking);
+}
+
+TEST_F(LockpickSession, WithVibrationOffADamagedPickIsHeardButNotFelt) {
+    Carry(ItemType::Lockpick);
+    ComfortSettings::SetVibration(false);
+    SearchLockedContainer();
+    int vibrations = Handheld::vibrationCount();
+    unsigned dmg = gm->lockpickDmgSound->generation();
+    gm->lp->turn = true;  // forced: the lockpick is at the far left
+    Frames(1);
+    EXPECT_TRUE(Played(gm->lockpickDmgSound, dmg));
+    EXPECT_EQ(Handheld::vibrationCount(), vibrations);
+}
+
+TEST_F(LockpickSession, TheReboundTurnKeyTurnsTheLockAndTheSceneKeyNoLonger) {
+    Carry(ItemType::Lockpick);
+    SearchLockedContainer();
+    ASSERT_EQ(gm->lp->defaultUnlockKey, "e");
+    std::string error;
+    ASSERT_TRUE(KeyBindings::Bind(KeyAction::TurnLock, "t", error)) << error;
+    unsigned dmg = gm->lockpickDmgSound->generation();
+    Input::QueueKey("e", true);
+    Frames(2);
+    EXPECT_FALSE(Played(gm->lockpickDmgSound, dmg)) << "E no longer turns";
+    Input::QueueKey("e", false);
+    Input::QueueKey("t", true);
+    Frames(2);
+    EXPECT_TRUE(Played(gm->lockpickDmgSound, dmg)) << "T turns (a forced turn: the pick is at the far left)";
+    Input::QueueKey("t", false);
+    Frames(1);
 }
 
 TEST_F(LockpickSession, BrokenLockpickIsRemovedAndTheNextOneStartsWhole) {

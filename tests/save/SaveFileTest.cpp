@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/EngineFixture.h"
+#include "platform/physics/WorldLimits.h"
 #include "save/SaveFile.h"
 
 namespace nyx {
@@ -135,7 +136,8 @@ TEST(SaveFile, NumbersReadBackBitForBit) {
     for (float f : awkward) {
         SCOPED_TRACE(f);
         SaveData d = Sample();
-        d.playerPosition = {f, -f, f * 0.5f};
+        if (WorldLimits::InWorld({f, f, f})) d.playerPosition = {f, -f, f * 0.5f};
+        d.monsterAngle = {f, -f, f * 0.5f};
         d.targetTime = f;
         d.itemDatas[1].rotation.y = f;
         d.skillSaveDatas[0].time = f;
@@ -185,11 +187,15 @@ TEST(SaveFile, MissingKeysKeepTheConstructionValues) {
     SaveData back;
     back.currentLevel = 7;  // a fresh record is filled, not this one merged
     std::string error;
-    ASSERT_TRUE(SaveFile::FromText(R"({"targetTime":null,"itemDatas":[{"itemId":104},{}],"awaken":true})",
-                                   back, error))
+    ASSERT_TRUE(
+        SaveFile::FromText(R"({"targetTime":null,"itemDatas":[{"itemId":104},{}],"awaken":true,)"
+                           R"("enemyPosition":{"x":4,"y":5,"z":6},"playerPosition":{"z":3,"y":2,"x":1}})",
+                           back, error))
         << error;
     SaveData expected;
     expected.awaken = true;
+    expected.playerPosition = {1, 2, 3};
+    expected.enemyPosition = {4, 5, 6};
     expected.itemDatas = {{104, 0, {}, ""}, {}};
     ExpectSame(expected, back);
 }
@@ -221,7 +227,36 @@ TEST(SaveFile, DamagedTextIsRefusedWithTheReason) {
         {R"({"skillSaveDatas":[{"skillAngle":{"y":true}}]})",
          R"("skillSaveDatas[0].skillAngle.y" should be a number)"},
     };
+    // The player's and the monster's places are needed: without them both would start at the
+    // origin. Positions far outside the world, and an item id the next summon would overflow, are
+    // damage too.
+    const Case placeCases[] = {
+        {"{}", R"("playerPosition" is missing)"},
+        {R"({"playerPosition":{"x":1,"y":2,"z":3}})", R"("enemyPosition" is missing)"},
+        {R"({"playerPosition":{"x":1,"z":3},"enemyPosition":{"x":0,"y":0,"z":0}})",
+         R"("playerPosition.y" is missing)"},
+        {R"({"playerPosition":{"x":-1,"y":3.4028235e38,"z":0.5},"enemyPosition":{"x":0,"y":0,"z":0}})",
+         R"("playerPosition" should be a point within 10000)"},
+        {R"({"playerPosition":{"x":0,"y":0,"z":0},"enemyPosition":{"x":0,"y":1e38,"z":0}})",
+         R"("enemyPosition" should be a point within)"},
+        {R"({"playerPosition":{"x":0,"y":0,"z":0},"enemyPosition":{"x":0,"y":0,"z":0},)"
+         R"("itemDatas":[{"itemId":2147483647,"type":"D"}]})",
+         R"("itemDatas[0].itemId" should be an item id up to 1000000000)"},
+        {R"({"playerPosition":{"x":0,"y":0,"z":0},"enemyPosition":{"x":0,"y":0,"z":0},)"
+         R"("skillSaveDatas":[{"name":"Freeze","skillPosition":{"x":2e4,"y":0,"z":0}}]})",
+         R"("skillSaveDatas[0].skillPosition" should be a point within)"},
+    };
+    // The other cases hold both places, so that their own fault is the one found.
+    const std::string places = R"("playerPosition":{"x":0,"y":0,"z":0},"enemyPosition":{"x":0,"y":0,"z":0},)";
+    std::vector<Case> all(std::begin(placeCases), std::end(placeCases));
     for (const Case& c : cases) {
+        Case placed = c;
+        bool onePlace = c.text.find("playerPosition") != std::string::npos;
+        if (c.text.rfind("{\"", 0) == 0 && !onePlace) placed.text.insert(1, places);
+        if (onePlace) placed.text.insert(placed.text.size() - 1, R"(,"enemyPosition":{"x":0,"y":0,"z":0})");
+        all.push_back(placed);
+    }
+    for (const Case& c : all) {
         SCOPED_TRACE(c.text);
         SaveData out;
         out.currentLevel = 7;

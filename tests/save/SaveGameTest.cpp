@@ -129,8 +129,11 @@ TEST_F(SaveGame, RefusedWhenTheSessionCannotGoOnKeepingTheEarlierSave) {
         SCOPED_TRACE(c.what);
         c.arrange();
         gm->targetTime = 1;  // a session that differs from the saved one
+        gm->itemHint->text.clear();
         CommandResult r = Console::Execute("save");
+        EXPECT_EQ(r.status, CommandResult::Status::Failed);
         EXPECT_EQ(r.line, std::string("save: nothing saved: ") + c.reason);
+        EXPECT_EQ(gm->itemHint->text, "The game cannot be saved now") << "the player is told";
         EXPECT_FALSE(gm->savingCanvas->enabled());
         std::ifstream now(SaveFile::Path(), std::ios::binary);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(now), {}), before);
@@ -146,6 +149,7 @@ TEST_F(SaveGame, AFailedWriteIsReportedAndStillEndsTheSave) {
     std::ofstream(dataDir()) << "not a directory";
 
     CommandResult r = Console::Execute("save");
+    EXPECT_EQ(r.status, CommandResult::Status::Failed);
     EXPECT_NE(r.line.find("save: cannot create"), std::string::npos) << r.line;
     EXPECT_NE(gm->lastSaveError(), "");
     EXPECT_TRUE(Log::Contains("save: cannot create"));

@@ -24,6 +24,8 @@ M = {
     "stone": Material("stone", (0.45, 0.43, 0.4, 1), "textures/plaster"),
     "glass": Material("glass", (0.3, 0.35, 0.35, 0.35), roughness=0.05),
     "ash": Material("ash", (0.08, 0.07, 0.06, 1)),
+    "iron": Material("iron", (0.34, 0.35, 0.37, 1), "textures/metal", roughness=0.55, metallic=0.7),
+    "lacquer": Material("lacquer", (0.42, 0.36, 0.34, 1), "textures/wood_dark", roughness=0.25),
     "books": Material("books", (0.42, 0.2, 0.15, 1), "textures/fabric"),
 }
 
@@ -156,7 +158,7 @@ def crate(m, w, h, d, plain=False):
 
 
 def safe(m, w, h, d):
-    box(m, M["black"], (0, h / 2, 0), (w, h, d))
+    box(m, M["iron"], (0, h / 2, 0), (w, h, d))
     box(m, M["metal"], (0, h / 2, d / 2 + 0.01), (w - 0.08, h - 0.08, 0.02))
     cylinder(m, M["brass"], (-0.08, h * 0.55, d / 2 + 0.02), 0.06, 0.03, 16, axis="z")
     box(m, M["brass"], (0.14, h * 0.55, d / 2 + 0.04), (0.04, 0.12, 0.04))
@@ -285,7 +287,7 @@ def counter(m, w, h, d):
 
 
 def stove(m, w, h, d):
-    box(m, M["black"], (0, h / 2, 0), (w, h, d))
+    box(m, M["iron"], (0, h / 2, 0), (w, h, d))
     for sx in (-1, 1):
         for sz in (-1, 1):
             cylinder(m, M["metal"], (sx * w / 4, h, sz * d / 4), 0.09, 0.015, 12)
@@ -359,11 +361,11 @@ def window_seat(m, w, h, d):
 
 
 def piano(m, w, h, d):
-    box(m, M["black"], (0, h / 2 + 0.1, -0.05), (w, h - 0.2, d - 0.1))
-    box(m, M["black"], (0, 0.72, d / 2 - 0.12), (w, 0.08, 0.3))
+    box(m, M["lacquer"], (0, h / 2 + 0.1, -0.05), (w, h - 0.2, d - 0.1))
+    box(m, M["lacquer"], (0, 0.72, d / 2 - 0.12), (w, 0.08, 0.3))
     box(m, M["porcelain"], (0, 0.77, d / 2 - 0.1), (w - 0.1, 0.02, 0.15))
     for s in (-1, 1):
-        box(m, M["black"], (s * (w / 2 - 0.05), 0.36, d / 2 - 0.12), (0.08, 0.72, 0.08))
+        box(m, M["lacquer"], (s * (w / 2 - 0.05), 0.36, d / 2 - 0.12), (0.08, 0.72, 0.08))
     return [((0, h / 2, 0), (w, h, d))]
 
 
@@ -409,7 +411,7 @@ def writing_desk(m, w, h, d):
 
 def sewing_table(m, w, h, d):
     table(m, w, h, d)
-    box(m, M["black"], (0, h + 0.12, 0), (0.4, 0.24, 0.18))
+    box(m, M["iron"], (0, h + 0.12, 0), (0.4, 0.24, 0.18))
     cylinder(m, M["metal"], (0.15, h, 0), 0.03, 0.28, 8)
     return [((0, h / 2, 0), (w, h, d))]
 

@@ -227,7 +227,8 @@ def build(gm, lock, player, ad_manager, skills, paths, ambient=10 / 255):
 
     # Captions of the sounds that matter (shown when the player switched them on).
     captions = root.add(canvas("CaptionsCanvas", 9))
-    captions.add(label("CaptionText", "", rect((0.5, 0.17), size=(1500, 230)), 38))
+    # Over the middle of the view, clear of the on-screen controls at any size and of the hint line.
+    captions.add(label("CaptionText", "", rect((0.5, 0.62), size=(1200, 190)), 36))
     # Keys and comfort settings of the desktop player, and Enter in the pause menu and the objective.
     actions_path = "/Interface/ActionsCanvas/"
     root.add(Node("DesktopInput", components=[
@@ -314,7 +315,7 @@ def menu_scene_interface(controller, menu_path="/MenuCanvas"):
 
 KEY_ACTIONS = [("forward", "Move forward"), ("back", "Move back"), ("left", "Move left"), ("right", "Move right"),
                ("search", "Search"), ("turnlock", "Turn the lock"), ("freeze", "Freeze"),
-               ("invisible", "Invisible"), ("silence", "Silence"), ("summon", "Summon")]
+               ("invisible", "Hide"), ("silence", "Silence"), ("summon", "Summon")]
 
 
 def controls_panel(root, controller):

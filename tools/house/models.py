@@ -220,7 +220,9 @@ class Level:
             comp("Animator", controller=HAND_ANIMATOR), comp("Animations", player="/Player"),
             comp("Hand_sway", maxAmountRotation=6.0)]))
         camera.add(Node("HandPoint", pos=hand_at))
-        flashlight = hand.add(Node("Flashlight", mesh=self.torch_in_hand()))
+        # Turned in a little so that the beam meets the middle of the view four metres ahead.
+        aim = (-math.degrees(math.atan2(-hand_at[1], 4.0)), -math.degrees(math.atan2(hand_at[0], 4.0)), 0)
+        flashlight = hand.add(Node("Flashlight", euler=aim, mesh=self.torch_in_hand()))
         # The torch's spill on the hand that holds it: a faint warm light just above the fist.
         flashlight.add(Node("Hand Spill", pos=(-0.06, 0.08, 0.02), components=[
             comp("Light", fields={"type": 2}, range=0.5, intensity=1.6, color=[1.0, 0.88, 0.72, 1.0])]))

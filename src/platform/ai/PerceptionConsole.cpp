@@ -21,13 +21,6 @@ PerceptionAgent* FindAgent() {
     return s.FindObjectOfType<PerceptionAgent>(true);
 }
 
-Vector3 ParsePoint(const CommandArgs& a, size_t first) {
-    if (a.size() != first + 3)
-        throw CommandError("expected X Y Z, got " + std::to_string(a.size() - first) + " number(s)");
-    return {Console::ParseFloat(a[first], "X"), Console::ParseFloat(a[first + 1], "Y"),
-            Console::ParseFloat(a[first + 2], "Z")};
-}
-
 std::string Show(Vector3 p) {
     char buf[96];
     std::snprintf(buf, sizeof buf, "%.2f %.2f %.2f", p.x, p.y, p.z);
@@ -59,7 +52,7 @@ NYX_STATE_PROVIDER(60, "monster", [](Json& root) {
 });
 
 NYX_CONSOLE_COMMAND("teleport", "teleport X Y Z", [](const CommandArgs& a) {
-    Vector3 p = ParsePoint(a, 0);
+    Vector3 p = ParseLevelPosition(a, 0);
     GameObject* player = SceneManager::Active().FindWithTag("Player");
     if (!player) return CommandResult::Ok("teleport: no object tagged \"Player\" in this scene");
     // The controller is off for the move, so it is placed, not swept there.

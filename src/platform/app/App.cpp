@@ -259,6 +259,7 @@ int RunDesktop(const Options& o) {
                 if (r.status == CommandResult::Status::Failed) {
                     std::fprintf(stderr, "nyxmoor: %s\n", r.line.c_str());
                     Console::AddHistory(r.line);
+                    if (!o.commands.empty() && console.open() == false && exitStatus == 0) exitStatus = 1;
                     continue;
                 }
                 if (r.status == CommandResult::Status::Malformed) {

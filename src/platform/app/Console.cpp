@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <set>
 
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/WorldLimits.h"
 
 namespace nyx {
 
@@ -155,6 +158,26 @@ CommandResult Console::Execute(const std::string& line) {
     }
 }
 
+Vector3 ParseLevelPosition(const CommandArgs& a, size_t first) {
+    if (a.size() != first + 3)
+        throw CommandError("expected X Y Z, got " + std::to_string(a.size() - first) + " number(s)");
+    Vector3 p{Console::ParseFloat(a[first], "X"), Console::ParseFloat(a[first + 1], "Y"),
+              Console::ParseFloat(a[first + 2], "Z")};
+    PhysicsWorld* world = PhysicsWorld::Active();
+    Bounds level =
+        world ? world->LevelBounds() : Bounds(Vector3{}, Vector3::one() * (2 * WorldLimits::kMaxCoordinate));
+    if (!level.Contains(p)) {
+        auto range = [&](int i) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "%.1f to %.1f", level.min()[i], level.max()[i]);
+            return std::string(buf);
+        };
+        throw CommandError("the point lies outside the level (x " + range(0) + ", y " + range(1) + ", z " +
+                           range(2) + ")");
+    }
+    return p;
+}
+
 Json ToJson(float x, float y, float z) {
     return Json::array({x, y, z});
 }
@@ -217,7 +240,7 @@ NYX_CONSOLE_COMMAND("scene", "scene NAME", [](const CommandArgs& a) {
     if (!SceneManager::HasSource(a[0])) throw CommandError("no scene named \"" + a[0] + "\"");
     std::string error;
     if (!Engine::Get().scenes().LoadNow(a[0], error))
-        return CommandResult::Ok("scene " + a[0] + " not started: " + error);
+        return CommandResult::Failed("scene " + a[0] + " not started: " + error);
     return CommandResult::Ok();
 });
 

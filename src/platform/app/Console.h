@@ -4,15 +4,20 @@
 // of the `state` line with NYX_STATE_PROVIDER.
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "platform/core/Math.h"
 
 namespace nyx {
 
 using Json = nlohmann::ordered_json;
 
 struct CommandResult {
-    enum class Status { Ok, Malformed, Failed };  // Failed: well formed, but it failed at run time
+    /// Malformed: the line itself is wrong (exit status 2, the run stops). Failed: a well-formed
+    /// command could not do its work (exit status 1); `line` says why.
+    enum class Status { Ok, Malformed, Failed };
     Status status = Status::Ok;
     std::string line;        // printed on stdout when not empty (one line at most)
     double waitSeconds = 0;  // run this much game time before the next command
@@ -79,6 +84,10 @@ public:
 struct CommandError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+/// Reads X Y Z at `args[first]`: a position the player or the monster may be put at, inside the
+/// active level's extent (PhysicsWorld::LevelBounds). Throws CommandError with the reason.
+Vector3 ParseLevelPosition(const CommandArgs& args, size_t first);
 
 /// Converts engine values to the `state` notation.
 Json ToJson(float x, float y, float z);

@@ -139,25 +139,25 @@ constexpr std::uint8_t OverriddenContactsOf() {
 
 /// Declares the type name, copying and field listing of a component class. Put it first in the
 /// class body; the class must be copy-constructible.
-#define NYX_COMPONENT(T)                                       \
-public:                                                        \
-    static constexpr const char* kTypeName = #T;               \
-    const char* typeName() const override {                    \
-        return #T;                                             \
-    }                                                          \
-    std::unique_ptr<::nyx::Component> Clone() const override { \
-        return std::make_unique<T>(*this);                     \
-    }                                                          \
-    void VisitFields(::nyx::FieldVisitor& v) override {        \
-        ::nyx::VisitFieldsOf(*this, v);                        \
-    }                                                          \
-    std::uint8_t overriddenSteps() const override {            \
-        return ::nyx::OverriddenStepsOf<T>();                  \
-    }                                                          \
-    std::uint8_t overriddenContacts() const override {         \
-        return ::nyx::OverriddenContactsOf<T>();               \
-    }                                                          \
-                                                               \
+#define NYX_COMPONENT(T)                                          \
+public:                                                           \
+    [[maybe_unused]] static constexpr const char* kTypeName = #T; \
+    const char* typeName() const override {                       \
+        return #T;                                                \
+    }                                                             \
+    std::unique_ptr<::nyx::Component> Clone() const override {    \
+        return std::make_unique<T>(*this);                        \
+    }                                                             \
+    void VisitFields(::nyx::FieldVisitor& v) override {           \
+        ::nyx::VisitFieldsOf(*this, v);                           \
+    }                                                             \
+    std::uint8_t overriddenSteps() const override {               \
+        return ::nyx::OverriddenStepsOf<T>();                     \
+    }                                                             \
+    std::uint8_t overriddenContacts() const override {            \
+        return ::nyx::OverriddenContactsOf<T>();                  \
+    }                                                             \
+                                                                  \
 private:
 
 /// Creating components by type name, for the scene loader.

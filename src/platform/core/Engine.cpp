@@ -44,8 +44,14 @@ Engine::Engine(EngineOptions options, std::unique_ptr<Clock> clock)
         dataDir_.pop_back();
     if (!Files::CreateDirectories(dataDir_)) Log::Error("cannot create the data directory " + dataDir_);
     prefs_ = std::make_unique<Prefs>(dataDir_ + "/prefs.json");
-    Random::InitState(
-        static_cast<std::uint32_t>(clock_->TickCountMs() ^ static_cast<std::int64_t>(clock_->WallClockMs())));
+    // Writers killed midway (a save during a crash) leave their temporary files behind.
+    if (int stale = Files::RemoveStaleTemporaries(dataDir_))
+        Log::Info("removed " + std::to_string(stale) + " unfinished temporary file(s) from " + dataDir_);
+    // Seeded from both clocks. A headless run's clocks start at the same value, so they are mixed
+    // rather than xor-ed (which would give 0 whatever the start): each start draws its own numbers.
+    const auto wall = static_cast<std::uint64_t>(static_cast<std::int64_t>(clock_->WallClockMs()));
+    const auto tick = static_cast<std::uint64_t>(clock_->TickCountMs());
+    Random::InitState(static_cast<std::uint32_t>((wall * 0x9E3779B97F4A7C15ull) ^ (tick + (tick >> 32))));
     scenes_ = std::make_unique<SceneManager>(*this);
     auto entries = moduleRegistry();
     std::stable_sort(entries.begin(), entries.end(),

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/core/GameObject.h"
@@ -21,6 +22,7 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/WorldLimits.h"
 
 namespace nyx {
 
@@ -29,6 +31,9 @@ namespace {
 constexpr int kMaxAgents = 64;
 constexpr int kMaxPathPolys = 512;
 constexpr int kMaxNodes = 4096;
+constexpr double kMaxGridSide = 4000;        // cells along x or z of the build grid
+constexpr double kMaxGridCells = 4000000;    // cells of the grid: about 100 MB of build memory
+constexpr float kMinTriangleArea2 = 1e-12f;  // squared doubled area below which a triangle is a line
 constexpr unsigned short kWalkFlag = 1;
 constexpr float kArrivalDistance = 0.05f;        // an agent this close to its destination has arrived, units
 const Vector3 kPlaceExtents{2.0f, 2.0f, 2.0f};   // search box half sizes for putting agents on the mesh
@@ -57,6 +62,21 @@ struct Soup {
         tris.push_back(c);
     }
     Vector3 V(int i) const { return {verts[3 * i], verts[3 * i + 1], verts[3 * i + 2]}; }
+
+    /// Removes the triangles without area or with a vertex outside the world; returns how many.
+    size_t DropDegenerate() {
+        size_t kept = 0, n = tris.size() / 3;
+        for (size_t t = 0; t < n; ++t) {
+            Vector3 a = V(tris[3 * t]), b = V(tris[3 * t + 1]), c = V(tris[3 * t + 2]);
+            if (!WorldLimits::InWorld(a) || !WorldLimits::InWorld(b) || !WorldLimits::InWorld(c)) continue;
+            if (!(Vector3::Cross(b - a, c - a).sqrMagnitude() > kMinTriangleArea2)) continue;
+            for (int k = 0; k < 3; ++k)
+                tris[3 * kept + k] = tris[3 * t + k];
+            ++kept;
+        }
+        tris.resize(3 * kept);
+        return n - kept;
+    }
 
     void Box(Vector3 center, Quaternion rot, Vector3 half) {
         int base = static_cast<int>(verts.size() / 3);
@@ -187,6 +207,15 @@ bool NavWorld::Build(const NavMeshBuildSettings& st) {
                      "\" not built: it has no static colliders");
         return false;
     }
+    // Recast faults on triangles without area (a node scaled to 0) and on numbers that are not.
+    if (size_t dropped = soup.DropDegenerate())
+        Log::Warning("navigation mesh of scene \"" + scene_->name() + "\": " + std::to_string(dropped) +
+                     " collider triangle(s) without area or with a vertex outside the world are left out");
+    if (soup.tris.empty()) {
+        Log::Warning("navigation mesh of scene \"" + scene_->name() +
+                     "\" not built: no collider has any area");
+        return false;
+    }
     hash_ = GeometryHash(soup, st);
     // The mesh baked with the scene file, when it was made from this very geometry.
     std::vector<unsigned char> baked;
@@ -222,7 +251,27 @@ bool NavWorld::Build(const NavMeshBuildSettings& st) {
     cfg.maxVertsPerPoly = 6;
     cfg.detailSampleDist = 6.0f * cfg.cs;
     cfg.detailSampleMaxError = 1.0f * cfg.ch;
-    rcCalcBounds(soup.verts.data(), nv, cfg.bmin, cfg.bmax);
+    // The bounds of the triangles kept (left-out vertices stay in the list, unused).
+    rcVcopy(cfg.bmin, &soup.verts[3 * static_cast<size_t>(soup.tris[0])]);
+    rcVcopy(cfg.bmax, cfg.bmin);
+    for (int i : soup.tris) {
+        rcVmin(cfg.bmin, &soup.verts[3 * static_cast<size_t>(i)]);
+        rcVmax(cfg.bmax, &soup.verts[3 * static_cast<size_t>(i)]);
+    }
+    // Recast allocates its grid from the bounds alone: a level too wide is refused, not built.
+    const double columns = std::ceil((cfg.bmax[0] - cfg.bmin[0]) / cfg.cs),
+                 rows = std::ceil((cfg.bmax[2] - cfg.bmin[2]) / cfg.cs);
+    if (!(cfg.cs > 0) || !(cfg.ch > 0) || columns > kMaxGridSide || rows > kMaxGridSide ||
+        columns * rows > kMaxGridCells) {
+        char size[96];
+        std::snprintf(size, sizeof size, "%.0f x %.0f units", double(cfg.bmax[0] - cfg.bmin[0]),
+                      double(cfg.bmax[2] - cfg.bmin[2]));
+        Log::Error("navigation mesh of scene \"" + scene_->name() +
+                   "\" not built: the level is too large to navigate (" + size + ", " +
+                   std::to_string(static_cast<long long>(columns * rows)) + " cells of " +
+                   std::to_string(static_cast<long long>(kMaxGridCells)) + " at most)");
+        return false;
+    }
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
 
     rcContext ctx(false);

@@ -40,8 +40,9 @@ struct ColliderEntry {
     Vector3 cachedScale;
     std::uint64_t version = 0;  // transform version last placed
     bool inBroadphase = false;
-    bool fresh = true;  // added since the last step: its shape settings are read at the next one
-    bool body = false;  // on an object with a rigid body (or below one) or a controller
+    bool outside = false;  // left out of the broadphase: its box reaches outside the world
+    bool fresh = true;     // added since the last step: its shape settings are read at the next one
+    bool body = false;     // on an object with a rigid body (or below one) or a controller
     Rigidbody* rigidbody = nullptr;
     std::size_t bodyIndex = 0;
     bool moved = false;              // placed, reshaped or added since the last contact search

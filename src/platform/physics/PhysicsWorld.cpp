@@ -16,6 +16,7 @@
 #include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/ShapeDistance.h"
+#include "platform/physics/WorldLimits.h"
 
 namespace nyx {
 
@@ -564,9 +565,7 @@ void PhysicsWorld::RebuildShape(ColliderEntry& e, Vector3 scale) {
     e.innerShape = std::move(inner);
     e.meshArray = std::move(array);
     e.meshData = std::move(meshData);
-    if (!e.shape) return;  // nothing to collide with (a mesh collider without triangles)
-    bt_->world.addCollisionObject(&e.object, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-    e.inBroadphase = true;
+    // PlaceObject, which always follows, puts the object into the broadphase.
 }
 
 void PhysicsWorld::PlaceObject(ColliderEntry& e) {
@@ -576,8 +575,54 @@ void PhysicsWorld::PlaceObject(ColliderEntry& e) {
     btTransform tr(e.cached.upright ? btQuaternion::getIdentity() : ToBt(r), ToBt(c));
     e.object.setWorldTransform(tr);
     e.version = t->version();
-    if (e.inBroadphase) bt_->world.updateSingleAabb(&e.object);
     MarkMoved(e);
+    if (!e.shape) return;  // nothing to collide with (a mesh collider without triangles)
+    // Only boxes inside the world reach the broadphase: one near the float range corrupts it.
+    btVector3 mn, mx;
+    e.shape->getAabb(tr, mn, mx);
+    bool inside = WorldLimits::InWorld(FromBt(mn)) && WorldLimits::InWorld(FromBt(mx));
+    if (!inside) {
+        if (e.inBroadphase) bt_->world.removeCollisionObject(&e.object);
+        e.inBroadphase = false;
+        if (!e.outside)
+            Log::Error("physics: the collider of \"" + e.collider->gameObject()->name +
+                       "\" reaches outside the world (any coordinate beyond " +
+                       std::to_string(static_cast<int>(WorldLimits::kMaxCoordinate)) +
+                       "); it collides with nothing until it is back");
+        e.outside = true;
+        return;
+    }
+    e.outside = false;
+    if (!e.inBroadphase) {
+        bt_->world.addCollisionObject(&e.object, btBroadphaseProxy::DefaultFilter,
+                                      btBroadphaseProxy::AllFilter);
+        e.inBroadphase = true;
+    } else {
+        bt_->world.updateSingleAabb(&e.object);
+    }
+}
+
+Bounds PhysicsWorld::LevelBounds() {
+    SyncAll(true);
+    Bounds b;
+    bool any = false;
+    for (auto& e : entries_) {
+        if (e->body || !e->inBroadphase || e->trigger()) continue;
+        btVector3 mn, mx;
+        e->object.getCollisionShape()->getAabb(e->object.getWorldTransform(), mn, mx);
+        Bounds one = Bounds::FromMinMax(FromBt(mn), FromBt(mx));
+        if (any)
+            b.Encapsulate(one);
+        else
+            b = one;
+        any = true;
+    }
+    const float limit = WorldLimits::kMaxCoordinate;
+    if (!any) return Bounds(Vector3{}, Vector3{2 * limit, 2 * limit, 2 * limit});
+    Vector3 margin{WorldLimits::kLevelMargin, WorldLimits::kLevelMargin, WorldLimits::kLevelMargin};
+    Vector3 mn = Vector3::Max(b.min() - margin, Vector3{-limit, -limit, -limit});
+    Vector3 mx = Vector3::Min(b.max() + margin, Vector3{limit, limit, limit});
+    return Bounds::FromMinMax(mn, mx);
 }
 
 void PhysicsWorld::MarkMoved(ColliderEntry& e) {
@@ -839,7 +884,9 @@ void PhysicsWorld::Deliver(const Event& ev) {
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
                            std::uint32_t mask, QueryTriggers triggers) {
     Vector3 dir = direction.normalized();
-    if (dir.sqrMagnitude() == 0 || !(maxDistance > 0)) return false;
+    if (dir.sqrMagnitude() == 0 || !(maxDistance > 0) || !WorldLimits::InWorld(origin) ||
+        !WorldLimits::Finite(dir))
+        return false;
     SyncBodies();
     float len = std::min(maxDistance, kMaxRayLength);
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * len);
@@ -866,7 +913,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius,
         }
     };
     std::vector<Collider*> out;
-    if (!(radius >= 0)) return out;
+    if (!(radius >= 0) || radius > WorldLimits::kMaxCoordinate || !WorldLimits::InWorld(center)) return out;
     SyncBodies();
     Callback cb;
     btVector3 r(radius, radius, radius);

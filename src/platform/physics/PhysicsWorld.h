@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/physics/Bounds.h"
 #include "platform/physics/Physics.h"
 
 namespace nyx {
@@ -45,6 +46,11 @@ public:
                  QueryTriggers triggers);
     std::vector<Collider*> OverlapSphere(Vector3 center, float radius, std::uint32_t mask,
                                          QueryTriggers triggers);
+
+    /// The level's extent: the bounds of the static colliders grown by WorldLimits::kLevelMargin,
+    /// within the world's limits (the whole world when the scene has no static colliders).
+    /// Positions from outside (console, save file) must lie in it.
+    Bounds LevelBounds();
 
     int colliderCount() const { return static_cast<int>(entries_.size()); }
     Scene* scene() const { return scene_; }

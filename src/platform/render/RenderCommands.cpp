@@ -15,7 +15,7 @@ NYX_CONSOLE_COMMAND("screenshot", "screenshot FILE.png", [](const CommandArgs& a
     if (!r) return CommandResult::Ok("screenshot: there is no renderer");
     std::string err;
     if (!r->EnsureContext(err)) return CommandResult::Ok("screenshot: not available here: " + err);
-    if (!r->Screenshot(path, err)) throw CommandError(err);
+    if (!r->Screenshot(path, err)) return CommandResult::Failed("screenshot: " + err);
     return CommandResult::Ok();
 });
 

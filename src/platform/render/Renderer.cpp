@@ -190,7 +190,6 @@ void Renderer::DrawFrame() {
     Scene& scene = SceneManager::Active();
     int ww = Screen::windowWidth(), wh = Screen::windowHeight();
     int rw = std::clamp(Screen::width(), 1, ww), rh = std::clamp(Screen::height(), 1, wh);
-    EnsureTargets(rw, rh);
 
     // Which renderers are drawn from merged batches this frame and which one by one.
     p.batches.Update(scene);
@@ -202,12 +201,16 @@ void Renderer::DrawFrame() {
     Camera* main = PickCamera(scene);
     if (Camera* cam = main) {
         // Straight into the window when nothing works on the finished picture (saves a copy).
-        direct = p.device.screenStencil && rw == ww && rh == wh && !PostPass::Needed(*cam);
+        // The off-screen pictures are made the first time they are needed (a frame of the
+        // window's size takes several megabytes each).
+        bool post = PostPass::Needed(*cam);
+        direct = p.device.screenStencil && rw == ww && rh == wh && !post;
         if (direct) {
             DrawScene(scene, RenderView::ForCamera(*cam, 0, ww, wh));
         } else {
+            EnsureTargets(rw, rh, post);
             DrawScene(scene, RenderView::ForCamera(*cam, sceneTarget_->framebuffer(), rw, rh));
-            picture = p.post.Apply(*cam, sceneTarget_.get());
+            picture = post ? p.post.Apply(*cam, sceneTarget_.get()) : sceneTarget_.get();
         }
     }
     Present(picture, direct, ww, wh);
@@ -322,8 +325,8 @@ Camera* Renderer::PickCamera(Scene& scene) const {
     return nullptr;
 }
 
-void Renderer::EnsureTargets(int w, int h) {
-    passes_->post.EnsureTargets(w, h);
+void Renderer::EnsureTargets(int w, int h, bool post) {
+    if (post) passes_->post.EnsureTargets(w, h);
     if (sceneTarget_ && sceneTarget_->width() == w && sceneTarget_->height() == h) return;
     sceneTarget_ = std::make_unique<RenderTexture>(w, h);
     sceneTarget_->Create(true);

@@ -78,7 +78,8 @@ private:
     struct Passes;
     void InitGl();
     void ReleaseGl();
-    void EnsureTargets(int w, int h);
+    /// The scene's off-screen picture at w x h, and with `post` the post-processing's too.
+    void EnsureTargets(int w, int h, bool post);
     Camera* PickCamera(Scene& scene) const;
     void DrawScene(Scene& scene, const RenderView& view);
     void DrawOpaque(const Mat4& viewProj, const Frustum& frustum, SurfaceDraw mode,

@@ -8,8 +8,12 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
+#include <optional>
 #include <set>
+#include <string_view>
+#include <typeinfo>
 
 #include "platform/animation/AnimationCurve.h"
 #include "platform/animation/Gradient.h"
@@ -19,6 +23,8 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneEvent.h"
 #include "platform/core/SceneManager.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/WorldLimits.h"
 #include "platform/scene/SceneAssets.h"
 #include "platform/storage/Files.h"
 
@@ -34,7 +40,45 @@ namespace {
 
 using json = nlohmann::json;
 
-constexpr size_t kMaxErrors = 25;  // the rest are counted, not listed
+constexpr size_t kMaxErrors = 25;                           // the rest are counted, not listed
+constexpr size_t kMaxSceneBytes = Files::kDefaultMaxBytes;  // for the file and each of its buffers
+constexpr size_t kMaxJsonDepth = 64;                        // arrays and objects inside each other
+constexpr int kMaxNodeDepth = 64;                           // nodes below each other
+
+/// How deeply the arrays and objects of a JSON text nest, counting no further than `limit` + 1.
+size_t NestingDepth(std::string_view text, size_t limit) {
+    size_t depth = 0, deepest = 0;
+    bool inString = false, escaped = false;
+    for (char ch : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (ch == '\\')
+                escaped = true;
+            else if (ch == '"')
+                inString = false;
+            continue;
+        }
+        if (ch == '"') {
+            inString = true;
+        } else if (ch == '[' || ch == '{') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > limit) return deepest;
+        } else if ((ch == ']' || ch == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+/// The JSON chunk of a binary glTF file (the whole input when the header does not hold up: the
+/// parser then reports it).
+std::string_view JsonChunk(std::string_view bytes) {
+    if (bytes.size() < 20 || bytes.substr(0, 4) != "glTF") return bytes;
+    std::uint32_t length = 0;
+    std::memcpy(&length, bytes.data() + 12, 4);
+    return bytes.substr(20, std::min<size_t>(length, bytes.size() - 20));
+}
 
 json ToJson(const tinygltf::Value& v) {
     switch (v.Type()) {
@@ -98,6 +142,9 @@ public:
         : scene_(scene), file_(std::move(file)), report_(report) {}
 
     bool Run(const std::string& path, std::string& error);
+    /// The same for a file's bytes already in memory; `baseDir` is where its buffers lie.
+    bool Parse(std::string_view bytes, bool binary, const std::string& baseDir, std::string& error);
+    bool Build(std::string& error);
 
     // Message helpers.
     void Fail(const std::string& where, const std::string& what) {
@@ -125,7 +172,10 @@ public:
 
 private:
     bool ParseFile(const std::string& path, std::string& error);
-    void CreateNode(int index, Transform* parent, const std::string& parentPath, std::set<int>& seen);
+    void CreateTree(const std::vector<int>& roots);
+    Transform* CreateNode(int index, Transform* parent, const std::string& parentPath, std::set<int>& seen);
+    bool ReadPose(const tinygltf::Node& n, Transform& t, const std::string& path);
+    void CheckPlacement();
     void ReadExtras(int index);
     void ReadComponents(GameObject& go, const std::string& path, const json& list,
                         std::vector<SceneFileReport::Entry>& entries);
@@ -202,7 +252,7 @@ public:
     }
     void operator()(const char* n, double& v) override {
         if (auto* j = Take(n)) {
-            if (j->is_number())
+            if (j->is_number() && std::isfinite(j->get<double>()))
                 v = j->get<double>();
             else
                 Wrong(n, "a number", *j);
@@ -440,12 +490,17 @@ private:
         return false;
     }
     bool ReadFloat(const char* n, const json& j, float& v) {
-        if (j.is_number()) {
-            v = j.get<float>();
-            return true;
-        }
+        if (AsFloat(j, v)) return true;
         Wrong(n, "a number", j);
         return false;
+    }
+    /// A number that a float holds (1e39 is none: it would turn into infinity).
+    static bool AsFloat(const json& j, float& v) {
+        if (!j.is_number()) return false;
+        double d = j.get<double>();
+        if (!(std::fabs(d) <= std::numeric_limits<float>::max())) return false;
+        v = static_cast<float>(d);
+        return true;
     }
     static bool AllFinite(const float* a, size_t n) {
         for (size_t i = 0; i < n; ++i)
@@ -454,10 +509,8 @@ private:
     }
     static bool Floats(const json& j, float* out, size_t minN, size_t maxN) {
         if (!j.is_array() || j.size() < minN || j.size() > maxN) return false;
-        for (size_t i = 0; i < j.size(); ++i) {
-            if (!j[i].is_number()) return false;
-            out[i] = j[i].get<float>();
-        }
+        for (size_t i = 0; i < j.size(); ++i)
+            if (!AsFloat(j[i], out[i])) return false;
         return true;
     }
     void DeferRef(const char* n, std::string target, RefBase& ref) {
@@ -525,19 +578,52 @@ void Loader::AssignAsset(AssetRefBase& ref, const std::string& name, const std::
 }
 
 bool Loader::ParseFile(const std::string& path, std::string& error) {
-    if (!Files::Exists(path)) {
-        error = file_ + ": no such scene file";
+    std::string why;
+    std::optional<std::string> bytes = Files::ReadText(path, &why, kMaxSceneBytes);
+    if (!bytes) {
+        error = file_ + (Files::Present(path) ? ": cannot be read: " + why : ": no such scene file");
+        return false;
+    }
+    std::string dir = std::filesystem::path(path).parent_path().string();
+    return Parse(*bytes, std::filesystem::path(path).extension() == ".glb", dir.empty() ? "." : dir, error);
+}
+
+bool Loader::Parse(std::string_view bytes, bool binary, const std::string& baseDir, std::string& error) {
+    // tinygltf reads nested values by recursion: a deep enough file would overflow the stack.
+    std::string_view text = binary ? JsonChunk(bytes) : bytes;
+    if (size_t depth = NestingDepth(text, kMaxJsonDepth); depth > kMaxJsonDepth) {
+        error = file_ + ": damaged scene file: values nested deeper than " + std::to_string(kMaxJsonDepth) +
+                " levels";
         return false;
     }
     tinygltf::TinyGLTF gltf;
     gltf.SetImageLoader(SkipImage, nullptr);
+    // Buffers in files of their own are read like the scene file: regular files of bounded size.
+    tinygltf::FsCallbacks fs{};
+    fs.FileExists = [](const std::string& p, void*) { return Files::Present(p); };
+    fs.ExpandFilePath = [](const std::string& p, void*) { return p; };
+    fs.ReadWholeFile = [](std::vector<unsigned char>* out, std::string* err, const std::string& p, void*) {
+        std::string why;
+        auto data = Files::ReadText(p, &why, kMaxSceneBytes);
+        if (!data) {
+            if (err) *err += "cannot read " + p + ": " + why + "\n";
+            return false;
+        }
+        out->assign(data->begin(), data->end());
+        return true;
+    };
+    fs.WriteWholeFile = [](std::string* err, const std::string&, const std::vector<unsigned char>&, void*) {
+        if (err) *err += "scene files are not written here\n";
+        return false;
+    };
+    fs.user_data = nullptr;
+    gltf.SetFsCallbacks(fs);
     std::string err, warn;
-    bool ok;
-    std::string ext = std::filesystem::path(path).extension().string();
-    if (ext == ".glb")
-        ok = gltf.LoadBinaryFromFile(&model_, &err, &warn, path);
-    else
-        ok = gltf.LoadASCIIFromFile(&model_, &err, &warn, path);
+    const auto length = static_cast<unsigned int>(bytes.size());
+    bool ok = binary ? gltf.LoadBinaryFromMemory(&model_, &err, &warn,
+                                                 reinterpret_cast<const unsigned char*>(bytes.data()), length,
+                                                 baseDir)
+                     : gltf.LoadASCIIFromString(&model_, &err, &warn, bytes.data(), length, baseDir);
     if (!ok) {
         while (!err.empty() && (err.back() == '\n' || err.back() == ' '))
             err.pop_back();
@@ -563,7 +649,10 @@ bool Loader::ParseFile(const std::string& path, std::string& error) {
 
 bool Loader::Run(const std::string& path, std::string& error) {
     if (!ParseFile(path, error)) return false;
+    return Build(error);
+}
 
+bool Loader::Build(std::string& error) {
     int sceneIndex = model_.defaultScene >= 0 ? model_.defaultScene : 0;
     if (model_.scenes.empty() || sceneIndex >= static_cast<int>(model_.scenes.size())) {
         error = file_ + ": the file holds no scene";
@@ -571,9 +660,7 @@ bool Loader::Run(const std::string& path, std::string& error) {
     }
     objects_.assign(model_.nodes.size(), nullptr);
     paths_.assign(model_.nodes.size(), "");
-    std::set<int> seen;
-    for (int root : model_.scenes[static_cast<size_t>(sceneIndex)].nodes)
-        CreateNode(root, nullptr, "", seen);
+    CreateTree(model_.scenes[static_cast<size_t>(sceneIndex)].nodes);
     if (errors_.empty()) {
         ReadAnimations();
         for (size_t i = 0; i < model_.nodes.size(); ++i)
@@ -587,6 +674,7 @@ bool Loader::Run(const std::string& path, std::string& error) {
                 report_.warnings.push_back(file_ + ": " + NodeWhere(meshColliderPaths_[i]) +
                                            ": MeshCollider cannot take the node's mesh yet");
         }
+        CheckPlacement();
     }
 
     // One line per kind of note, so a file written ahead of the engine does not flood the log.
@@ -622,14 +710,45 @@ bool Loader::Run(const std::string& path, std::string& error) {
     return true;
 }
 
-void Loader::CreateNode(int index, Transform* parent, const std::string& parentPath, std::set<int>& seen) {
+void Loader::CreateTree(const std::vector<int>& roots) {
+    // Depth first, parents before children, with a stack of our own: a chain of nodes as deep as
+    // a file may hold must not take the call stack with it.
+    struct Pending {
+        int index;
+        Transform* parent;
+        std::string parentPath;
+        int depth;
+    };
+    std::vector<Pending> stack;
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it)
+        stack.push_back({*it, nullptr, "", 1});
+    std::set<int> seen;
+    while (!stack.empty()) {
+        Pending p = std::move(stack.back());
+        stack.pop_back();
+        if (p.depth > kMaxNodeDepth) {
+            Fail(NodeWhere(p.parentPath),
+                 "the node tree is deeper than " + std::to_string(kMaxNodeDepth) + " levels");
+            return;
+        }
+        Transform* t = CreateNode(p.index, p.parent, p.parentPath, seen);
+        if (!t) continue;
+        const auto& children = model_.nodes[static_cast<size_t>(p.index)].children;
+        const std::string& path = paths_[static_cast<size_t>(p.index)];
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back({*it, t, path, p.depth + 1});
+    }
+}
+
+Transform* Loader::CreateNode(int index, Transform* parent, const std::string& parentPath,
+                              std::set<int>& seen) {
     if (index < 0 || index >= static_cast<int>(model_.nodes.size())) {
         Fail("scene", "node index " + std::to_string(index) + " does not exist");
-        return;
+        return nullptr;
     }
     if (!seen.insert(index).second) {
         Fail("node " + std::to_string(index), "listed more than once in the node tree");
-        return;
+        return nullptr;
     }
     const tinygltf::Node& n = model_.nodes[static_cast<size_t>(index)];
     std::string name = n.name.empty() ? "Node " + std::to_string(index) : n.name;
@@ -640,8 +759,62 @@ void Loader::CreateNode(int index, Transform* parent, const std::string& parentP
     paths_[static_cast<size_t>(index)] = path;
     byName_[name].push_back(go);
     byPath_[path].push_back(go);
+    ReadPose(n, *go->transform(), path);
+    return go->transform();
+}
 
-    Transform* t = go->transform();
+namespace {
+/// Whether every number of `v` is finite and at most `limit` in size.
+bool Within(const std::vector<double>& v, double limit) {
+    for (double x : v)
+        if (!(std::fabs(x) <= limit)) return false;
+    return true;
+}
+std::string Numbers(const std::vector<double>& v) {
+    std::string s = "[";
+    for (size_t i = 0; i < v.size(); ++i) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%g", v[i]);
+        s += (i ? ", " : "") + std::string(buf);
+    }
+    return s + "]";
+}
+}  // namespace
+
+bool Loader::ReadPose(const tinygltf::Node& n, Transform& transform, const std::string& path) {
+    // Positions and scales beyond what the physics can hold are refused here, with the field.
+    const double kCoord = WorldLimits::kMaxCoordinate, kScale = WorldLimits::kMaxScale;
+    std::string limits = "within " + std::to_string(static_cast<int>(kCoord)) + " of the origin";
+    if (n.matrix.size() == 16) {
+        const auto& m = n.matrix;
+        if (!Within({m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8], m[9], m[10], m[11], m[15]},
+                    kScale) ||
+            !Within({m[12], m[13], m[14]}, kCoord)) {
+            Fail(NodeWhere(path), "matrix: expected a translation " + limits + " and scales up to " +
+                                      std::to_string(static_cast<int>(kScale)) + ", got " + Numbers(m));
+            return false;
+        }
+    } else {
+        if (n.translation.size() == 3 && !Within(n.translation, kCoord)) {
+            Fail(NodeWhere(path),
+                 "translation: expected a point " + limits + ", got " + Numbers(n.translation));
+            return false;
+        }
+        if (n.rotation.size() == 4 && (!Within(n.rotation, 1e6) ||
+                                       n.rotation[0] * n.rotation[0] + n.rotation[1] * n.rotation[1] +
+                                               n.rotation[2] * n.rotation[2] + n.rotation[3] * n.rotation[3] <
+                                           1e-12)) {
+            Fail(NodeWhere(path), "rotation: expected a unit quaternion, got " + Numbers(n.rotation));
+            return false;
+        }
+        if (n.scale.size() == 3 && !Within(n.scale, kScale)) {
+            Fail(NodeWhere(path), "scale: expected sizes from -" + std::to_string(static_cast<int>(kScale)) +
+                                      " to " + std::to_string(static_cast<int>(kScale)) + ", got " +
+                                      Numbers(n.scale));
+            return false;
+        }
+    }
+    Transform* t = &transform;
     if (n.matrix.size() == 16) {
         const auto& m = n.matrix;  // column-major
         Vector3 c0{float(m[0]), float(m[1]), float(m[2])}, c1{float(m[4]), float(m[5]), float(m[6])},
@@ -681,8 +854,42 @@ void Loader::CreateNode(int index, Transform* parent, const std::string& parentP
                                            .Normalized()));
         if (n.scale.size() == 3) t->SetLocalScale({float(n.scale[0]), float(n.scale[1]), float(n.scale[2])});
     }
-    for (int child : n.children)
-        CreateNode(child, t, path, seen);
+    return true;
+}
+
+void Loader::CheckPlacement() {
+    // Each node inside the world, and each collider's box too (a size of 1e30 would reach Bullet).
+    const std::string inWorld = std::string("(each coordinate within ") +
+                                std::to_string(static_cast<int>(WorldLimits::kMaxCoordinate)) + ")";
+    const std::string maxScale = std::to_string(static_cast<int>(WorldLimits::kMaxScale));
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        GameObject* go = objects_[i];
+        if (!go) continue;
+        Vector3 p = go->transform()->position();
+        if (!WorldLimits::InWorld(p)) {
+            Fail(NodeWhere(paths_[i]),
+                 std::string("translation: the node lies outside the world ") + inWorld);
+            continue;
+        }
+        if (!WorldLimits::ValidScale(go->transform()->lossyScale())) {
+            Fail(NodeWhere(paths_[i]),
+                 std::string("scale: the node's scale with its parents' is beyond ") + maxScale);
+            continue;
+        }
+        for (Collider* c : go->GetComponents<Collider>()) {
+            Bounds b = c->bounds();
+            if (WorldLimits::InWorld(b.min()) && WorldLimits::InWorld(b.max())) continue;
+            std::string type = PlainTypeName(typeid(*c).name());
+            ColliderShape shape = c->shape();
+            const char* field = shape.kind == ColliderShape::Kind::Box       ? "size"
+                                : shape.kind == ColliderShape::Kind::Mesh    ? "mesh"
+                                : shape.kind == ColliderShape::Kind::Capsule ? "height"
+                                                                             : "radius";
+            if (!WorldLimits::InWorld(shape.center)) field = "center";
+            Fail(NodeWhere(paths_[i]) + ": " + type + "." + field,
+                 std::string("the collider reaches outside the world ") + inWorld);
+        }
+    }
 }
 
 void Loader::ReadExtras(int index) {
@@ -1191,6 +1398,20 @@ bool LoadSceneFile(Scene& scene, const std::string& path, std::string& error, Sc
         return loader.Run(path, error);
     } catch (const std::exception& e) {
         // The JSON layer throws on values it cannot represent; such a file is damaged.
+        error = r.file + ": damaged scene file: " + e.what();
+        return false;
+    }
+}
+
+bool LoadSceneData(Scene& scene, const std::string& name, std::string_view bytes, bool binary,
+                   const std::string& baseDir, std::string& error, SceneFileReport* report) {
+    SceneFileReport local;
+    SceneFileReport& r = report ? *report : local;
+    r.file = name;
+    Loader loader(scene, r.file, r);
+    try {
+        return loader.Parse(bytes, binary, baseDir, error) && loader.Build(error);
+    } catch (const std::exception& e) {
         error = r.file + ": damaged scene file: " + e.what();
         return false;
     }

@@ -16,6 +16,7 @@
 // any glTF viewer; values inside `extras` are engine values and are taken as they are.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -52,9 +53,16 @@ struct SceneFileReport {
 /// Builds the objects of the glTF file at `path` into `scene` (which should be loading, see
 /// Scene::BeginLoad). Returns false with `error` naming file, node and field when the file is
 /// missing, damaged or inconsistent; the scene must then be thrown away. Unknown component types
-/// are skipped with one warning per type.
+/// are skipped with one warning per type. Only regular files of up to 64 MB are read; values
+/// nested deeper than 64 levels, node trees deeper than 64 levels, and positions, scales or
+/// collider sizes beyond WorldLimits are errors.
 bool LoadSceneFile(Scene& scene, const std::string& path, std::string& error,
                    SceneFileReport* report = nullptr);
+
+/// The same for a scene file's bytes (a ".glb" file's when `binary`), named `name` in messages;
+/// buffers in files of their own are looked for in `baseDir`.
+bool LoadSceneData(Scene& scene, const std::string& name, std::string_view bytes, bool binary,
+                   const std::string& baseDir, std::string& error, SceneFileReport* report = nullptr);
 
 /// The report of the scene file the active scene was loaded from, or null (a code-built scene).
 const SceneFileReport* ActiveSceneReport();

@@ -1,5 +1,9 @@
 #include "platform/storage/Prefs.h"
 
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Engine.h"
@@ -9,28 +13,55 @@
 namespace nyx {
 
 // File layout: {"ints": {"qualitysetting": 1}, "floats": {"masterVolume": 0.5}}
-Prefs::Prefs(std::string path) : path_(std::move(path)) { Load(); }
+Prefs::Prefs(std::string path) : path_(std::move(path)) {
+    Load();
+}
 
 void Prefs::Load() {
-    auto text = Files::ReadText(path_);
-    if (!text) return;  // no preferences yet
-    try {
-        auto j = nlohmann::json::parse(*text);
-        if (!j.is_object()) throw std::runtime_error("not a JSON object");
-        if (auto it = j.find("ints"); it != j.end() && it->is_object())
-            for (auto& [k, v] : it->items())
-                if (v.is_number_integer()) values_[k] = v.get<int>();
-        if (auto it = j.find("floats"); it != j.end() && it->is_object())
-            for (auto& [k, v] : it->items())
-                if (v.is_number()) values_[k] = v.get<float>();
-    } catch (const std::exception& e) {
-        values_.clear();
-        // Keep the damaged file for inspection; the next write starts afresh.
-        std::string aside = path_ + ".damaged";
-        Files::WriteTextAtomic(aside, *text);
-        Log::Error("stored preferences " + path_ + " are damaged (" + e.what() +
-                   "); using defaults, the old file is kept as " + aside);
+    if (!Files::Present(path_)) return;  // no preferences yet
+    std::string problem;
+    std::string why;
+    auto text = Files::ReadText(path_, &why, kMaxBytes);
+    if (!text) {
+        problem = "cannot be read (" + why + ")";
+    } else {
+        try {
+            auto j = nlohmann::json::parse(*text);
+            if (!j.is_object()) throw std::runtime_error("not a JSON object");
+            if (auto it = j.find("ints"); it != j.end() && it->is_object())
+                for (auto& [k, v] : it->items()) {
+                    if (!v.is_number_integer()) continue;
+                    if (v.is_number_unsigned()
+                            ? v.get<std::uint64_t>() > INT_MAX
+                            : v.get<std::int64_t>() < INT_MIN || v.get<std::int64_t>() > INT_MAX) {
+                        Log::Warning("stored preferences " + path_ + ": \"" + k +
+                                     "\" is out of range; ignored");
+                        continue;
+                    }
+                    values_[k] = v.get<int>();
+                }
+            if (auto it = j.find("floats"); it != j.end() && it->is_object())
+                for (auto& [k, v] : it->items()) {
+                    if (!v.is_number()) continue;
+                    double d = v.get<double>();
+                    if (!(std::fabs(d) <= std::numeric_limits<float>::max())) {
+                        Log::Warning("stored preferences " + path_ + ": \"" + k +
+                                     "\" is out of range; ignored");
+                        continue;
+                    }
+                    values_[k] = static_cast<float>(d);
+                }
+        } catch (const std::exception& e) {
+            problem = std::string("are damaged (") + e.what() + ")";
+        }
     }
+    if (problem.empty()) return;
+    values_.clear();
+    // The file is moved aside, never overwritten: the next write starts afresh beside it.
+    std::string err;
+    std::string aside = Files::KeepAside(path_, ".damaged", err);
+    Log::Error("stored preferences " + path_ + " " + problem + "; using defaults" +
+               (aside.empty() ? " (" + err + ")" : ", the old file is kept as " + aside));
 }
 
 int Prefs::GetInt(const std::string& key, int fallback) const {
@@ -76,13 +107,23 @@ bool Prefs::Save() {
     return true;
 }
 
-bool PlayerPrefs::HasKey(const std::string& key) { return Engine::Get().prefs().HasKey(key); }
-int PlayerPrefs::GetInt(const std::string& key, int fallback) { return Engine::Get().prefs().GetInt(key, fallback); }
+bool PlayerPrefs::HasKey(const std::string& key) {
+    return Engine::Get().prefs().HasKey(key);
+}
+int PlayerPrefs::GetInt(const std::string& key, int fallback) {
+    return Engine::Get().prefs().GetInt(key, fallback);
+}
 float PlayerPrefs::GetFloat(const std::string& key, float fallback) {
     return Engine::Get().prefs().GetFloat(key, fallback);
 }
-void PlayerPrefs::SetInt(const std::string& key, int v) { Engine::Get().prefs().SetInt(key, v); }
-void PlayerPrefs::SetFloat(const std::string& key, float v) { Engine::Get().prefs().SetFloat(key, v); }
-void PlayerPrefs::DeleteKey(const std::string& key) { Engine::Get().prefs().DeleteKey(key); }
+void PlayerPrefs::SetInt(const std::string& key, int v) {
+    Engine::Get().prefs().SetInt(key, v);
+}
+void PlayerPrefs::SetFloat(const std::string& key, float v) {
+    Engine::Get().prefs().SetFloat(key, v);
+}
+void PlayerPrefs::DeleteKey(const std::string& key) {
+    Engine::Get().prefs().DeleteKey(key);
+}
 
 }  // namespace nyx

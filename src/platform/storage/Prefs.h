@@ -1,5 +1,6 @@
 #pragma once
 // Stored preferences: ints and floats by key, kept in prefs.json in the data directory.
+#include <cstddef>
 #include <map>
 #include <string>
 #include <variant>
@@ -8,6 +9,8 @@ namespace nyx {
 
 class Prefs {
 public:
+    static constexpr std::size_t kMaxBytes = 1u << 20;  // a preferences file is a few hundred bytes
+
     explicit Prefs(std::string path);
 
     bool HasKey(const std::string& key) const { return values_.count(key) != 0; }

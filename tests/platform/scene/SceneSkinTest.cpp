@@ -26,7 +26,7 @@ TEST_F(SceneSkins, BrokenSkinsAreRefused) {
     for (const Case& c : cases) {
         std::string path = test::WriteTriangle(dataDir());
         nlohmann::json d = nlohmann::json::parse(std::ifstream(path));
-        d["skins"] = {c.skin};
+        d["skins"] = nlohmann::json::array({c.skin});
         d["nodes"][0]["skin"] = 0;
         std::ofstream(path) << d.dump();
         Scene s("test");
