@@ -14,6 +14,7 @@ namespace nyx {
 namespace {
 constexpr float kUnlockedSearchSeconds = 6.5f;  // the search that follows an opened lock
 constexpr float kRotationSpeedFactor = 8;       // look speed per unit of sensitivity
+constexpr const char* kLockpickBrokeHint = "Your lockpick broke.";
 
 void Play(AudioSource* s) {
     if (s) s->Play();
@@ -53,6 +54,7 @@ void GameMaster::LockPickBroken() {
     if (progressCanvas) progressCanvas->alpha = 0;
     RemoveItem(ItemType::Lockpick);
     DrawInventory();
+    setItemHint(kLockpickBrokeHint);  // the pick leaves the inventory: say why
     DisplayUI();
     if (rotationController) {
         rotationController->SetEnabled(true);

@@ -124,13 +124,15 @@ def at(x, y):
     return ["mousemove", "--window", window, int(x), int(H - y)]
 
 
-def drag(x0, y0, x1, y1, steps=6, hold=0.0):
+def drag(x0, y0, x1, y1, steps=8, hold=0.3):
+    """Presses, moves in steps and holds; slow enough that a loaded machine's few frames still see
+    the press, the movement and the hold as separate steps."""
     xdo(*at(x0, y0))
     xdo("mousedown", "1")
-    time.sleep(0.05)
+    time.sleep(0.15)
     for k in range(1, steps + 1):
         xdo(*at(x0 + (x1 - x0) * k / steps, y0 + (y1 - y0) * k / steps))
-        time.sleep(0.03)
+        time.sleep(0.06)
     time.sleep(hold)
 
 
@@ -205,10 +207,10 @@ try:
     time.sleep(0.1)
     xdo("mouseup", "1")
     time.sleep(0.2)
-    drag(1113, 167, 1113, 167, steps=1, hold=0.6)  # the Turn button
+    drag(1113, 167, 1113, 167, steps=1, hold=0.8)  # the Turn button
     held = state()["lockpick"]
     xdo("mouseup", "1")
-    time.sleep(0.6)
+    time.sleep(0.8)
     released = state()["lockpick"]
     if not held["turn"] or held["rodAngle"] < 20:
         fail("holding Turn did not turn the rod: %s" % held)

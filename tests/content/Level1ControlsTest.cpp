@@ -2,8 +2,12 @@
 // into the input queue and through the interface's event system like a finger's.
 #include <gtest/gtest.h>
 
+#include <imgui.h>
+
+#include <cmath>
 #include <string>
 
+#include "frontend/Settings.h"
 #include "items/Container.h"
 #include "lockpick/BrasswickLockpickable.h"
 #include "platform/app/Console.h"
@@ -12,7 +16,13 @@
 #include "platform/core/SceneManager.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiRenderer.h"
 #include "session/GameMaster.h"
 
 namespace nyx {
@@ -154,6 +164,103 @@ TEST_F(Level1Controls, ThePicksTravelIsTappableAndReleasingTurnLetsTheRodSpringB
     EXPECT_FALSE(released["turn"].get<bool>()) << "Turn kept turning after the release";
     EXPECT_LT(released["rodAngle"].get<float>(), 1.0f) << released.dump();
     EXPECT_TRUE(released["open"].get<bool>());
+}
+
+UiRect RectOf(Scene& s, const std::string& name) {
+    GameObject* go = s.FindIncludingInactive(name);
+    EXPECT_NE(go, nullptr) << name;
+    auto* rt = go ? go->GetComponent<RectTransform>() : nullptr;
+    return rt ? rt->ScreenRect() : UiRect{};
+}
+
+bool Overlap(const UiRect& a, const UiRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+/// Each slider moves the knob the scene gives it and draws none of its own.
+void ExpectOneKnobPerSlider(Scene& s) {
+    auto sliders = s.FindObjectsOfType<Slider>(true);
+    ASSERT_FALSE(sliders.empty());
+    for (Slider* slider : sliders) {
+        SCOPED_TRACE(slider->gameObject()->name);
+        ASSERT_TRUE(slider->handleRect) << "the slider draws a knob of its own next to the scene's";
+        EXPECT_EQ(slider->handleRect->transform()->parent(), slider->transform());
+        float before = slider->value;
+        for (float v : {slider->minValue, slider->maxValue}) {
+            slider->SetValueWithoutNotify(v);
+            slider->LateUpdate();
+            UiRect track = slider->GetComponent<RectTransform>()->ScreenRect();
+            UiRect knob = slider->handleRect->ScreenRect();
+            EXPECT_NEAR(knob.center().x, v == slider->minValue ? track.x : track.x + track.w, 0.5f);
+        }
+        slider->SetValueWithoutNotify(before);
+        slider->LateUpdate();
+    }
+}
+
+TEST_F(Level1Controls, TheInterfaceKeepsClearOfTheInventoryAndReadsWell) {
+    // Nothing is drawn over the inventory bar: not the lock-picking controls, not the frame counter.
+    std::vector<UiRect> slots;
+    for (int i = 1; i <= 5; ++i)
+        slots.push_back(RectOf(scene(), "InvImage" + std::to_string(i)));
+    UiRenderer ui;
+    ui.BuildFrame(scene(), Screen::width(), Screen::height(), 1.0f / 60, {"60 fps", "120 draw calls"});
+    ImDrawData* dd = ui.drawData();
+    ASSERT_TRUE(dd && dd->CmdListsCount >= 2);
+    const ImDrawList* overlay = dd->CmdLists[dd->CmdListsCount - 1];  // the foreground list
+    ASSERT_GT(overlay->VtxBuffer.Size, 0);
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const ImDrawVert& v : overlay->VtxBuffer) {
+        x0 = std::min(x0, v.pos.x), x1 = std::max(x1, v.pos.x);
+        y0 = std::min(y0, v.pos.y), y1 = std::max(y1, v.pos.y);
+    }
+    const float h = static_cast<float>(Screen::height());
+    UiRect counter{x0, h - y1, x1 - x0, y1 - y0};  // the draw lists count y down from the top
+    UiRect cancel = RectOf(scene(), "LockCancelButton");
+    for (const UiRect& slot : slots) {
+        EXPECT_FALSE(Overlap(counter, slot)) << "the frame counter covers an inventory slot";
+        EXPECT_FALSE(Overlap(cancel, slot)) << "Cancel covers an inventory slot";
+    }
+    // The tap area lies under no lock-picking button.
+    UiRect area = RectOf(scene(), "LockRotateArea");
+    EXPECT_FALSE(Overlap(area, RectOf(scene(), "LockTurnButton")));
+    EXPECT_FALSE(Overlap(area, cancel));
+
+    // The pause panel is opaque: nothing behind it shows through.
+    auto* panel = scene().FindIncludingInactive("MenuPanel")->GetComponent<RawImage>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->color.a, 1.0f);
+    ASSERT_TRUE(panel->texture);
+    const Texture& t = *panel->texture.get();
+    for (size_t i = 3; i < t.pixels.size(); i += 4)
+        ASSERT_EQ(t.pixels[i], 255) << "pixel " << i / 4 << " of the panel is see-through";
+
+    // The light slider starts where the level's light is.
+    auto* light = scene().FindIncludingInactive("LightSlider")->GetComponent<Slider>();
+    ASSERT_NE(light, nullptr);
+    EXPECT_NEAR(Settings::AmbientLevel(light->value) / 255.0f, RenderSettings::ambientLight.r, 1e-3f);
+
+    // The words of both endings stand out from the band behind them (contrast of at least 4.5).
+    auto luminance = [](Color c) {
+        auto lin = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+        return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+    };
+    for (const char* end : {"GameOver", "GameCompleted"}) {
+        SCOPED_TRACE(end);
+        auto* words = scene().FindIncludingInactive(std::string(end) + "Text")->GetComponent<Text>();
+        GameObject* band = scene().FindIncludingInactive(std::string(end) + "Band");
+        ASSERT_TRUE(words && band);
+        Color b = band->GetComponent<RawImage>()->color;
+        Color behind{b.r * b.a, b.g * b.a, b.b * b.a, 1};  // over the darkest picture, black
+        EXPECT_GE((luminance(words->color) + 0.05f) / (luminance(behind) + 0.05f), 4.5f);
+        EXPECT_TRUE(
+            Overlap(RectOf(scene(), std::string(end) + "Text"), RectOf(scene(), std::string(end) + "Band")));
+    }
+
+    ExpectOneKnobPerSlider(scene());
+    std::string error;
+    ASSERT_TRUE(engine().scenes().LoadNow("MainMenu", error)) << error;
+    ExpectOneKnobPerSlider(scene());
 }
 
 }  // namespace

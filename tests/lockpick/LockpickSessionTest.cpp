@@ -212,6 +212,8 @@ TEST_F(LockpickSession, BrokenLockpickIsRemovedAndTheNextOneStartsWhole) {
     EXPECT_FLOAT_EQ(gm->progressCanvas->alpha, 0.0f);
     EXPECT_EQ(Carried(ItemType::Lockpick), 1);
     EXPECT_EQ(Carried(ItemType::Key), 1);
+    EXPECT_EQ(gm->itemHint->text, "Your lockpick broke.");  // said on the hint line
+    EXPECT_GT(gm->itemHintCanvas->alpha, 0.5f);
     // The inventory was redrawn: lockpicks first (one left), then the key.
     EXPECT_EQ(scene().Find("InventoryCount1")->GetComponent<Text>()->text, "1");
     EXPECT_EQ(scene().Find("InventoryCount2")->GetComponent<Text>()->text, "1");

@@ -209,8 +209,11 @@ def build(gm, lock, player, ad_manager, skills, paths, ambient=10 / 255):
                    color=[0.96, 0.86, 0.8, 1]))
     done = root.add(canvas("GameCompletedCanvas", 20, enabled=False,
                            group={"alpha": 0.0, "interactable": False, "blocksRaycasts": False}))
-    done.add(ui("GameCompletedShade", full(), image(None, (0, 0, 0, 0.9), False)))
-    done.add(label("GameCompletedText", "You escaped the house", rect((0.5, 0.5), size=(1400, 120)), 80))
+    # A light veil over the last look back, and the words on a dark band.
+    done.add(ui("GameCompletedShade", full(), image(None, (0, 0, 0, 0.35), False)))
+    done.add(ui("GameCompletedBand", rect((0, 0.5), (1, 0.5), size=(0, 220)), image(None, (0, 0, 0, 0.85), False)))
+    done.add(label("GameCompletedText", "You escaped the house", rect((0.5, 0.5), size=(1400, 120)), 80,
+                   color=[1.0, 0.96, 0.88, 1]))
 
     saving = root.add(canvas("SavingCanvas", 15, enabled=False))
     saving.add(label("SavingText", "Saving...", rect((1, 0), pos=(-40, 40), size=(400, 70), pivot=(1, 0)), 40))

@@ -457,8 +457,10 @@ class Level:
             curve="EaseInOut")]))
         root.add(Node("EndingPath", components=[comp("CameraPathVisual"), comp(
             "CameraPathAnimator", enabled=False, target=GM,
-            points=[zero, [dx, g + 1.7, dz + 3.0], [dx, g + 1.6, dz - 1.5], [dx + 2.0, g + 3.5, dz - 9.0]],
-            rotations=[zero, [0.0, 180.0, 0.0], [5.0, 180.0, 0.0], [15.0, 200.0, 0.0]], curve="EaseInOut")]))
+            # To the door, through it, and a last look back into the lit hall: outside there is
+            # nothing to see.
+            points=[zero, [dx, g + 1.7, dz + 3.0], [dx, g + 1.7, dz + 0.4], [dx, g + 1.9, dz - 1.4]],
+            rotations=[zero, [0.0, 180.0, 0.0], [0.0, 270.0, 0.0], [8.0, 360.0, 0.0]], curve="EaseInOut")]))
         return root
 
     # ---- Sounds ---------------------------------------------------------------------------------

@@ -174,6 +174,7 @@ public:
     // the game) the letters typed right after it.
     DesktopConsole() { SDL_StartTextInput(); }
     bool open() const { return open_; }
+    static constexpr int kScrollLines = 10;
     /// Returns true when the event was the console's.
     bool Handle(const SDL_Event& e, std::deque<std::string>& queue) {
         if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_BACKQUOTE) {
@@ -191,9 +192,14 @@ public:
                 for (auto& c : Console::SplitScript(line_))
                     queue.push_back(c);
                 Console::AddHistory("> " + line_);
+                Console::SetOverlayScroll(0);
                 line_.clear();
             } else if (e.key.keysym.sym == SDLK_BACKSPACE && !line_.empty()) {
                 line_.pop_back();
+            } else if (e.key.keysym.sym == SDLK_PAGEUP || e.key.keysym.sym == SDLK_PAGEDOWN) {
+                // Scroll back through long output (the renderer keeps it in range).
+                int step = e.key.keysym.sym == SDLK_PAGEUP ? kScrollLines : -kScrollLines;
+                Console::SetOverlayScroll(Console::overlayScroll() + step);
             } else if (e.key.keysym.sym == SDLK_ESCAPE) {
                 open_ = false;
             }

@@ -206,6 +206,7 @@ void Console::AddHistory(const std::string& line) {
 namespace {
 bool g_overlayOpen = false;
 std::string g_overlayLine;
+int g_overlayScroll = 0;
 }  // namespace
 bool Console::overlayOpen() {
     return g_overlayOpen;
@@ -216,6 +217,12 @@ const std::string& Console::overlayLine() {
 void Console::SetOverlay(bool open, const std::string& line) {
     g_overlayOpen = open;
     g_overlayLine = line;
+}
+int Console::overlayScroll() {
+    return g_overlayScroll;
+}
+void Console::SetOverlayScroll(int lines) {
+    g_overlayScroll = std::max(0, lines);
 }
 
 // ---- The engine's own commands ----------------------------------------------------------------

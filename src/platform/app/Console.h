@@ -75,6 +75,9 @@ public:
     static bool overlayOpen();
     static const std::string& overlayLine();
     static void SetOverlay(bool open, const std::string& line);
+    /// How many wrapped lines the desktop console is scrolled back from its last line.
+    static int overlayScroll();
+    static void SetOverlayScroll(int lines);
 };
 
 /// Thrown by argument helpers; the console turns it into a malformed-command result.

@@ -22,7 +22,9 @@ constexpr const char* kFontRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSan
 constexpr const char* kFontBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr const char* kFontMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 constexpr int kOverlayPixelSize = 16;
-constexpr size_t kMaxBakedFonts = 24;  // beyond this the least recently used sizes are dropped
+constexpr float kFrameCounterTop = 0.3f;  // of the screen height, from the top
+constexpr float kConsoleHeight = 0.6f;    // the most of the screen height the console covers
+constexpr size_t kMaxBakedFonts = 24;     // beyond this the least recently used sizes are dropped
 constexpr int kEllipseSegments = 40;
 
 ImU32 ToU32(Color c) {
@@ -306,14 +308,34 @@ void UiRenderer::BuildFrame(const Scene& scene, int w, int h, float dt,
                         {x + 6, y + 4 + lh * static_cast<float>(i)}, IM_COL32(235, 235, 235, 255),
                         lines[i].c_str());
     };
-    box(8, 8, overlayLines, 360);
+    // The frame counter on the left edge, below the inventory bar and above the joystick.
+    box(8, io.DisplaySize.y * kFrameCounterTop, overlayLines, 360);
     if (Console::overlayOpen()) {
+        // Lines wrap at the screen's width (a `state` line is long); the box shows the last ones
+        // that fit in the lower part of the screen, or earlier ones while scrolled back.
+        float advance = mono->CalcTextSizeA(static_cast<float>(kOverlayPixelSize), FLT_MAX, 0, "M").x;
+        size_t perLine =
+            static_cast<size_t>(std::max(8.0f, (io.DisplaySize.x - 12) / std::max(advance, 1.0f)));
         std::vector<std::string> lines;
-        const auto& hist = Console::History();
-        size_t from = hist.size() > 12 ? hist.size() - 12 : 0;
-        for (size_t i = from; i < hist.size(); ++i)
-            lines.push_back(hist[i]);
-        lines.push_back("> " + Console::overlayLine() + "_");
+        auto add = [&](const std::string& line) {
+            if (line.empty()) lines.emplace_back();
+            for (size_t at = 0; at < line.size(); at += perLine)
+                lines.push_back(line.substr(at, perLine));
+        };
+        for (const std::string& h : Console::History())
+            add(h);
+        std::vector<std::string> input;
+        std::swap(lines, input);
+        add("> " + Console::overlayLine() + "_");
+        std::swap(lines, input);  // lines: the history; input: the line being typed
+        size_t room = static_cast<size_t>(std::max(2.0f, io.DisplaySize.y * kConsoleHeight / lh));
+        size_t shown = std::min(room > input.size() ? room - input.size() : 1, lines.size());
+        size_t back =
+            std::min(static_cast<size_t>(std::max(0, Console::overlayScroll())), lines.size() - shown);
+        Console::SetOverlayScroll(static_cast<int>(back));  // no scrolling past the first line
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(lines.size() - back), lines.end());
+        lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(shown));
+        lines.insert(lines.end(), input.begin(), input.end());
         box(0, io.DisplaySize.y - lh * static_cast<float>(lines.size()) - 8, lines, io.DisplaySize.x);
     }
     ImGui::Render();

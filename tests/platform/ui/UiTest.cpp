@@ -344,6 +344,25 @@ TEST_F(Ui, HiddenElementsDrawNothing) {
     }
 }
 
+TEST_F(Ui, TheConsoleWrapsLongLinesWithinTheScreen) {
+    // A line as long as the `state` output: every character is drawn, none beyond the right edge.
+    std::string longLine(1000, 'x');
+    Console::AddHistory(longLine);
+    Console::SetOverlay(true, "");
+    UiRenderer ui;
+    ui.BuildFrame(scene(), 1280, 720, 1.0f / 60);
+    Console::SetOverlay(false, "");
+    ImDrawData* dd = ui.drawData();
+    ASSERT_TRUE(dd && dd->CmdListsCount >= 1);
+    const ImDrawList* overlay = dd->CmdLists[dd->CmdListsCount - 1];
+    float right = 0;
+    for (const ImDrawVert& v : overlay->VtxBuffer)
+        right = std::max(right, v.pos.x);
+    EXPECT_LE(right, 1280.0f);
+    // Four corners a glyph, and more for the box and the prompt.
+    EXPECT_GE(overlay->VtxBuffer.Size, 4 * static_cast<int>(longLine.size()));
+}
+
 TEST_F(Ui, TextIsBakedAtThePixelSizeOfTheWindow) {
     GameObject* canvas = MakeCanvas("Canvas");
     auto* t = Element(canvas, "Hint", 960, 540, 800, 100)->AddComponent<Text>();
