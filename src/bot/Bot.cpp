@@ -21,7 +21,6 @@ namespace nyx {
 
 namespace {
 constexpr float kEyeAboveFloor = 1.65f;  // camera height over the floor the body stands on
-constexpr float kLookReach = 1.45f;      // the look-at ray reaches 1.5 m; keep a margin
 constexpr float kMaxPitchDown = 39.0f;   // the look control allows 40 degrees
 constexpr float kDangerSeen = 16.0f;     // metres: it sees this far all round
 constexpr float kDangerHeard = 18.0f;    // its sound carries this far
