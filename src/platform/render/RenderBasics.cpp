@@ -56,25 +56,18 @@ void BloodOverlay::SetAmount(float a) {
     g_blood = a;
 }
 
-void RenderSettings::Reset() {
-    const Values defaults;
-    ambientLight = defaults.ambientLight;
-    fog = defaults.fog;
-    fogColor = defaults.fogColor;
-    fogMode = defaults.fogMode;
-    fogDensity = defaults.fogDensity;
-    fogStartDistance = defaults.fogStartDistance;
-    fogEndDistance = defaults.fogEndDistance;
+void RenderSettings::Apply(const Values& v) {
+    ambientLight = v.ambientLight;
+    fog = v.fog;
+    fogColor = v.fogColor;
+    fogMode = v.fogMode;
+    fogDensity = v.fogDensity;
+    fogStartDistance = v.fogStartDistance;
+    fogEndDistance = v.fogEndDistance;
 }
 
 void RenderSettings::Awake() {
-    ambientLight = scene.ambientLight;
-    fog = scene.fog;
-    fogColor = scene.fogColor;
-    fogMode = scene.fogMode;
-    fogDensity = scene.fogDensity;
-    fogStartDistance = scene.fogStartDistance;
-    fogEndDistance = scene.fogEndDistance;
+    Apply(scene);
 }
 
 std::uint32_t Camera::LayerMask() const {
