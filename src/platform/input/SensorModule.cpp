@@ -5,6 +5,7 @@
 // not carry into the next.
 #include <SDL.h>
 
+#include "platform/app/Display.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -27,8 +28,17 @@ public:
         sensorsOn_ = SDL_InitSubSystem(SDL_INIT_SENSOR) == 0;
         controllersOn_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
         if (sensorsOn_) OpenDeviceAccelerometer();
+        if (!sensor_ && controllersOn_) {
+            FindControllerAccelerometer();
+            // Controllers come and go: look again only when one does.
+            listener_ = Display::AddEventListener([this](const SDL_Event& ev) {
+                if (ev.type == SDL_CONTROLLERDEVICEADDED || ev.type == SDL_CONTROLLERDEVICEREMOVED)
+                    FindControllerAccelerometer();
+            });
+        }
     }
     ~SensorModule() override {
+        if (listener_) Display::RemoveEventListener(listener_);
         if (sensor_) SDL_SensorClose(sensor_);
         if (controller_) SDL_GameControllerClose(controller_);
         if (sensorsOn_) SDL_QuitSubSystem(SDL_INIT_SENSOR);
@@ -46,7 +56,6 @@ public:
             Input::SetAcceleration(ToGravityUnits(v));
             return;
         }
-        if (!controller_ || !SDL_GameControllerGetAttached(controller_)) FindControllerAccelerometer();
         if (controller_ && SDL_GameControllerGetSensorData(controller_, SDL_SENSOR_ACCEL, v, 3) == 0)
             Input::SetAcceleration(ToGravityUnits(v));
     }
@@ -63,14 +72,8 @@ private:
         }
     }
 
-    /// Looks for a controller with an accelerometer; called while none is in use, at most once
-    /// a second (opening controllers is not free).
+    /// Takes the first attached controller that has an accelerometer, if any.
     void FindControllerAccelerometer() {
-        if (!controllersOn_) return;
-        Uint32 now = SDL_GetTicks();
-        if (searched_ && now - lastSearch_ < 1000) return;
-        searched_ = true;
-        lastSearch_ = now;
         if (controller_) {
             SDL_GameControllerClose(controller_);
             controller_ = nullptr;
@@ -93,8 +96,7 @@ private:
     bool sensorsOn_ = false, controllersOn_ = false;
     SDL_Sensor* sensor_ = nullptr;
     SDL_GameController* controller_ = nullptr;
-    bool searched_ = false;
-    Uint32 lastSearch_ = 0;
+    int listener_ = 0;
 };
 
 const bool kRegistered = [] {
