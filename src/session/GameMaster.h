@@ -301,6 +301,17 @@ public:
     float activeSpellEnds() const { return activeSpellEnds_; }
 
 private:
+    // The steps of LoadData.
+    /// Reads the save file; an unusable one is reported (and a damaged one moved aside).
+    bool ReadUsableSave(SaveData& data);
+    void RestoreTimers(const SaveData& data);
+    /// The whisper, siren, music and screen effect of an awakened monster, or their quiet.
+    void RestoreAwakening(const SaveData& data);
+    void RestoreItems(const SaveData& data);
+    void RestoreContainers(const SaveData& data);
+    void RestoreMonster(const SaveData& data);
+    void RestorePlayer(const SaveData& data);
+
     std::string lastSaveError_;
     std::string activeSpell_;
     float activeSpellEnds_ = 0;
