@@ -1,6 +1,7 @@
 #pragma once
 // Stored preferences: ints and floats by key, kept in prefs.json in the data directory.
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <variant>
@@ -38,6 +39,9 @@ public:
     static void SetInt(const std::string& key, int v);
     static void SetFloat(const std::string& key, float v);
     static void DeleteKey(const std::string& key);
+    /// Changes whenever any preferences change or other preferences come into use (another
+    /// engine), so that values read from them can be kept until then.
+    static std::uint64_t Stamp();
 };
 
 }  // namespace nyx
