@@ -10,6 +10,7 @@
 #include "lockpick/BrasswickLockpickMaster.h"
 #include "platform/input/Input.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "player/JoystickMovement.h"
 #include "player/Player.h"

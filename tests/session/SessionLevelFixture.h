@@ -8,6 +8,7 @@
 
 #include "platform/core/EngineFixture.h"
 #include "platform/render/BloodOverlay.h"
+#include "platform/ui/CanvasGroup.h"
 #include "player/JoystickMovement.h"
 #include "session/GameMaster.h"
 #include "session/StaticVariables.h"
