@@ -87,6 +87,7 @@ class Level:
             h.floors_and_ceilings(group, floor)
             h.walls(group, floor)
             containers += h.furniture(group, floor, self.places)
+            h.wear(group, floor)
         h.stairs(stairwell)
         self.containers = containers
 
