@@ -13,6 +13,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
+#include "platform/render/BloodOverlay.h"
 #include "platform/storage/Prefs.h"
 #include "platform/ui/Slider.h"
 #include "player/JoystickMovement.h"

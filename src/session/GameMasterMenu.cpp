@@ -7,6 +7,7 @@
 #include "platform/app/Console.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
+#include "platform/render/BloodOverlay.h"
 #include "player/JoystickMovement.h"
 #include "player/Player.h"
 #include "player/TouchMovement.h"

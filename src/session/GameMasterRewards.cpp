@@ -3,7 +3,7 @@
 #include "items/Item.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "platform/render/Light.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/ui/Slider.h"
 #include "player/TouchMovement.h"
 #include "session/GameMaster.h"

@@ -10,6 +10,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/input/Input.h"
 #include "platform/render/RenderFixture.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/RectTransform.h"
 
 namespace nyx {

@@ -9,7 +9,7 @@
 #include "frontend/Settings.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
-#include "platform/render/Light.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/storage/Prefs.h"
 #include "player/TouchMovement.h"
 #include "session/GameMaster.h"

@@ -1,6 +1,7 @@
 // The on-screen lock-picking controls, touched through the interface's event system.
 #include "lockpick/LockpickFixture.h"
 #include "platform/input/Input.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 

@@ -9,6 +9,7 @@
 #include "items/ItemPlace.h"
 #include "lockpick/BrasswickLockpickMaster.h"
 #include "platform/input/Input.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/RectTransform.h"
 #include "player/JoystickMovement.h"
 #include "player/Player.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/core/EngineFixture.h"
-#include "platform/render/ParticleSystem.h"
+#include "platform/render/BloodOverlay.h"
 #include "player/JoystickMovement.h"
 #include "session/GameMaster.h"
 #include "session/StaticVariables.h"

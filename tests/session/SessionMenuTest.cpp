@@ -3,6 +3,7 @@
 
 #include "items/Container.h"
 #include "platform/app/Console.h"
+#include "platform/render/BloodOverlay.h"
 #include "player/JoystickMovement.h"
 #include "player/Player.h"
 #include "player/TouchMovement.h"

@@ -10,7 +10,7 @@
 #include "platform/core/EngineFixture.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
-#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/RectTransform.h"
 #include "player/Player.h"
 #include "session/GameMaster.h"

@@ -8,7 +8,7 @@
 #include "platform/app/Display.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
-#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
 
 namespace nyx {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/core/GameObject.h"
-#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/Canvas.h"
 
 namespace nyx {
