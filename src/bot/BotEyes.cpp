@@ -9,6 +9,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/BloodOverlay.h"
+#include "platform/ui/CanvasGroup.h"
 #include "player/Player.h"
 #include "session/GameMaster.h"
 
