@@ -335,6 +335,8 @@ void Renderer::DrawOpaque(const Mat4& viewProj, const Frustum& frustum, SurfaceD
                           std::uint32_t layers) {
     Passes& p = *passes_;
     if (mode != SurfaceDraw::Lit) {
+        p.device.depthSkinned.Use();
+        p.device.depthSkinned.SetMat4("uViewProj", viewProj.m);
         p.device.depth.Use();
         p.device.depth.SetMat4("uViewProj", viewProj.m);
     }
