@@ -95,6 +95,11 @@ private:
     void Perceive();
     bool HandleThreat();
     bool CastSpell();
+    bool TickSummon();
+    /// Whether a search, in which the bot cannot move, may begin now.
+    bool SafeToSearch() const;
+    /// Whether the way from `from` along `corners` steps on a noisy board.
+    bool NoisyWay(const std::vector<Vector3>& corners, Vector3 from) const;
     void ChooseGoal();
     bool PlanContainer(int i, Goal& g) const;
     bool PlanItem(int i, Goal& g) const;
@@ -134,6 +139,7 @@ private:
     std::vector<Vector3> explore_;
     std::vector<bool> explored_;
     std::vector<Bounds> hides_;
+    std::vector<Bounds> noises_;
     std::optional<Bounds> exit_;
     Goal goal_;
     std::vector<Vector3> path_;
