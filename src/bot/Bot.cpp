@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include "monster/Evil.h"
-#include "platform/ai/PerceptionAgent.h"
 
 #include "items/Container.h"
 #include "items/Item.h"
@@ -333,15 +330,6 @@ void Bot::TickLevel() {
     lockpicksHeld_ = picks;
 
     Perceive();
-    if (std::getenv("BOTTRACE") && frame_ % 15 == 0 && eyes_.gm()->monsterEvil) {
-        Vector3 m = eyes_.gm()->monsterEvil->transform()->position();
-        Vector3 me = eyes_.feet();
-        auto* ag = eyes_.gm()->monster.get();
-        std::fprintf(
-            stderr, "T %.1f me %.1f %.1f %.1f | mon %.1f %.1f %.1f %s | chased %d awake %d known %d | %s\n",
-            Now() - levelStart_, me.x, me.y, me.z, m.x, m.y, m.z, ag ? AgentStateName(ag->state) : "?",
-            eyes_.Chased(), eyes_.MonsterAwake(), monsterAt_.has_value(), activity_.c_str());
-    }
 
     if (eyes_.LockControlsShown()) {
         ReleaseAll();
@@ -716,7 +704,7 @@ bool Bot::PlanItem(int i, Goal& g) const {
     if (!nav) return false;
     Vector3 me = eyes_.feet();
     std::vector<std::pair<float, Vector3>> stands;
-    for (float r : {0.0f, 0.3f, 0.55f, 0.8f, 1.05f}) {
+    for (float r : {0.0f, 0.3f, 0.55f, 0.8f, 1.05f, 1.3f, 1.55f}) {
         for (int k = 0; k < (r == 0 ? 1 : 12); ++k) {
             float a = k * 3.14159265f / 6;
             Vector3 want = s.pos + Vector3{std::sin(a) * r, 0, std::cos(a) * r};
@@ -726,13 +714,8 @@ bool Bot::PlanItem(int i, Goal& g) const {
             if (Vector3::Distance(eye, s.pos) > kLookRayStart + kLookRayLength + 0.2f) continue;
             if (s.item && !FindAim(eye, ItemBox(s.item), s.item->gameObject())) continue;
             if (PitchTo(eye, s.pos) > kMaxPitchDown + 3) continue;
-            Vector3 d = s.pos - eye;
-            RaycastHit hit;
-            if (Physics::Raycast(eye, d.normalized(), hit, d.magnitude(), Layers::kDefaultRaycastMask,
-                                 QueryTriggers::Ignore) &&
-                hit.transform && s.item && hit.transform != s.item->transform() &&
-                !hit.transform->IsChildOf(s.item->transform()) && hit.distance < d.magnitude() - 0.15f)
-                continue;  // something in the way
+            // The look-at ray reaching the item (FindAim above) is the whole test: an item lying
+            // on a high shelf is aimed at over the shelf's edge.
             float len = PathLength(me, on);
             if (len < 0) continue;
             stands.push_back({len, on});
