@@ -38,6 +38,9 @@ constexpr float kHideLeaveDistance = 1.4f;  // a monster this close to the bot i
 constexpr float kHideInset = 0.4f;          // the bot keeps this far inside a hiding place's edge
 constexpr float kHideMargin = 3.0f;         // metres the bot must be nearer a hiding place than the monster
 constexpr float kHideLinger = 6.0f;         // seconds to stay hidden after last perceiving the monster
+constexpr size_t kRefugesPlanned = 40;      // places to run to whose ways are planned
+constexpr float kOffRound = 2.0f;           // a refuge is this far from the monster's round
+constexpr float kSqueeze = 0.9f;            // past a sleeping monster this close when there is no other way
 constexpr float kWakeClear = 25.0f;         // the warning shown, a sleeping monster this close is left
 constexpr Vector3 kNavExtents{1.0f, 2.5f, 1.0f};
 
@@ -96,7 +99,7 @@ float Bot::Now() const {
 
 float Bot::KeepClear() const {
     // A sleeping monster stays put: passing it is safe at arm's length.
-    return wasAwake_ ? kKeepAwayAwake : 1.3f;
+    return wasAwake_ ? kKeepAwayAwake : squeeze_ ? kSqueeze : 1.3f;
 }
 
 // ---- Hands ----------------------------------------------------------------------------------
@@ -256,7 +259,43 @@ void Bot::LearnHouse() {
         explore_.push_back(p->transform()->position());
     }
     explored_.assign(explore_.size(), false);
+    FindRefuges();
     learnt_ = true;
+}
+
+void Bot::FindRefuges() {
+    // The monster walks its round from patrol point to patrol point; spots near the points but off
+    // the ways between them are where it does not pass.
+    refuges_.clear();
+    NavWorld* nav = NavWorld::Active();
+    if (!nav || explore_.empty()) return;
+    std::vector<Vector3> round;
+    for (size_t i = 0; i < explore_.size(); ++i) {
+        std::vector<Vector3> way;
+        Vector3 from = explore_[i], to = explore_[(i + 1) % explore_.size()];
+        if (!nav->Path(from, to, way)) continue;
+        Vector3 prev = from;
+        for (Vector3 k : way) {
+            float seg = Vector3::Distance(prev, k);
+            for (float t = 0; t <= seg; t += 0.5f)
+                round.push_back(Vector3::Lerp(prev, k, seg > 0 ? std::min(t / seg, 1.0f) : 0));
+            prev = k;
+        }
+    }
+    for (Vector3 p : explore_)
+        for (float r : {2.5f, 4.0f})
+            for (int k = 0; k < 8; ++k) {
+                float a = k * 3.14159265f / 4;
+                Vector3 on;
+                if (!nav->Nearest(p + Vector3{std::sin(a) * r, 0, std::cos(a) * r}, {0.5f, 1.5f, 0.5f}, on))
+                    continue;
+                bool clear = true;
+                for (Vector3 q : round)
+                    if (Horizontal(q, on) < kOffRound && std::fabs(q.y - on.y) < 1.5f) clear = false;
+                for (Vector3 q : refuges_)
+                    if (Vector3::Distance(q, on) < 1.5f) clear = false;
+                if (clear && PathLength(p, on) > 0) refuges_.push_back(on);
+            }
 }
 
 // ---- The level ------------------------------------------------------------------------------
@@ -377,9 +416,12 @@ void Bot::TickLevel() {
         Look(yaw_ + 7.5f, 12);
         return;
     }
-    if ((goal_.kind == GoalKind::None || goal_.kind == GoalKind::Flee) && frame_ >= chooseAt_) {
+    if ((goal_.kind == GoalKind::None || goal_.kind == GoalKind::Flee || goal_.kind == GoalKind::Wait) &&
+        frame_ >= chooseAt_) {
+        squeeze_ = false;
         ChooseGoal();
-        if (goal_.kind == GoalKind::None) chooseAt_ = frame_ + 30;  // nothing to do now: look again shortly
+        // Nothing to do now: look again shortly.
+        if (goal_.kind == GoalKind::None || goal_.kind == GoalKind::Wait) chooseAt_ = frame_ + 30;
     }
     WorkGoal();
 }
@@ -491,6 +533,53 @@ bool Bot::TickSummon() {
     return true;
 }
 
+std::optional<Vector3> Bot::PickRefuge(Vector3 me, Vector3 danger) const {
+    // Hiding places, and spots off the monster's round; the likeliest by a straight look first.
+    std::vector<std::pair<float, std::pair<Vector3, bool>>> rough;
+    for (auto& h : hides_) {
+        Vector3 c{h.center.x, h.min().y, h.center.z};
+        rough.push_back({Vector3::Distance(c, danger) - Vector3::Distance(c, me) + 10.0f, {c, true}});
+    }
+    for (Vector3 c : refuges_)
+        rough.push_back({Vector3::Distance(c, danger) - Vector3::Distance(c, me), {c, false}});
+    std::sort(rough.begin(), rough.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    if (rough.size() > kRefugesPlanned) rough.resize(kRefugesPlanned);
+    float best = -1e9f;
+    std::optional<Vector3> pick;
+    for (auto& [r, cand] : rough) {
+        auto [c, isHide] = cand;
+        std::vector<Vector3> corners;
+        float len = PathLength(me, c, &corners);
+        if (len < 0 || len > 70) continue;
+        float theirs = PathLength(danger, c);
+        if (theirs < 0) theirs = Vector3::Distance(danger, c) + 20.0f;  // no way for it: far
+        float margin = theirs - len;
+        float closest = 1e9f;
+        Vector3 prev = me;
+        for (Vector3 k : corners) {
+            // Sample the way every metre.
+            float seg = Vector3::Distance(prev, k);
+            for (float t = 0; t <= seg; t += 1.0f)
+                closest = std::min(closest,
+                                   Vector3::Distance(Vector3::Lerp(prev, k, seg > 0 ? t / seg : 0), danger));
+            prev = k;
+        }
+        float score =
+            isHide ? 30.0f + margin - 0.3f * len : std::min(theirs, 30.0f) + 0.5f * margin - 0.3f * len;
+        if (isHide && margin < kHideMargin) score -= 60;  // it would be there first
+        if (closest < 2.5f)
+            score -= 100;  // through the monster
+        else if (closest < 6.0f)
+            score -= 30;
+        if (NoisyWay(corners, me)) score -= kNoiseDetour;
+        if (score > best) {
+            best = score;
+            pick = c;
+        }
+    }
+    return pick;
+}
+
 bool Bot::HandleThreat() {
     if (spellWait_ > 0) CastSpell();  // count a cast once its dolls are gone
     bool chased = eyes_.Chased();
@@ -558,43 +647,7 @@ bool Bot::HandleThreat() {
     if (goal_.kind != GoalKind::Flee || Now() > replanAt_) {
         // A place to run to where the bot gets well before the monster can: a hiding place first,
         // else a far point of the house, by a way that does not lead past it.
-        std::vector<std::pair<Vector3, bool>> cands;
-        for (auto& h : hides_)
-            cands.push_back({Vector3{h.center.x, h.min().y, h.center.z}, true});
-        for (auto& e : explore_)
-            cands.push_back({e, false});
-        float best = -1e9f;
-        std::optional<Vector3> pick;
-        for (auto& [c, isHide] : cands) {
-            std::vector<Vector3> corners;
-            float len = PathLength(me, c, &corners);
-            if (len <= 0 || len > 70) continue;
-            float theirs = PathLength(danger, c);
-            if (theirs < 0) theirs = Vector3::Distance(danger, c) + 20.0f;  // no way for it: far
-            float margin = theirs - len;
-            float closest = 1e9f;
-            Vector3 prev = me;
-            for (Vector3 k : corners) {
-                // Sample the way every metre.
-                float seg = Vector3::Distance(prev, k);
-                for (float t = 0; t <= seg; t += 1.0f)
-                    closest = std::min(
-                        closest, Vector3::Distance(Vector3::Lerp(prev, k, seg > 0 ? t / seg : 0), danger));
-                prev = k;
-            }
-            float score =
-                isHide ? 30.0f + margin - 0.3f * len : std::min(theirs, 30.0f) + 0.5f * margin - 0.3f * len;
-            if (isHide && margin < kHideMargin) score -= 60;  // it would be there first
-            if (closest < 2.5f)
-                score -= 100;  // through the monster
-            else if (closest < 6.0f)
-                score -= 30;
-            if (NoisyWay(corners, me)) score -= kNoiseDetour;
-            if (score > best) {
-                best = score;
-                pick = c;
-            }
-        }
+        std::optional<Vector3> pick = PickRefuge(me, danger);
         goal_ = Goal{};
         goal_.kind = GoalKind::Flee;
         goal_.stands = {pick ? *pick : me};
@@ -829,8 +882,19 @@ void Bot::ChooseGoal() {
         activity_ = "waiting to summon a lockpick";
         return;
     }
-    if (monsterAt_) {  // the monster stands in the way of what is left: wait for it to move
+    if (monsterAt_ && !wasAwake_ && !squeeze_) {  // it sleeps in the way: pass it closer
+        squeeze_ = true;
+        ChooseGoal();
+        if (goal_.kind != GoalKind::None) return;
+    }
+    if (monsterAt_) {  // the monster stands in the way of what is left: wait off its round
         activity_ = "waiting for the monster to move on";
+        if (auto refuge = PickRefuge(me, *monsterAt_); refuge && Horizontal(*refuge, me) > 1.0f) {
+            goal_ = Goal{};
+            goal_.kind = GoalKind::Wait;
+            goal_.stands = {*refuge};
+            goal_.look = *monsterAt_;
+        }
         return;
     }
     hopeless_ = true;  // every container, place and room tried
@@ -953,6 +1017,13 @@ void Bot::WorkGoal() {
             }
             return;
         }
+        case GoalKind::Wait:
+            activity_ = "waiting for the monster to move on";
+            if (WalkTo(stand, 0.4f)) {
+                ReleaseAll();
+                TurnTowards(YawTo(eyes_.eye(), goal_.look), 5, 8);
+            }
+            return;
         case GoalKind::Flee:
         case GoalKind::None:
             return;
