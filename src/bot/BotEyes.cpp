@@ -8,7 +8,8 @@
 #include "platform/core/SceneManager.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
-#include "platform/render/ParticleSystem.h"
+#include "platform/render/BloodOverlay.h"
+#include "platform/ui/CanvasGroup.h"
 #include "player/Player.h"
 #include "session/GameMaster.h"
 

@@ -96,6 +96,14 @@ public:
 private:
     void Enter(AgentState s);
     void Decide(float dt);
+    /// Whether a target seen long enough (or close enough) starts a chase.
+    bool WatchOut(PerceptionVision* v, float dt);
+    /// Whether the agent has been meant to walk but stood still too long.
+    bool TrackProgress(float dt);
+    void KeepPatrolling(bool stuck);
+    void KeepAlert(float dt, bool stuck);
+    void KeepSearching(PerceptionVision* v, float dt, bool stuck);
+    void KeepChasing(PerceptionVision* v, float dt);
     void Drive();
     void HeadFor(Vector3 p);
     bool Reached(Vector3 p) const;

@@ -29,15 +29,4 @@ private:
     std::map<std::string, std::variant<int, float>> values_;
 };
 
-/// Game-facing access to the running engine's preferences.
-class PlayerPrefs {
-public:
-    static bool HasKey(const std::string& key);
-    static int GetInt(const std::string& key, int fallback = 0);
-    static float GetFloat(const std::string& key, float fallback = 0);
-    static void SetInt(const std::string& key, int v);
-    static void SetFloat(const std::string& key, float v);
-    static void DeleteKey(const std::string& key);
-};
-
 }  // namespace nyx
