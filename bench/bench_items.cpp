@@ -6,6 +6,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
 #include "player/Player.h"
 #include "session/GameMaster.h"
 

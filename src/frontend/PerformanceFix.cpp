@@ -5,7 +5,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
-#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
 #include "platform/services/Application.h"
 #include "player/Player.h"
 #include "session/GameMaster.h"

@@ -1,6 +1,6 @@
 #include "frontend/SetBrightness.h"
 
-#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
 
 namespace nyx {
 

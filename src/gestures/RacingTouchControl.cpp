@@ -3,7 +3,7 @@
 #include "gestures/SwipeManager.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
-#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
 
 namespace nyx {
 

@@ -19,6 +19,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
 #include "player/FlashlightTrigger.h"
 #include "player/InputHandler.h"
 #include "session/GameMaster.h"

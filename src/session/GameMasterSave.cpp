@@ -12,6 +12,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/ui/CanvasGroup.h"
 #include "player/Player.h"
 #include "player/TouchMovement.h"
 #include "save/SaveData.h"
@@ -24,9 +25,6 @@ namespace nyx {
 
 namespace {
 constexpr float kSavedDoneSeconds = 0.25f;  // the saving notice stays this long
-constexpr float kAwakeMusicVolume = 0.2f;
-constexpr float kMusicVolume = 0.6f;
-constexpr float kSirenSeconds = 14;  // a siren restored this far in no longer plays
 constexpr int kLastPatrolPoint = Evil::waypointCount - 1;
 
 // What the player reads on the hint line when a save or a restore goes wrong.
@@ -134,48 +132,29 @@ Routine GameMaster::SavedDone() {
 
 // ---- Restoring --------------------------------------------------------------------------------
 
-bool GameMaster::LoadData() {
-    // 1.
-    const bool lookWasOn = rotationController && rotationController->enabled();
-    if (rotationController) rotationController->SetEnabled(false);
+namespace {
 
-    // 2. A save that cannot be used leaves the session untouched and starts a new game.
-    SaveData data;
-    std::string error;
-    SaveFile::ReadResult read = SaveFile::Read(data, error);
-    if (read == SaveFile::ReadResult::Loaded) {
-        // Places outside this level are damage too: nothing could stand there.
-        PhysicsWorld* world = PhysicsWorld::Active();
-        Bounds level = world ? world->LevelBounds() : Bounds();
-        auto outside = [&](const char* key, Vector3 p) {
-            if (!world || level.Contains(p)) return false;
-            error = SaveFile::Path() + ": \"" + key + "\" lies outside the level";
+/// Places outside this level are damage too: nothing could stand there.
+bool OutsideLevel(const SaveData& data, std::string& error) {
+    PhysicsWorld* world = PhysicsWorld::Active();
+    if (!world) return false;
+    Bounds level = world->LevelBounds();
+    auto outside = [&](const std::string& key, Vector3 p) {
+        if (level.Contains(p)) return false;
+        error = SaveFile::Path() + ": \"" + key + "\" lies outside the level";
+        return true;
+    };
+    if (outside("playerPosition", data.playerPosition) || outside("enemyPosition", data.enemyPosition))
+        return true;
+    for (size_t i = 0; i < data.skillSaveDatas.size(); ++i)
+        if (outside("skillSaveDatas[" + std::to_string(i) + "].skillPosition",
+                    data.skillSaveDatas[i].skillPosition))
             return true;
-        };
-        if (outside("playerPosition", data.playerPosition) || outside("enemyPosition", data.enemyPosition))
-            read = SaveFile::ReadResult::Damaged;
-        for (size_t i = 0; read == SaveFile::ReadResult::Loaded && i < data.skillSaveDatas.size(); ++i)
-            if (outside(("skillSaveDatas[" + std::to_string(i) + "].skillPosition").c_str(),
-                        data.skillSaveDatas[i].skillPosition))
-                read = SaveFile::ReadResult::Damaged;
-    }
-    if (read != SaveFile::ReadResult::Loaded) {
-        if (read == SaveFile::ReadResult::Damaged) {
-            std::string why;
-            std::string kept = SaveFile::KeepAside(why);
-            Log::Error("continue: " + error + "; " +
-                       (kept.empty() ? "it stays in place (" + why + ")" : "kept as " + kept) +
-                       "; a new game starts");
-            setItemHint(kDamagedHint);
-        } else {
-            Log::Error("continue: " + error + "; a new game starts");
-            setItemHint(read == SaveFile::ReadResult::Missing ? kMissingHint : kUnreadableHint);
-        }
-        if (rotationController) rotationController->SetEnabled(lookWasOn);
-        return false;
-    }
+    return false;
+}
 
-    // Values no session writes are mended here rather than handed on.
+/// Values no session writes are mended here rather than handed on.
+void MendSavedValues(SaveData& data) {
     if (data.currentLevel != 1 && data.currentLevel != 2) {
         Log::Warning("continue: the saved floor " + std::to_string(data.currentLevel) +
                      " does not exist; floor 1");
@@ -186,12 +165,59 @@ bool GameMaster::LoadData() {
                      " does not exist; the monster chooses a new one");
         data.enemyStartPoint = -1;
     }
+}
 
-    // 3.
+}  // namespace
+
+bool GameMaster::LoadData() {
+    // Looking around is off while the session is put back.
+    const bool lookWasOn = rotationController && rotationController->enabled();
+    if (rotationController) rotationController->SetEnabled(false);
+    SaveData data;
+    if (!ReadUsableSave(data)) {
+        if (rotationController) rotationController->SetEnabled(lookWasOn);
+        return false;
+    }
+    MendSavedValues(data);
+
     CharacterController* controller = PlayerController();
     if (controller) controller->SetEnabled(false);
+    RestoreTimers(data);
+    RestoreAwakening(data);
+    RestoreItems(data);
+    RestoreContainers(data);
+    for (const SkillSaveData& rec : data.skillSaveDatas)
+        castSkill(rec);
+    DrawInventory();
+    RestoreMonster(data);
+    RestorePlayer(data);
+    if (controller) controller->SetEnabled(true);
+    savedEnemyPos = data.enemyPosition;
+    return true;
+}
 
-    // 4.
+bool GameMaster::ReadUsableSave(SaveData& data) {
+    // A save that cannot be used leaves the session untouched and starts a new game.
+    std::string error;
+    SaveFile::ReadResult read = SaveFile::Read(data, error);
+    if (read == SaveFile::ReadResult::Loaded && OutsideLevel(data, error))
+        read = SaveFile::ReadResult::Damaged;
+    if (read == SaveFile::ReadResult::Loaded) return true;
+    if (read == SaveFile::ReadResult::Damaged) {
+        std::string why;
+        std::string kept = SaveFile::KeepAside(why);
+        Log::Error("continue: " + error + "; " +
+                   (kept.empty() ? "it stays in place (" + why + ")" : "kept as " + kept) +
+                   "; a new game starts");
+        setItemHint(kDamagedHint);
+    } else {
+        Log::Error("continue: " + error + "; a new game starts");
+        setItemHint(read == SaveFile::ReadResult::Missing ? kMissingHint : kUnreadableHint);
+    }
+    return false;
+}
+
+void GameMaster::RestoreTimers(const SaveData& data) {
     targetTime = data.targetTime;
     awaken = data.awaken;
     isChasing = data.chasing;
@@ -200,41 +226,43 @@ bool GameMaster::LoadData() {
     if (cr) cr->alpha = data.crAlpha;
     if (whisper) whisper->SetTime(data.whisperTime);
     if (siren) siren->SetTime(data.sirenTime);
+}
 
-    // 5.
-    if (awaken) {
-        if (whisper) {
-            whisper->Play();
-            whisper->SetTime(data.whisperTime);  // NOTE: playing starts a source from its beginning
-        }
-        if (camEffect) camEffect->SetEnabled(true);
-        if (musicPlayer) musicPlayer->volume = kAwakeMusicVolume;
-        float sirenAt = siren ? siren->time() : 0.0f;
-        if (std::isfinite(sirenAt) && std::trunc(sirenAt) < kSirenSeconds) {
-            destroyCanvas = true;
-            if (cr) cr->alpha = 0;
-        } else {
-            destroyCanvas = false;
-            if (siren) siren->Play();
-            StartRoutine(stopSiren(0));
-        }
-    } else {
+void GameMaster::RestoreAwakening(const SaveData& data) {
+    if (!awaken) {
         if (camEffect) camEffect->SetEnabled(false);
         if (musicPlayer) musicPlayer->volume = kMusicVolume;
         if (whisper) whisper->Stop();
         if (siren) siren->Stop();
+        return;
     }
+    if (whisper) {
+        whisper->Play();
+        whisper->SetTime(data.whisperTime);  // NOTE: playing starts a source from its beginning
+    }
+    if (camEffect) camEffect->SetEnabled(true);
+    if (musicPlayer) musicPlayer->volume = kAwakeMusicVolume;
+    float sirenAt = siren ? siren->time() : 0.0f;
+    if (std::isfinite(sirenAt) && std::trunc(sirenAt) < kSirenSeconds) {
+        destroyCanvas = true;
+        if (cr) cr->alpha = 0;
+    } else {
+        destroyCanvas = false;
+        if (siren) siren->Play();
+        StartRoutine(stopSiren(0));
+    }
+}
 
-    // 6.
+void GameMaster::RestoreItems(const SaveData& data) {
     CreateItems(&data);
-
-    // 7. Picking up in the saved order restores the inventory's slots.
+    // Picking up in the saved order restores the inventory's slots.
     std::vector<Item*> items = FindObjectsOfType<Item>();
     for (int id : data.inventory)
         for (Item* item : items)
             if (item->itemId == id) PickUpItem(item);
+}
 
-    // 8.
+void GameMaster::RestoreContainers(const SaveData& data) {
     std::vector<Container*> containers = FindObjectsOfType<Container>();
     for (const ContainerData& rec : data.containerDatas)
         for (Container* c : containers) {
@@ -246,32 +274,24 @@ bool GameMaster::LoadData() {
     // A lock that was not locked at its creation draw has no sweet spot yet.
     for (Container* c : containers)
         if (c->lockType == LockType::Lockpick && !c->unlockRange) c->DrawUnlockRange();
+}
 
-    // 9.-10.
-    for (const SkillSaveData& rec : data.skillSaveDatas)
-        castSkill(rec);
-    DrawInventory();
-
-    // 11.
+void GameMaster::RestoreMonster(const SaveData& data) {
     if (monsterEvil) monsterEvil->SavedStartPoint = data.enemyStartPoint;
     savedEnemyRotation = data.monsterAngle;
     savedEnemyCurrentPath = data.enemyCurrentPoint;
+}
 
-    // 12. The controller is off, so the body is placed, not swept there.
+void GameMaster::RestorePlayer(const SaveData& data) {
+    // The controller is off, so the body is placed, not swept there.
     if (GameObject* p = FindWithTag("Player")) p->transform()->SetPosition(data.playerPosition);
-
-    // 13. The view comes back through the look angles; the saved body angle is not used.
+    // The view comes back through the look angles; the saved body angle is not used.
     if (rotationController) {
         rotationController->xAxisMovementRotation = data.xAxisMovementRotation;
         rotationController->yAxisMovementRotation = data.yAxisMovementRotation;
         rotationController->SetEnabled(true);
         rotationController->RotateCamera();
     }
-
-    // 14.-15.
-    if (controller) controller->SetEnabled(true);
-    savedEnemyPos = data.enemyPosition;
-    return true;
 }
 
 // ---- Console and state ------------------------------------------------------------------------

@@ -49,7 +49,7 @@ def mean(path):
 states = [json.loads(l) for l in sys.stdin if l.startswith("{")]
 assert len(states) == 2, states
 start, top = (s["settings"]["ambientLight"][0] for s in states)
-assert abs(start - 10 / 255) < 1e-3, "the level starts at light %s, not the slider step it shows" % start
+assert abs(start - 25 / 255) < 1e-3, "the level starts at light %s, not the slider step it shows" % start
 assert abs(top - 55 / 255) < 1e-3, "the slider at its top set light %s" % top
 before, after = mean(sys.argv[1] + "/start.png"), mean(sys.argv[1] + "/top.png")
 assert after > before * 1.25, "the top of the light slider drew %.1f against %.1f at the start" % (after, before)

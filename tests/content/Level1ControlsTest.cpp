@@ -15,8 +15,8 @@
 #include "platform/core/EngineFixture.h"
 #include "platform/core/SceneManager.h"
 #include "platform/input/Input.h"
-#include "platform/render/Camera.h"
-#include "platform/render/Light.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Screen.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -68,13 +68,6 @@ protected:
     void Click(Vector2 at) {
         Down(at);
         Up();
-    }
-    /// The middle of a control on the screen, in pixels.
-    Vector2 CentreOf(const std::string& name) {
-        GameObject* go = scene().FindIncludingInactive(name);
-        EXPECT_NE(go, nullptr) << name;
-        auto* rt = go ? go->GetComponent<RectTransform>() : nullptr;
-        return rt ? rt->ScreenRect().center() : Vector2{};
     }
     float Yaw() { return State()["player"]["look"][0].get<float>(); }
 

@@ -10,6 +10,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/input/Input.h"
 #include "platform/render/RenderFixture.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/RectTransform.h"
 
 namespace nyx {
@@ -32,12 +33,6 @@ protected:
     Json State() { return Console::State(); }
     void Run(const std::string& line) {
         ASSERT_NE(Console::Execute(line).status, CommandResult::Status::Malformed) << line;
-    }
-    Vector2 CentreOf(const std::string& name) {
-        GameObject* go = scene().FindIncludingInactive(name);
-        EXPECT_NE(go, nullptr) << name;
-        auto* rt = go ? go->GetComponent<RectTransform>() : nullptr;
-        return rt ? rt->ScreenRect().center() : Vector2{};
     }
     void Click(Vector2 at) {
         Input::QueueMouseMove(at, {});

@@ -7,7 +7,7 @@
 
 #include "frontend/PerformanceFix.h"
 #include "platform/core/EngineFixture.h"
-#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
 #include "platform/services/Application.h"
 #include "player/Player.h"
 #include "session/GameMaster.h"

@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "lockpick/BrasswickLockpickMaster.h"
-#include "testbeds/LockpickTestbed.h"
 #include "platform/core/EngineFixture.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/EventSystem.h"
+#include "testbeds/LockpickTestbed.h"
 
 namespace nyx::test {
 

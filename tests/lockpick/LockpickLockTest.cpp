@@ -6,6 +6,7 @@
 #include "lockpick/LockpickFixture.h"
 #include "platform/animation/Animator.h"
 #include "platform/input/Input.h"
+#include "platform/render/Screen.h"
 
 namespace nyx::test {
 namespace {

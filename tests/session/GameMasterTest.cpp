@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/EngineFixture.h"
-#include "platform/render/ParticleSystem.h"
+#include "platform/render/BloodOverlay.h"
 #include "player/Player.h"
 #include "session/GameMaster.h"
 #include "session/StaticVariables.h"
@@ -67,7 +67,8 @@ TEST_F(Session, GarbageCollectionEveryThirtiethEngineFrame) {
     std::uint64_t start = Time::frameCount();
     Frames(90);
     int expected = 0;
-    for (std::uint64_t f = start + 1; f <= start + 90; ++f) expected += f % 30 == 0;
+    for (std::uint64_t f = start + 1; f <= start + 90; ++f)
+        expected += f % 30 == 0;
     EXPECT_EQ(engine().garbageCollections() - before, expected);
     EXPECT_EQ(expected, 3);
 }

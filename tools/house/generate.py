@@ -26,6 +26,7 @@ import models  # noqa: E402
 import navbake  # noqa: E402
 import gesture_testbed
 import textures  # noqa: E402
+import wear  # noqa: E402
 from gltf import Animation, Material, Mesh, Node, Writer, quat_euler, quat_rotate  # noqa: E402
 from shapes import box  # noqa: E402
 
@@ -38,6 +39,7 @@ EYE = 1.05          # the camera sits this far above the player's body
 PLAYER_HEIGHT = 1.2  # the player's capsule; the body's origin is its centre
 RAIL_END_GAP = 0.5  # along the slope, between a flight's railing and each of its ends
 IGNORE = "Ignore Raycast"
+TILE = 0.5          # the house's surface textures cover two metres each way
 
 MAT = {
     "floorboards": Material("floorboards", (1, 1, 1, 1), "textures/floorboards"),
@@ -109,11 +111,12 @@ class House:
             x0, x1 = r["x"]
             z0, z1 = r["z"]
             for (a0, a1, b0, b1) in self.minus_well(floor, x0, x1, z0, z1):
-                box(m, cover, ((a0 + a1) / 2, -0.005, (b0 + b1) / 2), (a1 - a0, 0.01, b1 - b0), faces={"+y"})
+                box(m, cover, ((a0 + a1) / 2, -0.005, (b0 + b1) / 2), (a1 - a0, 0.01, b1 - b0), faces={"+y"},
+                    uv_scale=TILE, uv_offset=(a0 * TILE, -b1 * TILE))
             c = Mesh("Ceiling " + r["name"])
             for (a0, a1, b0, b1) in self.minus_well(floor, x0, x1, z0, z1, ceiling=True):
                 box(c, MAT["ceiling"], ((a0 + a1) / 2, height + 0.005, (b0 + b1) / 2), (a1 - a0, 0.01, b1 - b0),
-                    faces={"-y"})
+                    faces={"-y"}, uv_scale=TILE, uv_offset=(a0 * TILE, b0 * TILE))
             room = group.add(Node(r["name"], pos=(0, fy, 0)))
             room.add(Node("Floor", mesh=m))
             room.add(Node("Ceiling", mesh=c))
@@ -224,9 +227,10 @@ class House:
                 continue
             c = ((p0 + p1) / 2 - mid, (y0 + y1) / 2, 0)
             s = (p1 - p0, y1 - y0, WALL)
-            box(m, mat_front, c, s, faces={"+z"})
-            box(m, mat_back, c, s, faces={"-z"})
-            box(m, MAT["plaster"], c, s, faces={"+x", "-x", "+y", "-y"})
+            # One pattern runs on along the wall, across windows and from floor to ceiling.
+            box(m, mat_front, c, s, faces={"+z"}, uv_scale=TILE, uv_offset=(p0 * TILE, y0 * TILE))
+            box(m, mat_back, c, s, faces={"-z"}, uv_scale=TILE, uv_offset=(-p1 * TILE, y0 * TILE))
+            box(m, MAT["plaster"], c, s, faces={"+x", "-x", "+y", "-y"}, uv_scale=TILE)
         seg = walls.add(Node(self.unique("Wall"), pos=(cx, 0, cz), euler=(0, yaw, 0), mesh=m,
                              components=[box_collider((length, height, WALL), (0, height / 2, 0))]))
         fy = self.floors[floor]["y"]
@@ -263,8 +267,8 @@ class House:
         m = Mesh("Lintel")
         c = (0, (DOOR_HEIGHT + height) / 2, 0)
         s = (g1 - g0, height - DOOR_HEIGHT, WALL)
-        box(m, mf, c, s, faces={"+z"})
-        box(m, mb, c, s, faces={"-z"})
+        box(m, mf, c, s, faces={"+z"}, uv_scale=TILE, uv_offset=(g0 * TILE, DOOR_HEIGHT * TILE))
+        box(m, mb, c, s, faces={"-z"}, uv_scale=TILE, uv_offset=(-g1 * TILE, DOOR_HEIGHT * TILE))
         box(m, MAT["plaster"], c, s, faces={"-y"})
         for side in (-1, 1):  # the door frame
             box(m, MAT["frame"], (side * ((g1 - g0) / 2 - 0.03), DOOR_HEIGHT / 2, 0), (0.06, DOOR_HEIGHT, WALL + 0.04))
@@ -330,6 +334,9 @@ class House:
                 if not (s0[1] + 0.05 <= p[0] <= s0[2] - 0.05 and s0[3] + 0.05 <= p[2] <= s0[4] - 0.05):
                     raise LayoutError("place %d at %s is not on top of %s" % (f["place"], p, name))
         return containers
+
+    def wear(self, group, floor):
+        wear.Wear(self, self.L).build(group, floor)
 
     # ---- Stairs -----------------------------------------------------------------------------------
     def stairs(self, group):

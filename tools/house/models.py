@@ -11,7 +11,7 @@ from gltf import Animation, Material, Mesh, Node, quat_euler, quat_rotate
 from shapes import box, cylinder, sphere
 
 GM = "/Main Camera"
-AMBIENT = 10 / 255  # the level's ambient light; the pause menu's light slider starts at its step
+AMBIENT = 25 / 255  # the level's ambient light; the pause menu's light slider starts at its step
 IGNORE = "Ignore Raycast"
 LOCK_LAYER = "Lockpick"
 SKIN = Material("monster_skin", (1, 1, 1, 1), "textures/skin", roughness=0.6)
@@ -87,6 +87,7 @@ class Level:
             h.floors_and_ceilings(group, floor)
             h.walls(group, floor)
             containers += h.furniture(group, floor, self.places)
+            h.wear(group, floor)
         h.stairs(stairwell)
         self.containers = containers
 

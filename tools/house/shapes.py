@@ -9,10 +9,12 @@ def _rot(rot, v):
     return quat_rotate(rot, v) if rot is not None else v
 
 
-def box(mesh, mat, center, size, euler=None, uv_scale=1.0, faces="all"):
+def box(mesh, mat, center, size, euler=None, uv_scale=1.0, faces="all", uv_offset=(0.0, 0.0)):
     """A box of `size` (w, h, d) at `center` in the mesh's space, optionally turned by Euler angles.
-    faces: "all" or a set of "+x -x +y -y +z -z" to keep."""
+    faces: "all" or a set of "+x -x +y -y +z -z" to keep. Texture coordinates run in metres times
+    `uv_scale` (one number, or one for u and one for v) from `uv_offset` at each face's corner."""
     pos, nrm, uv, idx = mesh.part(mat)
+    su_, sv_ = uv_scale if isinstance(uv_scale, tuple) else (uv_scale, uv_scale)
     rot = quat_euler(*euler) if euler else None
     hx, hy, hz = size[0] / 2, size[1] / 2, size[2] / 2
     # Each face: normal, two in-plane axes (u, v) with their half lengths.
@@ -33,7 +35,7 @@ def box(mesh, mat, center, size, euler=None, uv_scale=1.0, faces="all"):
             p = _rot(rot, local)
             pos.append((center[0] + p[0], center[1] + p[1], center[2] + p[2]))
             nrm.append(_rot(rot, n))
-            uv.append(((su * hu + hu) * uv_scale, (sv * hv + hv) * uv_scale))
+            uv.append(((su * hu + hu) * su_ + uv_offset[0], (sv * hv + hv) * sv_ + uv_offset[1]))
         # Corners run counter-clockwise in (u, v) with u x v = n: cross(b - a, c - a) points out.
         idx += [base, base + 1, base + 2, base, base + 2, base + 3]
     return mesh
@@ -88,6 +90,23 @@ def cylinder(mesh, mat, center, radius, height, segments=12, axis="y", caps=True
                 if (ny > 0) != flip:
                     t = [centre, centre + 2 + i, centre + 1 + i]
                 idx += t
+    return mesh
+
+
+def quad(mesh, mat, center, u_axis, v_axis, size, uv_rect=(0, 0, 1, 1), normal=None):
+    """One rectangle spanned by the unit axes u_axis and v_axis, `size` (along u, along v) metres,
+    its corners given the texture rectangle (u0, v0, u1, v1) from the corner at -u -v. It faces
+    u_axis x v_axis unless `normal` says otherwise."""
+    pos, nrm, uv, idx = mesh.part(mat)
+    n = normal or (u_axis[1] * v_axis[2] - u_axis[2] * v_axis[1], u_axis[2] * v_axis[0] - u_axis[0] * v_axis[2],
+                   u_axis[0] * v_axis[1] - u_axis[1] * v_axis[0])
+    base = len(pos)
+    u0, v0, u1, v1 = uv_rect
+    for su, sv in ((-1, -1), (1, -1), (1, 1), (-1, 1)):
+        pos.append(tuple(center[i] + u_axis[i] * su * size[0] / 2 + v_axis[i] * sv * size[1] / 2 for i in range(3)))
+        nrm.append(n)
+        uv.append((u0 if su < 0 else u1, v0 if sv < 0 else v1))
+    idx += [base, base + 1, base + 2, base, base + 2, base + 3]
     return mesh
 
 

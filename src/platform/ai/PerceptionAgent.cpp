@@ -18,14 +18,13 @@ namespace nyx {
 NYX_REGISTER_COMPONENT(PerceptionAgent);
 
 namespace {
-constexpr float kInstantSightDistance = 2.0f;  // a target this close is noticed at once, units
-constexpr float kStuckTime = 2.5f;             // no progress this long: give up the point, seconds
-constexpr float kRepathDistance = 0.3f;        // a chased target that moved this far gets a new path, units
-constexpr float kRepathInterval = 0.5f;        // and at least this often, seconds
-constexpr float kSearchPointLook = 1.2f;       // looking around at each search point, seconds
-constexpr float kLookSweep = 70.0f;            // degrees either side when looking around
-constexpr float kLookPeriod = 3.0f;            // seconds for one look left and right
-constexpr float kGiveUpPause = 1.0f;           // the vision rests this long after a search, seconds
+constexpr float kStuckTime = 2.5f;        // no progress this long: give up the point, seconds
+constexpr float kRepathDistance = 0.3f;   // a chased target that moved this far gets a new path, units
+constexpr float kRepathInterval = 0.5f;   // and at least this often, seconds
+constexpr float kSearchPointLook = 1.2f;  // looking around at each search point, seconds
+constexpr float kLookSweep = 70.0f;       // degrees either side when looking around
+constexpr float kLookPeriod = 3.0f;       // seconds for one look left and right
+constexpr float kGiveUpPause = 1.0f;      // the vision rests this long after a search, seconds
 
 float HorizontalDistance(Vector3 a, Vector3 b) {
     float dx = a.x - b.x, dz = a.z - b.z;
@@ -275,98 +274,114 @@ void PerceptionAgent::LookAround(float dt) {
 
 void PerceptionAgent::Decide(float dt) {
     PerceptionVision* v = vision();
-    NavMeshAgent* n = nav();
-
-    // Watching out, in every state but the chase itself.
-    if (entered_ != AgentState::Chase && v) {
-        if (VisionTarget* seen = v->Look()) {
-            sightTime_ += dt;
-            float d = Vector3::Distance(seen->transform()->position(), transform()->position());
-            if (sightTime_ >= reactionTime || d < kInstantSightDistance) {
-                v->seenTarget = seen;
-                lastSeen_ = seen->transform()->position();
-                Enter(AgentState::Chase);
-                return;
-            }
-        } else {
-            sightTime_ = 0;
-        }
-    }
-
-    // Progress: standing still while meant to walk counts towards giving the point up.
-    bool meantToMove = hasGoal_ && !looking_ && n && n->speed > 0;
-    if (meantToMove && n->velocity().magnitude() < 0.05f)
-        stuckTime_ += dt;
-    else
-        stuckTime_ = 0;
-    bool stuck = stuckTime_ > kStuckTime;
-
+    if (entered_ != AgentState::Chase && WatchOut(v, dt)) return;
+    bool stuck = TrackProgress(dt);
     switch (entered_) {
         case AgentState::None:
             break;
-        case AgentState::Patrol: {
-            if (route_.empty()) break;
-            int count = static_cast<int>(route_.size());
-            if (currentPatrolIndex < 0 || currentPatrolIndex >= count)
-                currentPatrolIndex = ((currentPatrolIndex % count) + count) % count;
-            Vector3 point = route_[static_cast<size_t>(currentPatrolIndex)];
-            if (!hasGoal_ || !(goal_ == point)) {
-                HeadFor(point);
-                break;
-            }
-            if (Reached(point) || stuck) {
-                currentPatrolIndex = (currentPatrolIndex + 1) % count;
-                if (lookAroundChance > 0 && Random::value() < lookAroundChance)
-                    Enter(AgentState::Wait);
-                else
-                    HeadFor(route_[static_cast<size_t>(currentPatrolIndex)]);
-            }
+        case AgentState::Patrol:
+            KeepPatrolling(stuck);
             break;
-        }
         case AgentState::Wait:
             LookAround(dt);
             if (stateTime_ >= lookAroundTime) Enter(AgentState::Patrol);
             break;
         case AgentState::Alert:
-            if (!looking_) {
-                if (Reached(alertPosition_) || stuck) LookAround(dt);
-            } else {
-                LookAround(dt);
-                if (pointTime_ >= alertLookTime) Enter(AgentState::Patrol);
-            }
+            KeepAlert(dt, stuck);
             break;
         case AgentState::Search:
-            if (stateTime_ >= searchTime) {
-                if (v) v->waitTimer = std::max(v->waitTimer, kGiveUpPause);
-                Enter(AgentState::Patrol);
-                break;
-            }
-            if (!looking_) {
-                if (Reached(goal_) || stuck) LookAround(dt);
-            } else {
-                LookAround(dt);
-                if (pointTime_ >= kSearchPointLook) NextSearchPoint();
-            }
+            KeepSearching(v, dt, stuck);
             break;
-        case AgentState::Chase: {
-            VisionTarget* target = v ? v->seenTarget.get() : nullptr;
-            bool sees = target && v->isActiveAndEnabled() && v->waitTimer <= 0 && v->CanSee(*target, true);
-            if (sees) {
-                lostTime_ = 0;
-                lastSeen_ = target->transform()->position();
-                repathTime_ += dt;
-                if (!requestedValid_ || Vector3::Distance(requested_, lastSeen_) > kRepathDistance ||
-                    repathTime_ >= kRepathInterval) {
-                    HeadFor(lastSeen_);
-                    repathTime_ = 0;
-                }
-            } else {
-                lostTime_ += dt;
-                if (!hasGoal_ || !(goal_ == lastSeen_)) HeadFor(lastSeen_);
-                if (lostTime_ >= loseSightTime) Enter(AgentState::Search);
-            }
+        case AgentState::Chase:
+            KeepChasing(v, dt);
             break;
-        }
+    }
+}
+
+bool PerceptionAgent::WatchOut(PerceptionVision* v, float dt) {
+    if (!v) return false;
+    VisionTarget* seen = v->Look();
+    if (!seen) {
+        sightTime_ = 0;
+        return false;
+    }
+    sightTime_ += dt;
+    float d = Vector3::Distance(seen->transform()->position(), transform()->position());
+    if (sightTime_ < reactionTime && d >= v->nearRange) return false;
+    v->seenTarget = seen;
+    lastSeen_ = seen->transform()->position();
+    Enter(AgentState::Chase);
+    return true;
+}
+
+bool PerceptionAgent::TrackProgress(float dt) {
+    // Standing still while meant to walk counts towards giving the point up.
+    NavMeshAgent* n = nav();
+    bool meantToMove = hasGoal_ && !looking_ && n && n->speed > 0;
+    if (meantToMove && n->velocity().magnitude() < 0.05f)
+        stuckTime_ += dt;
+    else
+        stuckTime_ = 0;
+    return stuckTime_ > kStuckTime;
+}
+
+void PerceptionAgent::KeepPatrolling(bool stuck) {
+    if (route_.empty()) return;
+    int count = static_cast<int>(route_.size());
+    if (currentPatrolIndex < 0 || currentPatrolIndex >= count)
+        currentPatrolIndex = ((currentPatrolIndex % count) + count) % count;
+    Vector3 point = route_[static_cast<size_t>(currentPatrolIndex)];
+    if (!hasGoal_ || !(goal_ == point)) {
+        HeadFor(point);
+        return;
+    }
+    if (!Reached(point) && !stuck) return;
+    currentPatrolIndex = (currentPatrolIndex + 1) % count;
+    if (lookAroundChance > 0 && Random::value() < lookAroundChance)
+        Enter(AgentState::Wait);
+    else
+        HeadFor(route_[static_cast<size_t>(currentPatrolIndex)]);
+}
+
+void PerceptionAgent::KeepAlert(float dt, bool stuck) {
+    if (!looking_) {
+        if (Reached(alertPosition_) || stuck) LookAround(dt);
+    } else {
+        LookAround(dt);
+        if (pointTime_ >= alertLookTime) Enter(AgentState::Patrol);
+    }
+}
+
+void PerceptionAgent::KeepSearching(PerceptionVision* v, float dt, bool stuck) {
+    if (stateTime_ >= searchTime) {
+        if (v) v->waitTimer = std::max(v->waitTimer, kGiveUpPause);
+        Enter(AgentState::Patrol);
+        return;
+    }
+    if (!looking_) {
+        if (Reached(goal_) || stuck) LookAround(dt);
+    } else {
+        LookAround(dt);
+        if (pointTime_ >= kSearchPointLook) NextSearchPoint();
+    }
+}
+
+void PerceptionAgent::KeepChasing(PerceptionVision* v, float dt) {
+    VisionTarget* target = v ? v->seenTarget.get() : nullptr;
+    bool sees = target && v->isActiveAndEnabled() && v->waitTimer <= 0 && v->CanSee(*target, true);
+    if (!sees) {
+        lostTime_ += dt;
+        if (!hasGoal_ || !(goal_ == lastSeen_)) HeadFor(lastSeen_);
+        if (lostTime_ >= loseSightTime) Enter(AgentState::Search);
+        return;
+    }
+    lostTime_ = 0;
+    lastSeen_ = target->transform()->position();
+    repathTime_ += dt;
+    if (!requestedValid_ || Vector3::Distance(requested_, lastSeen_) > kRepathDistance ||
+        repathTime_ >= kRepathInterval) {
+        HeadFor(lastSeen_);
+        repathTime_ = 0;
     }
 }
 

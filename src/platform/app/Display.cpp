@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
-#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
 
 namespace nyx {
 
@@ -70,7 +70,8 @@ bool Display::Open(const char* title, int width, int height, bool hidden, bool g
     if (SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
     UpdateScreenSize();
     auto listeners = s.contextListeners;
-    for (auto& [id, fn] : listeners) fn(true);
+    for (auto& [id, fn] : listeners)
+        fn(true);
     return true;
 }
 
@@ -78,19 +79,32 @@ void Display::Close() {
     auto& s = state();
     if (!s.window) return;
     auto listeners = s.contextListeners;
-    for (auto& [id, fn] : listeners) fn(false);
+    for (auto& [id, fn] : listeners)
+        fn(false);
     SDL_GL_DeleteContext(s.context);
     SDL_DestroyWindow(s.window);
     s.context = nullptr;
     s.window = nullptr;
 }
 
-bool Display::IsOpen() { return state().window != nullptr; }
-SDL_Window* Display::window() { return state().window; }
-void* Display::glContext() { return state().context; }
-bool Display::isGles() { return state().gles; }
-int Display::width() { return Screen::windowWidth(); }
-int Display::height() { return Screen::windowHeight(); }
+bool Display::IsOpen() {
+    return state().window != nullptr;
+}
+SDL_Window* Display::window() {
+    return state().window;
+}
+void* Display::glContext() {
+    return state().context;
+}
+bool Display::isGles() {
+    return state().gles;
+}
+int Display::width() {
+    return Screen::windowWidth();
+}
+int Display::height() {
+    return Screen::windowHeight();
+}
 
 void Display::Swap() {
     if (state().window) SDL_GL_SwapWindow(state().window);
@@ -115,10 +129,12 @@ void Display::RemoveEventListener(int id) {
 }
 void Display::Dispatch(const SDL_Event& e) {
     if (e.type == SDL_WINDOWEVENT &&
-        (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) && state().window)
+        (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) &&
+        state().window)
         UpdateScreenSize();
     auto listeners = state().eventListeners;
-    for (auto& [id, fn] : listeners) fn(e);
+    for (auto& [id, fn] : listeners)
+        fn(e);
 }
 int Display::AddContextListener(std::function<void(bool)> fn) {
     int id = state().nextId++;

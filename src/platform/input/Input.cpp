@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <set>
+#include <unordered_map>
 
 #include "platform/core/Log.h"
 
@@ -44,7 +45,11 @@ struct State {
     bool touchSupported = true;
     InputDevice lastDevice = InputDevice::None;
     std::set<std::string> warned;
+    // Whether SDL knows a key name: its lookup compares against every key name it has, and the
+    // components ask for the same few names every frame.
+    std::unordered_map<std::string, bool> keyNames;
 };
+constexpr size_t kMaxKnownKeyNames = 1024;  // typed names are not remembered past this
 State& S() {
     static State s;
     return s;
@@ -206,7 +211,11 @@ InputDevice Input::lastDevice() {
 
 bool Input::IsKeyName(const std::string& name) {
     if (name.empty()) return false;
-    return SDL_GetKeyFromName(name.c_str()) != SDLK_UNKNOWN;
+    auto& known = S().keyNames;
+    if (auto it = known.find(name); it != known.end()) return it->second;
+    bool isKey = SDL_GetKeyFromName(name.c_str()) != SDLK_UNKNOWN;
+    if (known.size() < kMaxKnownKeyNames) known.emplace(name, isKey);
+    return isKey;
 }
 
 int Input::KeyCode(const std::string& name) {
@@ -337,8 +346,10 @@ int Input::FreeFingerId() {
     return id;
 }
 
-void Input::BeginFrame(float dt) {
-    auto& s = S();
+namespace {
+
+/// This frame's presses, releases, motion and wheel start empty; the sticks take their last values.
+void StartFrame(State& s) {
     s.down.clear();
     s.up.clear();
     for (int b = 0; b < kMouseButtons; ++b)
@@ -349,6 +360,10 @@ void Input::BeginFrame(float dt) {
     s.sticks[1] = s.pendingSticks[1];
     if (s.sticks[0].magnitude() > 0.5f || s.sticks[1].magnitude() > 0.5f)
         s.lastDevice = InputDevice::Controller;
+}
+
+/// Touches that ended last frame are gone; the others stand still until an event moves them.
+void AgeTouches(State& s, float dt) {
     s.touches.erase(
         std::remove_if(s.touches.begin(), s.touches.end(), [](const Touch& t) { return Ending(t.phase); }),
         s.touches.end());
@@ -357,89 +372,112 @@ void Input::BeginFrame(float dt) {
         t.deltaPosition = {};
         t.deltaTime += dt;
     }
+}
 
+/// Once an event of a kind waits, later ones of that kind wait behind it, keeping order.
+bool WaitsBehind(const std::vector<Event>& later, const Event& e) {
+    return std::any_of(later.begin(), later.end(), [&](const Event& l) {
+        if (l.kind != e.kind) return false;
+        if (e.kind == Event::Kind::Key) return l.key == e.key;
+        if (e.kind == Event::Kind::Touch || e.kind == Event::Kind::MouseButton) return l.id == e.id;
+        return false;
+    });
+}
+
+void NoteDevice(State& s, const Event& e) {
+    if (e.kind == Event::Kind::Touch)
+        s.lastDevice = InputDevice::Touch;
+    else if (e.kind != Event::Kind::MouseMove || e.delta.sqrMagnitude() > 0)
+        s.lastDevice = InputDevice::MouseKeyboard;
+}
+
+/// A key goes down or up at most once a frame: a press after a release (or the other way round)
+/// in the same frame waits for the next one. Returns whether the event was used.
+bool ApplyKey(State& s, const Event& e) {
+    if (e.down) {
+        if (s.up.count(e.key)) return false;
+        if (s.held.insert(e.key).second) s.down.insert(e.key);
+    } else {
+        if (s.down.count(e.key)) return false;
+        if (s.held.erase(e.key)) s.up.insert(e.key);
+    }
+    return true;
+}
+
+/// As a key; the left button also makes a touch when touches are simulated with the mouse.
+bool ApplyMouseButton(State& s, const Event& e) {
+    int b = e.id;
+    s.mouseSeen = true;
+    if (e.down) {
+        if (s.mouseUp[b]) return false;
+        if (!s.mouseHeld[b]) {
+            s.mouseHeld[b] = s.mouseDown[b] = true;
+            if (b == 0 && Input::simulateTouchWithMouse) {
+                s.mouseFinger = Input::FreeFingerId();
+                ApplyTouch(s.mouseFinger, TouchPhase::Began, s.mousePos);
+            }
+        }
+    } else {
+        if (s.mouseDown[b]) return false;
+        if (s.mouseHeld[b]) {
+            s.mouseHeld[b] = false;
+            s.mouseUp[b] = true;
+            if (b == 0 && s.mouseFinger >= 0) {
+                ApplyTouch(s.mouseFinger, TouchPhase::Ended, s.mousePos);
+                s.mouseFinger = -1;
+            }
+        }
+    }
+    return true;
+}
+
+void ApplyMouseMove(State& s, const Event& e) {
+    s.mouseSeen = true;
+    s.mousePos = e.pos;
+    s.mouseDelta += e.delta;
+    if (s.mouseFinger >= 0) ApplyTouch(s.mouseFinger, TouchPhase::Moved, e.pos);
+}
+
+/// Returns whether the event was used; one that was not waits for the next frame.
+bool Apply(State& s, const Event& e) {
+    NoteDevice(s, e);
+    switch (e.kind) {
+        case Event::Kind::Key:
+            return ApplyKey(s, e);
+        case Event::Kind::Touch:
+            return ApplyTouch(e.id, e.phase, e.pos);
+        case Event::Kind::MouseButton:
+            return ApplyMouseButton(s, e);
+        case Event::Kind::MouseMove:
+            ApplyMouseMove(s, e);
+            return true;
+        case Event::Kind::Wheel:
+            s.wheel += e.wheel;
+            return true;
+    }
+    return true;
+}
+
+/// Applies the queued events in order; those that cannot take effect this frame stay queued.
+void ApplyQueue(State& s) {
     std::vector<Event> later;
     std::vector<Event> queue;
     queue.swap(s.queue);
-    for (auto& e : queue) {
-        // Once an event of a kind waits, later ones of that kind wait behind it, keeping order.
-        bool blocked = std::any_of(later.begin(), later.end(), [&](const Event& l) {
-            if (l.kind != e.kind) return false;
-            if (e.kind == Event::Kind::Key) return l.key == e.key;
-            if (e.kind == Event::Kind::Touch || e.kind == Event::Kind::MouseButton) return l.id == e.id;
-            return false;
-        });
-        bool done = !blocked;
-        if (done) {
-            if (e.kind == Event::Kind::Touch)
-                s.lastDevice = InputDevice::Touch;
-            else if (e.kind != Event::Kind::MouseMove || e.delta.sqrMagnitude() > 0)
-                s.lastDevice = InputDevice::MouseKeyboard;
-            switch (e.kind) {
-                case Event::Kind::Key:
-                    if (e.down) {
-                        if (s.up.count(e.key)) {
-                            done = false;
-                        } else if (s.held.insert(e.key).second) {
-                            s.down.insert(e.key);
-                        }
-                    } else {
-                        if (s.down.count(e.key)) {
-                            done = false;
-                        } else if (s.held.erase(e.key)) {
-                            s.up.insert(e.key);
-                        }
-                    }
-                    break;
-                case Event::Kind::Touch:
-                    done = ApplyTouch(e.id, e.phase, e.pos);
-                    break;
-                case Event::Kind::MouseButton: {
-                    int b = e.id;
-                    s.mouseSeen = true;
-                    if (e.down) {
-                        if (s.mouseUp[b]) {
-                            done = false;
-                        } else if (!s.mouseHeld[b]) {
-                            s.mouseHeld[b] = s.mouseDown[b] = true;
-                            if (b == 0 && simulateTouchWithMouse) {
-                                s.mouseFinger = FreeFingerId();
-                                ApplyTouch(s.mouseFinger, TouchPhase::Began, s.mousePos);
-                            }
-                        }
-                    } else {
-                        if (s.mouseDown[b]) {
-                            done = false;
-                        } else if (s.mouseHeld[b]) {
-                            s.mouseHeld[b] = false;
-                            s.mouseUp[b] = true;
-                            if (b == 0 && s.mouseFinger >= 0) {
-                                ApplyTouch(s.mouseFinger, TouchPhase::Ended, s.mousePos);
-                                s.mouseFinger = -1;
-                            }
-                        }
-                    }
-                    break;
-                }
-                case Event::Kind::MouseMove:
-                    s.mouseSeen = true;
-                    s.mousePos = e.pos;
-                    s.mouseDelta += e.delta;
-                    if (s.mouseFinger >= 0) ApplyTouch(s.mouseFinger, TouchPhase::Moved, e.pos);
-                    break;
-                case Event::Kind::Wheel:
-                    s.wheel += e.wheel;
-                    break;
-            }
-        }
-        if (!done) later.push_back(std::move(e));
-    }
+    for (auto& e : queue)
+        if (WaitsBehind(later, e) || !Apply(s, e)) later.push_back(std::move(e));
     // Events queued while applying (none today) stay behind the waiting ones.
     later.insert(later.end(), s.queue.begin(), s.queue.end());
     s.queue = std::move(later);
+}
 
+}  // namespace
+
+void Input::BeginFrame(float dt) {
+    auto& s = S();
+    StartFrame(s);
+    AgeTouches(s, dt);
+    ApplyQueue(s);
     SimulateMouseFromTouch();
-
     s.smoothH = Smooth(s.smoothH, KeyTarget("a", "left", "d", "right"), dt);
     s.smoothV = Smooth(s.smoothV, KeyTarget("s", "down", "w", "up"), dt);
 }

@@ -8,7 +8,7 @@
 #include "platform/app/Display.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
-#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
 
 namespace nyx {
 
@@ -66,91 +66,108 @@ private:
                 Input::QueueKey(KeyName(e.key.keysym.sym), false);
                 break;
             case SDL_MOUSEMOTION:
-                if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // fingers arrive as finger events
-                {
-                    Vector2 p = ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-                    Vector2 o = ToScreen(0, 0);
-                    Vector2 d =
-                        ToScreen(static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel)) - o;
-                    Input::QueueMouseMove(p, d);
-                }
+                OnMouseMotion(e.motion);
                 break;
             case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP: {
-                if (e.button.which == SDL_TOUCH_MOUSEID) break;
-                int b = e.button.button == SDL_BUTTON_LEFT     ? 0
-                        : e.button.button == SDL_BUTTON_RIGHT  ? 1
-                        : e.button.button == SDL_BUTTON_MIDDLE ? 2
-                                                               : -1;
-                Input::QueueMouseMove(
-                    ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)), {});
-                if (b >= 0) Input::QueueMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
+            case SDL_MOUSEBUTTONUP:
+                OnMouseButton(e.button);
                 break;
-            }
             case SDL_MOUSEWHEEL:
                 Input::QueueWheel(static_cast<float>(e.wheel.y));
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
-            case SDL_FINGERUP: {
-                Vector2 p{e.tfinger.x * static_cast<float>(Screen::width()),
-                          (1.0f - e.tfinger.y) * static_cast<float>(Screen::height())};
-                auto key = std::make_pair(e.tfinger.touchId, e.tfinger.fingerId);
-                auto it = fingers_.find(key);
-                if (e.type == SDL_FINGERDOWN) {
-                    int id = Input::FreeFingerId();
-                    for (auto& [k, v] : fingers_)
-                        if (v >= id) id = std::max(id, v + 1);
-                    fingers_[key] = id;
-                    Input::QueueTouch(id, TouchPhase::Began, p);
-                } else if (it != fingers_.end()) {
-                    Input::QueueTouch(it->second,
-                                      e.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved, p);
-                    if (e.type == SDL_FINGERUP) fingers_.erase(it);
-                }
+            case SDL_FINGERUP:
+                OnFinger(e.tfinger);
                 break;
-            }
             case SDL_CONTROLLERDEVICEADDED:
-                if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which))
-                    controllers_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c))] = c;
+                OnControllerAdded(e.cdevice.which);
                 break;
             case SDL_CONTROLLERDEVICEREMOVED:
-                if (auto it = controllers_.find(e.cdevice.which); it != controllers_.end()) {
-                    SDL_GameControllerClose(it->second);
-                    controllers_.erase(it);
-                    sticks_[0] = sticks_[1] = {};
-                    Input::SetStick(0, {});
-                    Input::SetStick(1, {});
-                }
+                OnControllerRemoved(e.cdevice.which);
                 break;
-            case SDL_CONTROLLERAXISMOTION: {
-                float v = static_cast<float>(e.caxis.value) / 32767.0f;
-                switch (e.caxis.axis) {
-                    case SDL_CONTROLLER_AXIS_LEFTX:
-                        sticks_[0].x = v;
-                        break;
-                    case SDL_CONTROLLER_AXIS_LEFTY:
-                        sticks_[0].y = -v;
-                        break;
-                    case SDL_CONTROLLER_AXIS_RIGHTX:
-                        sticks_[1].x = v;
-                        break;
-                    case SDL_CONTROLLER_AXIS_RIGHTY:
-                        sticks_[1].y = -v;
-                        break;
-                    default:
-                        return;
-                }
-                for (int s = 0; s < 2; ++s)
-                    Input::SetStick(s, sticks_[s].magnitude() < kStickDeadZone ? Vector2{} : sticks_[s]);
+            case SDL_CONTROLLERAXISMOTION:
+                OnControllerAxis(e.caxis);
                 break;
-            }
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseEverything();
                 break;
             default:
                 break;
         }
+    }
+
+    void OnMouseMotion(const SDL_MouseMotionEvent& m) {
+        if (m.which == SDL_TOUCH_MOUSEID) return;  // fingers arrive as finger events
+        Vector2 p = ToScreen(static_cast<float>(m.x), static_cast<float>(m.y));
+        Vector2 o = ToScreen(0, 0);
+        Vector2 d = ToScreen(static_cast<float>(m.xrel), static_cast<float>(m.yrel)) - o;
+        Input::QueueMouseMove(p, d);
+    }
+
+    void OnMouseButton(const SDL_MouseButtonEvent& m) {
+        if (m.which == SDL_TOUCH_MOUSEID) return;
+        int b = m.button == SDL_BUTTON_LEFT     ? 0
+                : m.button == SDL_BUTTON_RIGHT  ? 1
+                : m.button == SDL_BUTTON_MIDDLE ? 2
+                                                : -1;
+        Input::QueueMouseMove(ToScreen(static_cast<float>(m.x), static_cast<float>(m.y)), {});
+        if (b >= 0) Input::QueueMouseButton(b, m.type == SDL_MOUSEBUTTONDOWN);
+    }
+
+    /// Each finger of each touch device gets a finger id of its own for as long as it touches.
+    void OnFinger(const SDL_TouchFingerEvent& f) {
+        Vector2 p{f.x * static_cast<float>(Screen::width()),
+                  (1.0f - f.y) * static_cast<float>(Screen::height())};
+        auto key = std::make_pair(f.touchId, f.fingerId);
+        auto it = fingers_.find(key);
+        if (f.type == SDL_FINGERDOWN) {
+            int id = Input::FreeFingerId();
+            for (auto& [k, v] : fingers_)
+                if (v >= id) id = std::max(id, v + 1);
+            fingers_[key] = id;
+            Input::QueueTouch(id, TouchPhase::Began, p);
+        } else if (it != fingers_.end()) {
+            Input::QueueTouch(it->second, f.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved, p);
+            if (f.type == SDL_FINGERUP) fingers_.erase(it);
+        }
+    }
+
+    void OnControllerAdded(int deviceIndex) {
+        if (SDL_GameController* c = SDL_GameControllerOpen(deviceIndex))
+            controllers_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c))] = c;
+    }
+
+    void OnControllerRemoved(SDL_JoystickID instance) {
+        auto it = controllers_.find(instance);
+        if (it == controllers_.end()) return;
+        SDL_GameControllerClose(it->second);
+        controllers_.erase(it);
+        sticks_[0] = sticks_[1] = {};
+        Input::SetStick(0, {});
+        Input::SetStick(1, {});
+    }
+
+    void OnControllerAxis(const SDL_ControllerAxisEvent& a) {
+        float v = static_cast<float>(a.value) / 32767.0f;
+        switch (a.axis) {
+            case SDL_CONTROLLER_AXIS_LEFTX:
+                sticks_[0].x = v;
+                break;
+            case SDL_CONTROLLER_AXIS_LEFTY:
+                sticks_[0].y = -v;
+                break;
+            case SDL_CONTROLLER_AXIS_RIGHTX:
+                sticks_[1].x = v;
+                break;
+            case SDL_CONTROLLER_AXIS_RIGHTY:
+                sticks_[1].y = -v;
+                break;
+            default:
+                return;
+        }
+        for (int s = 0; s < 2; ++s)
+            Input::SetStick(s, sticks_[s].magnitude() < kStickDeadZone ? Vector2{} : sticks_[s]);
     }
 
     /// Keys and fingers held while the window loses focus would never be let go.

@@ -164,6 +164,183 @@ std::uint64_t GeometryHash(const Soup& soup, const NavMeshBuildSettings& st) {
     return h.value;
 }
 
+std::string Subject(const std::string& scene) {
+    return "navigation mesh of scene \"" + scene + "\"";
+}
+
+/// Recast's settings for these agents, and the bounds of the triangles kept (left-out vertices
+/// stay in the list, unused).
+rcConfig RecastConfig(const Soup& soup, const NavMeshBuildSettings& st) {
+    rcConfig cfg{};
+    cfg.cs = st.cellSize;
+    cfg.ch = st.cellHeight;
+    cfg.walkableSlopeAngle = st.agentSlope;
+    cfg.walkableHeight = static_cast<int>(std::ceil(st.agentHeight / cfg.ch));
+    cfg.walkableClimb = static_cast<int>(std::floor(st.agentClimb / cfg.ch));
+    cfg.walkableRadius = static_cast<int>(std::ceil(st.agentRadius / cfg.cs));
+    cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
+    cfg.maxSimplificationError = 1.3f;
+    cfg.minRegionArea = 8 * 8;
+    cfg.mergeRegionArea = 20 * 20;
+    cfg.maxVertsPerPoly = 6;
+    cfg.detailSampleDist = 6.0f * cfg.cs;
+    cfg.detailSampleMaxError = 1.0f * cfg.ch;
+    rcVcopy(cfg.bmin, &soup.verts[3 * static_cast<size_t>(soup.tris[0])]);
+    rcVcopy(cfg.bmax, cfg.bmin);
+    for (int i : soup.tris) {
+        rcVmin(cfg.bmin, &soup.verts[3 * static_cast<size_t>(i)]);
+        rcVmax(cfg.bmax, &soup.verts[3 * static_cast<size_t>(i)]);
+    }
+    return cfg;
+}
+
+/// Recast allocates its grid from the bounds alone: a level too wide is refused, not built.
+bool FitsTheGrid(rcConfig& cfg, const std::string& scene) {
+    const double columns = std::ceil((cfg.bmax[0] - cfg.bmin[0]) / cfg.cs),
+                 rows = std::ceil((cfg.bmax[2] - cfg.bmin[2]) / cfg.cs);
+    if (!(cfg.cs > 0) || !(cfg.ch > 0) || columns > kMaxGridSide || rows > kMaxGridSide ||
+        columns * rows > kMaxGridCells) {
+        char size[96];
+        std::snprintf(size, sizeof size, "%.0f x %.0f units", double(cfg.bmax[0] - cfg.bmin[0]),
+                      double(cfg.bmax[2] - cfg.bmin[2]));
+        Log::Error(Subject(scene) + " not built: the level is too large to navigate (" + size + ", " +
+                   std::to_string(static_cast<long long>(columns * rows)) + " cells of " +
+                   std::to_string(static_cast<long long>(kMaxGridCells)) + " at most)");
+        return false;
+    }
+    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    return true;
+}
+
+/// Recast's polygon mesh and its detail mesh, the two halves a navigation mesh is packed from.
+struct RecastMesh {
+    std::unique_ptr<rcPolyMesh, void (*)(rcPolyMesh*)> poly{nullptr, rcFreePolyMesh};
+    std::unique_ptr<rcPolyMeshDetail, void (*)(rcPolyMeshDetail*)> detail{nullptr, rcFreePolyMeshDetail};
+};
+
+/// The walkable spans of the triangles, with the low obstacles, ledges and low ceilings filtered.
+/// Each step below returns the name of the step that failed, or nullptr.
+const char* Rasterise(rcContext& ctx, const Soup& soup, const rcConfig& cfg, rcHeightfield& solid) {
+    int nv = static_cast<int>(soup.verts.size() / 3), nt = static_cast<int>(soup.tris.size() / 3);
+    if (!rcCreateHeightfield(&ctx, solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+        return "the height field";
+    std::vector<unsigned char> areas(static_cast<size_t>(nt), 0);
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, soup.verts.data(), nv, soup.tris.data(), nt,
+                            areas.data());
+    if (!rcRasterizeTriangles(&ctx, soup.verts.data(), nv, soup.tris.data(), areas.data(), nt, solid,
+                              cfg.walkableClimb))
+        return "rasterising";
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, solid);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, solid);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, solid);
+    return nullptr;
+}
+
+/// The walkable area, shrunk by the agent's radius and cut into regions.
+const char* Partition(rcContext& ctx, const rcConfig& cfg, rcHeightfield& solid, rcCompactHeightfield& chf) {
+    if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, solid, chf))
+        return "compacting";
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, chf)) return "eroding";
+    if (!rcBuildDistanceField(&ctx, chf)) return "the distance field";
+    if (!rcBuildRegions(&ctx, chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return "regions";
+    return nullptr;
+}
+
+/// The regions' outlines, turned into polygons and their detail mesh.
+const char* Polygonise(rcContext& ctx, const rcConfig& cfg, rcCompactHeightfield& chf, RecastMesh& out) {
+    std::unique_ptr<rcContourSet, void (*)(rcContourSet*)> cset(rcAllocContourSet(), rcFreeContourSet);
+    if (!rcBuildContours(&ctx, chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) return "contours";
+    out.poly.reset(rcAllocPolyMesh());
+    if (!rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *out.poly)) return "polygons";
+    out.detail.reset(rcAllocPolyMeshDetail());
+    if (!rcBuildPolyMeshDetail(&ctx, *out.poly, chf, cfg.detailSampleDist, cfg.detailSampleMaxError,
+                               *out.detail))
+        return "the detail mesh";
+    return nullptr;
+}
+
+/// Recast's steps from triangles to polygons; the name of the step that failed, or nullptr.
+const char* BuildPolygons(const Soup& soup, const rcConfig& cfg, RecastMesh& out) {
+    rcContext ctx(false);
+    std::unique_ptr<rcHeightfield, void (*)(rcHeightfield*)> solid(rcAllocHeightfield(), rcFreeHeightField);
+    if (const char* failed = Rasterise(ctx, soup, cfg, *solid)) return failed;
+    std::unique_ptr<rcCompactHeightfield, void (*)(rcCompactHeightfield*)> chf(rcAllocCompactHeightfield(),
+                                                                               rcFreeCompactHeightfield);
+    if (const char* failed = Partition(ctx, cfg, *solid, *chf)) return failed;
+    solid.reset();
+    return Polygonise(ctx, cfg, *chf, out);
+}
+
+/// Packs the polygons into Detour's tile data (allocated by Detour; the caller owns it).
+bool Pack(const RecastMesh& mesh, const rcConfig& cfg, const NavMeshBuildSettings& st, unsigned char*& data,
+          int& dataSize) {
+    const rcPolyMesh& pm = *mesh.poly;
+    const rcPolyMeshDetail& dm = *mesh.detail;
+    dtNavMeshCreateParams p{};
+    p.verts = pm.verts;
+    p.vertCount = pm.nverts;
+    p.polys = pm.polys;
+    p.polyAreas = pm.areas;
+    p.polyFlags = pm.flags;
+    p.polyCount = pm.npolys;
+    p.nvp = pm.nvp;
+    p.detailMeshes = dm.meshes;
+    p.detailVerts = dm.verts;
+    p.detailVertsCount = dm.nverts;
+    p.detailTris = dm.tris;
+    p.detailTriCount = dm.ntris;
+    p.walkableHeight = st.agentHeight;
+    p.walkableRadius = st.agentRadius;
+    p.walkableClimb = st.agentClimb;
+    rcVcopy(p.bmin, pm.bmin);
+    rcVcopy(p.bmax, pm.bmax);
+    p.cs = cfg.cs;
+    p.ch = cfg.ch;
+    p.buildBvTree = true;
+    return dtCreateNavMeshData(&p, &data, &dataSize);
+}
+
+/// The static colliders' triangles, without those Recast cannot take.
+bool GatherGeometry(Scene& scene, Soup& soup) {
+    for (Collider* c : scene.FindObjectsOfType<Collider>())
+        if (IsStatic(c)) Gather(soup, c);
+    if (soup.tris.empty()) {
+        Log::Warning(Subject(scene.name()) + " not built: it has no static colliders");
+        return false;
+    }
+    // Recast faults on triangles without area (a node scaled to 0) and on numbers that are not.
+    if (size_t dropped = soup.DropDegenerate())
+        Log::Warning(Subject(scene.name()) + ": " + std::to_string(dropped) +
+                     " collider triangle(s) without area or with a vertex outside the world are left out");
+    if (soup.tris.empty()) {
+        Log::Warning(Subject(scene.name()) + " not built: no collider has any area");
+        return false;
+    }
+    return true;
+}
+
+/// The tile data of a mesh built from the triangles (allocated by Detour; the caller owns it).
+bool BuildTileData(const Soup& soup, const NavMeshBuildSettings& st, const std::string& scene,
+                   unsigned char*& data, int& dataSize) {
+    auto fail = [&](const char* step) {
+        Log::Error(Subject(scene) + " not built: " + step + " failed");
+        return false;
+    };
+    rcConfig cfg = RecastConfig(soup, st);
+    if (!FitsTheGrid(cfg, scene)) return false;
+    RecastMesh mesh;
+    if (const char* failed = BuildPolygons(soup, cfg, mesh)) return fail(failed);
+    if (mesh.poly->npolys == 0) {
+        Log::Warning(Subject(scene) + " is empty: nothing is walkable for the agent");
+        return false;
+    }
+    if (mesh.poly->nverts >= 0xffff) return fail("a mesh this large (over 65535 vertices)");
+    for (int i = 0; i < mesh.poly->npolys; ++i)
+        mesh.poly->flags[i] = mesh.poly->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+    if (!Pack(mesh, cfg, st, data, dataSize)) return fail("packing the mesh");
+    return true;
+}
+
 }  // namespace
 
 NavWorld::NavWorld(Scene* scene)
@@ -200,155 +377,36 @@ bool NavWorld::Build(const NavMeshBuildSettings& st) {
     fromBake_ = false;
 
     Soup soup;
-    for (Collider* c : scene_->FindObjectsOfType<Collider>())
-        if (IsStatic(c)) Gather(soup, c);
-    if (soup.tris.empty()) {
-        Log::Warning("navigation mesh of scene \"" + scene_->name() +
-                     "\" not built: it has no static colliders");
-        return false;
-    }
-    // Recast faults on triangles without area (a node scaled to 0) and on numbers that are not.
-    if (size_t dropped = soup.DropDegenerate())
-        Log::Warning("navigation mesh of scene \"" + scene_->name() + "\": " + std::to_string(dropped) +
-                     " collider triangle(s) without area or with a vertex outside the world are left out");
-    if (soup.tris.empty()) {
-        Log::Warning("navigation mesh of scene \"" + scene_->name() +
-                     "\" not built: no collider has any area");
-        return false;
-    }
+    if (!GatherGeometry(*scene_, soup)) return false;
     hash_ = GeometryHash(soup, st);
-    // The mesh baked with the scene file, when it was made from this very geometry.
-    std::vector<unsigned char> baked;
-    if (ReadBakedMesh(BakedPath(scene_->name()), hash_, baked)) {
-        auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(baked.size()), DT_ALLOC_PERM));
-        if (data) {
-            std::memcpy(data, baked.data(), baked.size());
-            if (Adopt(data, static_cast<int>(baked.size()), st)) {
-                fromBake_ = true;
-                buildMs_ =
-                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-                for (NavMeshAgent* a : agents_)
-                    Place(a, a->transform()->position());
-                return true;
-            }
+    if (AdoptBaked(st)) {
+        fromBake_ = true;
+    } else {
+        unsigned char* data = nullptr;
+        int dataSize = 0;
+        if (!BuildTileData(soup, st, scene_->name(), data, dataSize)) return false;
+        if (!Adopt(data, dataSize, st)) {
+            Log::Error(Subject(scene_->name()) + " not built: loading the mesh failed");
+            return false;
         }
-        Log::Info("navigation mesh of scene \"" + scene_->name() +
-                  "\": the baked mesh does not load; building it");
     }
-    int nv = static_cast<int>(soup.verts.size() / 3), nt = static_cast<int>(soup.tris.size() / 3);
-
-    rcConfig cfg{};
-    cfg.cs = st.cellSize;
-    cfg.ch = st.cellHeight;
-    cfg.walkableSlopeAngle = st.agentSlope;
-    cfg.walkableHeight = static_cast<int>(std::ceil(st.agentHeight / cfg.ch));
-    cfg.walkableClimb = static_cast<int>(std::floor(st.agentClimb / cfg.ch));
-    cfg.walkableRadius = static_cast<int>(std::ceil(st.agentRadius / cfg.cs));
-    cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
-    cfg.maxSimplificationError = 1.3f;
-    cfg.minRegionArea = 8 * 8;
-    cfg.mergeRegionArea = 20 * 20;
-    cfg.maxVertsPerPoly = 6;
-    cfg.detailSampleDist = 6.0f * cfg.cs;
-    cfg.detailSampleMaxError = 1.0f * cfg.ch;
-    // The bounds of the triangles kept (left-out vertices stay in the list, unused).
-    rcVcopy(cfg.bmin, &soup.verts[3 * static_cast<size_t>(soup.tris[0])]);
-    rcVcopy(cfg.bmax, cfg.bmin);
-    for (int i : soup.tris) {
-        rcVmin(cfg.bmin, &soup.verts[3 * static_cast<size_t>(i)]);
-        rcVmax(cfg.bmax, &soup.verts[3 * static_cast<size_t>(i)]);
-    }
-    // Recast allocates its grid from the bounds alone: a level too wide is refused, not built.
-    const double columns = std::ceil((cfg.bmax[0] - cfg.bmin[0]) / cfg.cs),
-                 rows = std::ceil((cfg.bmax[2] - cfg.bmin[2]) / cfg.cs);
-    if (!(cfg.cs > 0) || !(cfg.ch > 0) || columns > kMaxGridSide || rows > kMaxGridSide ||
-        columns * rows > kMaxGridCells) {
-        char size[96];
-        std::snprintf(size, sizeof size, "%.0f x %.0f units", double(cfg.bmax[0] - cfg.bmin[0]),
-                      double(cfg.bmax[2] - cfg.bmin[2]));
-        Log::Error("navigation mesh of scene \"" + scene_->name() +
-                   "\" not built: the level is too large to navigate (" + size + ", " +
-                   std::to_string(static_cast<long long>(columns * rows)) + " cells of " +
-                   std::to_string(static_cast<long long>(kMaxGridCells)) + " at most)");
-        return false;
-    }
-    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-
-    rcContext ctx(false);
-    auto fail = [&](const char* step) {
-        Log::Error(std::string("navigation mesh of scene \"") + scene_->name() + "\" not built: " + step +
-                   " failed");
-        return false;
-    };
-    std::unique_ptr<rcHeightfield, void (*)(rcHeightfield*)> solid(rcAllocHeightfield(), rcFreeHeightField);
-    if (!rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
-        return fail("the height field");
-    std::vector<unsigned char> areas(static_cast<size_t>(nt), 0);
-    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, soup.verts.data(), nv, soup.tris.data(), nt,
-                            areas.data());
-    if (!rcRasterizeTriangles(&ctx, soup.verts.data(), nv, soup.tris.data(), areas.data(), nt, *solid,
-                              cfg.walkableClimb))
-        return fail("rasterising");
-    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
-    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
-    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
-
-    std::unique_ptr<rcCompactHeightfield, void (*)(rcCompactHeightfield*)> chf(rcAllocCompactHeightfield(),
-                                                                               rcFreeCompactHeightfield);
-    if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
-        return fail("compacting");
-    solid.reset();
-    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return fail("eroding");
-    if (!rcBuildDistanceField(&ctx, *chf)) return fail("the distance field");
-    if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("regions");
-
-    std::unique_ptr<rcContourSet, void (*)(rcContourSet*)> cset(rcAllocContourSet(), rcFreeContourSet);
-    if (!rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))
-        return fail("contours");
-    std::unique_ptr<rcPolyMesh, void (*)(rcPolyMesh*)> pmesh(rcAllocPolyMesh(), rcFreePolyMesh);
-    if (!rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) return fail("polygons");
-    std::unique_ptr<rcPolyMeshDetail, void (*)(rcPolyMeshDetail*)> dmesh(rcAllocPolyMeshDetail(),
-                                                                         rcFreePolyMeshDetail);
-    if (!rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
-        return fail("the detail mesh");
-    if (pmesh->npolys == 0) {
-        Log::Warning("navigation mesh of scene \"" + scene_->name() +
-                     "\" is empty: nothing is walkable for the agent");
-        return false;
-    }
-    if (pmesh->nverts >= 0xffff) return fail("a mesh this large (over 65535 vertices)");
-    for (int i = 0; i < pmesh->npolys; ++i)
-        pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
-
-    dtNavMeshCreateParams p{};
-    p.verts = pmesh->verts;
-    p.vertCount = pmesh->nverts;
-    p.polys = pmesh->polys;
-    p.polyAreas = pmesh->areas;
-    p.polyFlags = pmesh->flags;
-    p.polyCount = pmesh->npolys;
-    p.nvp = pmesh->nvp;
-    p.detailMeshes = dmesh->meshes;
-    p.detailVerts = dmesh->verts;
-    p.detailVertsCount = dmesh->nverts;
-    p.detailTris = dmesh->tris;
-    p.detailTriCount = dmesh->ntris;
-    p.walkableHeight = st.agentHeight;
-    p.walkableRadius = st.agentRadius;
-    p.walkableClimb = st.agentClimb;
-    rcVcopy(p.bmin, pmesh->bmin);
-    rcVcopy(p.bmax, pmesh->bmax);
-    p.cs = cfg.cs;
-    p.ch = cfg.ch;
-    p.buildBvTree = true;
-    unsigned char* data = nullptr;
-    int dataSize = 0;
-    if (!dtCreateNavMeshData(&p, &data, &dataSize)) return fail("packing the mesh");
-    if (!Adopt(data, dataSize, st)) return fail("loading the mesh");
     buildMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     for (NavMeshAgent* a : agents_)
         Place(a, a->transform()->position());
     return true;
+}
+
+bool NavWorld::AdoptBaked(const NavMeshBuildSettings& st) {
+    // The mesh baked with the scene file, when it was made from this very geometry.
+    std::vector<unsigned char> baked;
+    if (!ReadBakedMesh(BakedPath(scene_->name()), hash_, baked)) return false;
+    auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(baked.size()), DT_ALLOC_PERM));
+    if (data) {
+        std::memcpy(data, baked.data(), baked.size());
+        if (Adopt(data, static_cast<int>(baked.size()), st)) return true;
+    }
+    Log::Info(Subject(scene_->name()) + ": the baked mesh does not load; building it");
+    return false;
 }
 
 bool NavWorld::Adopt(unsigned char* data, int dataSize, const NavMeshBuildSettings& st) {

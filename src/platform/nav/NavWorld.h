@@ -62,6 +62,8 @@ private:
     void SyncParams(NavMeshAgent* a);
     /// Takes Detour mesh data (dtAlloc'ed; freed here on failure) with its query and crowd.
     bool Adopt(unsigned char* data, int dataSize, const NavMeshBuildSettings& settings);
+    /// Takes the mesh baked with the scene file when it was made from the geometry hashed.
+    bool AdoptBaked(const NavMeshBuildSettings& settings);
 
     Scene* scene_;
     NavMeshBuildSettings settings_;

@@ -30,6 +30,24 @@ struct Mover {
     float maxClimbY = 0;  // contacts above this height block like walls, whatever their slope
     CollisionFlags flags = CollisionFlags::None;
 
+    // What the move asks, worked out before any sweep.
+    Vector3 from{};        // the capsule's centre, out of any overlap
+    Vector3 horizontal{};  // across, units
+    float rise = 0;        // up, units
+    float fall = 0;        // down, units
+    float snap = 0;        // how far down the ground is looked for after the move, units
+    float groundY = 0;     // the ground stood on before the move
+
+    /// Where one attempt ends.
+    struct Outcome {
+        Vector3 pos;
+        bool grounded;
+        bool steepLanding;
+        bool hitCeiling;
+        CollisionFlags flags;
+        float groundY;
+    };
+
     struct Cast {
         float travel;  // how far the capsule may go, keeping `skin` to what it hits
         bool hit;
@@ -111,7 +129,75 @@ struct Mover {
         }
         return pos;
     }
+
+    /// Up by the rise plus `lift`, across, then down by the fall, the lift and the snap.
+    Outcome Attempt(float lift) {
+        flags = CollisionFlags::None;
+        Vector3 p = from;
+        bool ceiling = false;
+        float upTotal = rise + lift;
+        float lifted = 0;
+        if (upTotal > 0) {
+            Cast h = Sweep(p, Vector3::up(), upTotal);
+            lifted = h.travel;
+            if (h.hit && lifted < upTotal) {
+                if (lifted < rise) ceiling = true;
+                Flag(h.normal);
+            }
+            p.y += lifted;
+        }
+        p = Slide(p, horizontal);
+        float stepBack = std::max(lifted - rise, 0.0f);
+        float down = fall + stepBack + snap;
+        Outcome o{p, false, false, ceiling, CollisionFlags::None, groundY};
+        if (down > 0) {
+            Cast h = Sweep(p, Vector3::down(), down, true);
+            if (h.hit) {
+                Flag(h.normal);
+                o.pos.y -= h.travel;
+                if (lift > 0 && h.point.y > maxClimbY) {
+                    o.steepLanding = true;  // would stand higher than a step: not a step
+                } else if (Walkable(h.point, h.normal, o.pos)) {
+                    o.grounded = true;
+                    o.groundY = h.point.y;
+                } else {
+                    // Too steep to stand on: slide down along it.
+                    o.steepLanding = true;
+                    Vector3 rest = Vector3::down() * (down - h.travel);
+                    o.pos = Slide(o.pos, rest - h.normal * Vector3::Dot(rest, h.normal));
+                }
+            } else {
+                o.pos.y -= fall + stepBack;  // no ground within the snap distance: fall freely
+            }
+        }
+        o.flags = flags;
+        return o;
+    }
+
+    float Progress(const Outcome& o) const {
+        Vector3 d = o.pos - from;
+        return std::sqrt(d.x * d.x + d.z * d.z);
+    }
+
+    /// A plain move first; only when something blocks the way, a step up by `step` is tried.
+    Outcome Best(bool mayStep, float step) {
+        Outcome out = Attempt(0.0f);
+        float want = horizontal.magnitude();
+        if (mayStep && want > 0 && Progress(out) < want * 0.95f) {
+            Outcome up = Attempt(step);
+            if (up.grounded && !up.steepLanding && Progress(up) > Progress(out) + 1e-4f) out = up;
+        }
+        return out;
+    }
 };
+
+/// From the capsule's centre to its bottom.
+float CapsuleHalfHeight(const btCollisionObject& body, float height) {
+    const btCollisionShape* shape = body.getCollisionShape();
+    if (shape->getShapeType() != CAPSULE_SHAPE_PROXYTYPE) return height * 0.5f;
+    auto* capsule = static_cast<const btCapsuleShape*>(shape);
+    return capsule->getHalfHeight() + capsule->getRadius();
+}
 
 }  // namespace
 
@@ -123,15 +209,7 @@ void CharacterController::OnDisable() {
 }
 
 CollisionFlags CharacterController::Move(Vector3 motion) {
-    if (!isActiveAndEnabled() || !entry_ || !entry_->inBroadphase) {
-        if (!warnedInactive_) {
-            Log::Warning("CharacterController.Move on \"" +
-                         (gameObject() ? gameObject()->name : std::string()) +
-                         "\" ignored: the controller is switched off");
-            warnedInactive_ = true;
-        }
-        return CollisionFlags::None;
-    }
+    if (!isActiveAndEnabled() || !entry_ || !entry_->inBroadphase) return RefuseMove();
     ColliderEntry& e = *entry_;
     PhysicsWorld& world = *e.world;
     world.Sync(this);  // a teleport since the last move
@@ -140,104 +218,50 @@ CollisionFlags CharacterController::Move(Vector3 motion) {
     Mover m{world.bullet(), e, static_cast<const btConvexShape*>(e.shape.get()), std::max(skinWidth, 0.001f),
             cosLimit};
 
+    // What the move asks: across, up or down with this frame's fall, and the ground to snap to.
     Vector3 start = FromBt(e.object.getWorldTransform().getOrigin());
-    float capsuleHalf =
-        e.object.getCollisionShape()->getShapeType() == CAPSULE_SHAPE_PROXYTYPE
-            ? static_cast<const btCapsuleShape*>(e.object.getCollisionShape())->getHalfHeight() +
-                  static_cast<const btCapsuleShape*>(e.object.getCollisionShape())->getRadius()
-            : height * 0.5f;
-    Vector3 pos = m.Depenetrate(start);
-
+    m.from = m.Depenetrate(start);
     fallSpeed_ = std::min(fallSpeed_ + gravity * dt, kMaxFallSpeed);
-    Vector3 horizontal{motion.x, 0, motion.z};
-    if (horizontal.magnitude() < minMoveDistance) horizontal = {};
+    m.horizontal = {motion.x, 0, motion.z};
+    if (m.horizontal.magnitude() < minMoveDistance) m.horizontal = {};
     float vertical = motion.y - fallSpeed_ * dt;
-    float rise = std::max(vertical, 0.0f);
-    float fall = std::max(-vertical, 0.0f);
-    float snap = grounded_ && vertical <= 0 ? std::max(stepOffset, 0.0f) : 0.0f;
-    bool wasGrounded = grounded_;
+    m.rise = std::max(vertical, 0.0f);
+    m.fall = std::max(-vertical, 0.0f);
+    m.snap = grounded_ && vertical <= 0 ? std::max(stepOffset, 0.0f) : 0.0f;
+    m.groundY = groundY_;
     // The highest ground this move may end on: a step up from the ground stood on.
-    float footY = pos.y - capsuleHalf - m.skin;
-    float climbLimit = (wasGrounded ? groundY_ : footY) + std::max(stepOffset, 0.0f) + 0.01f;
+    float footY = m.from.y - CapsuleHalfHeight(e.object, height) - m.skin;
+    m.maxClimbY = (grounded_ ? groundY_ : footY) + std::max(stepOffset, 0.0f) + 0.01f;
 
-    struct Outcome {
-        Vector3 pos;
-        bool grounded;
-        bool steepLanding;
-        bool hitCeiling;
-        CollisionFlags flags;
-        float groundY;
-    };
-    auto attempt = [&](float lift) -> Outcome {
-        m.flags = CollisionFlags::None;
-        Vector3 p = pos;
-        m.maxClimbY = climbLimit;
-        bool ceiling = false;
-        float upTotal = rise + lift;
-        float lifted = 0;
-        if (upTotal > 0) {
-            Mover::Cast h = m.Sweep(p, Vector3::up(), upTotal);
-            lifted = h.travel;
-            if (h.hit && lifted < upTotal) {
-                if (lifted < rise) ceiling = true;
-                m.Flag(h.normal);
-            }
-            p.y += lifted;
-        }
-        p = m.Slide(p, horizontal);
-        float stepBack = std::max(lifted - rise, 0.0f);
-        float down = fall + stepBack + snap;
-        Outcome o{p, false, false, ceiling, CollisionFlags::None, groundY_};
-        if (down > 0) {
-            Mover::Cast h = m.Sweep(p, Vector3::down(), down, true);
-            if (h.hit) {
-                m.Flag(h.normal);
-                o.pos.y -= h.travel;
-                if (lift > 0 && h.point.y > climbLimit) {
-                    o.steepLanding = true;  // would stand higher than a step: not a step
-                } else if (m.Walkable(h.point, h.normal, o.pos)) {
-                    o.grounded = true;
-                    o.groundY = h.point.y;
-                } else {
-                    // Too steep to stand on: slide down along it.
-                    o.steepLanding = true;
-                    Vector3 rest = Vector3::down() * (down - h.travel);
-                    o.pos = m.Slide(o.pos, rest - h.normal * Vector3::Dot(rest, h.normal));
-                }
-            } else {
-                o.pos.y -= fall + stepBack;  // no ground within the snap distance: fall freely
-            }
-        }
-        o.flags = m.flags;
-        return o;
-    };
-
-    // A plain move first; only when something blocks the way, a step up over it is tried.
-    auto progress = [&](const Outcome& o) {
-        Vector3 d = o.pos - pos;
-        return std::sqrt(d.x * d.x + d.z * d.z);
-    };
-    Outcome out = attempt(0.0f);
-    float want = horizontal.magnitude();
-    if (wasGrounded && stepOffset > 0 && want > 0 && progress(out) < want * 0.95f) {
-        Outcome up = attempt(std::min(stepOffset, height));
-        if (up.grounded && !up.steepLanding && progress(up) > progress(out) + 1e-4f) out = up;
-    }
+    Mover::Outcome out = m.Best(grounded_ && stepOffset > 0, std::min(stepOffset, height));
 
     grounded_ = out.grounded;
     if (grounded_) groundY_ = out.groundY;
     flags_ = out.flags;
     if (grounded_ || out.hitCeiling) fallSpeed_ = 0;
-
-    Vector3 delta = out.pos - start;
-    btTransform placed = e.object.getWorldTransform();
-    placed.setOrigin(ToBt(out.pos));
-    e.object.setWorldTransform(placed);
-    Transform* t = transform();
-    if (delta.sqrMagnitude() > 0) t->SetPosition(t->position() + delta);
+    Vector3 delta = PlaceBody(start, out.pos);
     velocity_ = dt > 0 ? delta / dt : Vector3{};
     world.Sync(this);
     return flags_;
+}
+
+CollisionFlags CharacterController::RefuseMove() {
+    if (!warnedInactive_) {
+        Log::Warning("CharacterController.Move on \"" + (gameObject() ? gameObject()->name : std::string()) +
+                     "\" ignored: the controller is switched off");
+        warnedInactive_ = true;
+    }
+    return CollisionFlags::None;
+}
+
+Vector3 CharacterController::PlaceBody(Vector3 start, Vector3 end) {
+    Vector3 delta = end - start;
+    btTransform placed = entry_->object.getWorldTransform();
+    placed.setOrigin(ToBt(end));
+    entry_->object.setWorldTransform(placed);
+    Transform* t = transform();
+    if (delta.sqrMagnitude() > 0) t->SetPosition(t->position() + delta);
+    return delta;
 }
 
 }  // namespace nyx

@@ -74,6 +74,11 @@ public:
     void OnDisable() override;
 
 private:
+    /// Warns once that a switched-off controller was asked to move.
+    CollisionFlags RefuseMove();
+    /// Puts the capsule and its object at `end`; returns how far they moved from `start`.
+    Vector3 PlaceBody(Vector3 start, Vector3 end);
+
     float fallSpeed_ = 0;  // downward speed from gravity, units per second
     bool grounded_ = false;
     float groundY_ = 0;  // height of the ground last stood on

@@ -10,6 +10,7 @@
 #include "platform/core/Transform.h"
 #include "platform/render/BeamPass.h"
 #include "platform/render/Light.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/render/RenderView.h"
 
 namespace nyx {

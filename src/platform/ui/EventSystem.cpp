@@ -2,7 +2,7 @@
 
 #include "platform/core/SceneManager.h"
 #include "platform/input/Input.h"
-#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/core/GameObject.h"
-#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/Canvas.h"
 
 namespace nyx {
@@ -63,19 +63,6 @@ UiRect RectTransform::ScreenRect() const {
         if (const RectTransform* rt = g->GetComponent<RectTransform>()) r = rt->RectIn(r);
     }
     return {r.x * s, r.y * s, r.w * s, r.h * s};
-}
-
-float Canvas::ScaleFactor(int w, int h) const {
-    float rw = referenceResolution.x > 1 ? referenceResolution.x : 1920;
-    float rh = referenceResolution.y > 1 ? referenceResolution.y : 1080;
-    float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
-    float lw = std::log2(static_cast<float>(w > 0 ? w : 1) / rw);
-    float lh = std::log2(static_cast<float>(h > 0 ? h : 1) / rh);
-    return std::exp2(lw + (lh - lw) * m);
-}
-
-float Canvas::scaleFactor() const {
-    return ScaleFactor(Screen::width(), Screen::height());
 }
 
 }  // namespace nyx

@@ -9,11 +9,13 @@
 
 #include "platform/app/Display.h"
 #include "platform/core/EngineFixture.h"
+#include "platform/render/BloodOverlay.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Screen.h"
 #include "platform/render/VolumetricLightBeam.h"
 
 namespace nyx::test {
