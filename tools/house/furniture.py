@@ -24,7 +24,7 @@ M = {
     "stone": Material("stone", (0.45, 0.43, 0.4, 1), "textures/plaster"),
     "glass": Material("glass", (0.3, 0.35, 0.35, 0.35), roughness=0.05),
     "ash": Material("ash", (0.08, 0.07, 0.06, 1)),
-    "iron": Material("iron", (0.34, 0.35, 0.37, 1), "textures/metal", roughness=0.55, metallic=0.7),
+    "iron": Material("iron", (0.42, 0.42, 0.44, 1), "textures/metal", roughness=0.6, metallic=0.35),
     "lacquer": Material("lacquer", (0.42, 0.36, 0.34, 1), "textures/wood_dark", roughness=0.25),
     "books": Material("books", (1, 1, 1, 1), "textures/books"),
 }
@@ -463,12 +463,26 @@ def counter(m, w, h, d):
 
 
 def stove(m, w, h, d):
-    box(m, M["iron"], (0, h / 2, 0), (w, h, d))
+    """A kitchen range: an iron body on short legs, a cream enamelled oven door and fire door,
+    hot plates on the top and a rail along the front."""
+    leg = 0.1
+    box(m, M["iron"], (0, (leg + h) / 2, 0), (w, h - leg, d))
+    _legs(m, M["iron"], w, d, leg, 0.05, 0.02)
+    box(m, M["iron"], (0, h - 0.015, 0.01), (w + 0.03, 0.03, d + 0.02))
+    box(m, M["enamel"], (0.08, leg + 0.28, d / 2 + 0.01), (w * 0.55, 0.4, 0.02))  # the oven door
+    box(m, M["metal"], (0.08, leg + 0.5, d / 2 + 0.04), (w * 0.45, 0.025, 0.025))
+    box(m, M["enamel"], (-w / 2 + 0.1, leg + 0.28, d / 2 + 0.01), (0.14, 0.4, 0.02))  # the fire door
+    for k in range(3):
+        box(m, M["iron"], (-w / 2 + 0.1, leg + 0.38 - k * 0.04, d / 2 + 0.022), (0.08, 0.012, 0.006))
+    box(m, M["enamel"], (0, h - 0.1, d / 2 + 0.01), (w - 0.06, 0.1, 0.02))
+    for k in range(4):
+        cylinder(m, M["brass"], (-w / 2 + 0.12 + k * (w - 0.24) / 3, h - 0.1, d / 2 + 0.02), 0.018, 0.02, 8, axis="z")
     for sx in (-1, 1):
         for sz in (-1, 1):
-            cylinder(m, M["metal"], (sx * w / 4, h, sz * d / 4), 0.09, 0.015, 12)
-    box(m, M["glass"], (0, h * 0.45, d / 2 + 0.01), (w - 0.15, h * 0.4, 0.01))
-    box(m, M["metal"], (0, h * 0.72, d / 2 + 0.04), (w - 0.2, 0.03, 0.03))
+            cylinder(m, M["metal"], (sx * w / 4, h, sz * d / 4), 0.09, 0.012, 12)
+    box(m, M["brass"], (0, h - 0.2, d / 2 + 0.06), (w + 0.02, 0.015, 0.015))  # the rail
+    for sx in (-1, 1):
+        box(m, M["brass"], (sx * (w / 2 - 0.01), h - 0.2, d / 2 + 0.03), (0.015, 0.015, 0.06))
     return [((0, h / 2, 0), (w, h, d))]
 
 

@@ -229,11 +229,11 @@ def plaster(size=256, seed=4, base=(120, 116, 106)):
             c = mix(c, (92, 80, 58), min(1.0, (d - 0.58) * 5) * 0.5)
             if abs(d - 0.6) < 0.006:
                 c = mix(c, (70, 56, 36), 0.5)
-        crack = abs(cracks(u, v) - 0.5) if cracks2(u, v) > 0.52 else 1.0
-        if crack < 0.005:
+        crack = abs(cracks(u, v) - 0.5) if cracks2(u, v) > 0.6 else 1.0
+        if crack < 0.004:
             c = mix(c, (36, 32, 26), 0.75)
-        elif crack < 0.01:
-            c = mix(c, (60, 56, 48), 0.3)
+        elif crack < 0.008:
+            c = mix(c, (60, 56, 48), 0.25)
         return c
     return image(size, f)
 
@@ -444,8 +444,8 @@ def wear_atlas(size=512, seed=40):
         k = n(u * 2, v * 2)
         f2 = fine(u * 2, v * 2)
         d = math.hypot(u - 0.5, v - 0.5) * 2
-        a = smooth((k + f2 * 0.8 - 0.75) * 5) * smooth((1 - d) * 3)
-        return (18, 22, 14, 230 * a)
+        a = smooth((k + f2 * 0.8 - 0.8) * 4) * smooth((1 - d) * 2.5) * (0.5 + 0.5 * fine(u * 4, v * 4))
+        return (22, 26, 16, 190 * a)
 
     for name, fn in (("corner", corner), ("leak", leak), ("stain", stain), ("peel", peel), ("scuff", scuff),
                      ("puddle", puddle), ("floor_corner", floor_corner),
