@@ -9,6 +9,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/BloodOverlay.h"
+#include "platform/ui/CanvasGroup.h"
 #include "player/Player.h"
 #include "session/GameMaster.h"
 
@@ -90,6 +91,10 @@ bool BotEyes::MonsterAwake() const {
 bool BotEyes::Chased() const {
     float a = BloodOverlay::amount();
     return a > 0.3f && a < 0.9f;
+}
+
+bool BotEyes::WarningShown() const {
+    return gm_ && gm_->ps && gm_->ps->isPlaying();
 }
 
 int BotEyes::Count(ItemType t) const {

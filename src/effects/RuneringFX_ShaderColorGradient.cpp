@@ -1,8 +1,6 @@
 #include "effects/RuneringFX_ShaderColorGradient.h"
 
-#include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
-#include "platform/core/Time.h"
+#include "platform/render/Material.h"
 
 namespace nyx {
 
@@ -14,45 +12,12 @@ nyx::Color Times(nyx::Color a, nyx::Color b) {
 }
 }  // namespace
 
-void RuneringFX_ShaderColorGradient::ReadStartColor() {
+void RuneringFX_ShaderColorGradient::ReadMaterial() {
     if (Material* m = rend ? rend->sharedMaterial() : nullptr) startColor = m->GetColor(shaderProperty);
 }
 
-void RuneringFX_ShaderColorGradient::Awake() {
-    if (!rend) rend = GetComponent<MeshRenderer>();
-    shaderProperty = ShaderPropertyName(ShaderColorProperty);
-    if (shaderProperty.empty())
-        Log::Warning("RuneringFX_ShaderColorGradient on \"" + gameObject()->name + "\": property " +
-                     std::to_string(static_cast<int>(ShaderColorProperty)) + " is not one of the known ones");
-    propertyID = PropertyToID(shaderProperty);
-    ReadStartColor();
-    ready_ = true;
-}
-
-void RuneringFX_ShaderColorGradient::OnEnable() {
-    startTime = Time::time();
-    canUpdate = true;
-    if (!ready_ || !rend) return;
-    ReadStartColor();
-    rend->GetPropertyBlock(props);
-    props.SetColor(propertyID, Times(startColor, Color.Evaluate(0)));
-    rend->SetPropertyBlock(props);
-}
-
-void RuneringFX_ShaderColorGradient::Update() {
-    if (!rend) return;
-    rend->GetPropertyBlock(props);
-    float t = Time::time() - startTime;
-    if (canUpdate)
-        props.SetColor(propertyID,
-                       Times(Color.Evaluate(TimeMultiplier > 0 ? t / TimeMultiplier : 1.0f), startColor));
-    if (t >= TimeMultiplier) {
-        if (IsLoop)
-            startTime = Time::time();
-        else
-            canUpdate = false;
-    }
-    rend->SetPropertyBlock(props);
+void RuneringFX_ShaderColorGradient::Write(float t) {
+    props.SetColor(propertyID, Times(Color.Evaluate(t), startColor));
 }
 
 }  // namespace nyx

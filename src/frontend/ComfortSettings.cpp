@@ -5,7 +5,7 @@
 
 #include "frontend/Settings.h"
 #include "platform/input/Input.h"
-#include "platform/storage/Prefs.h"
+#include "platform/storage/PlayerPrefs.h"
 
 namespace nyx {
 

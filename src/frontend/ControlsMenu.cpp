@@ -1,8 +1,7 @@
 #include "frontend/ControlsMenu.h"
 
-#include <cstdlib>
-
 #include "frontend/ComfortSettings.h"
+#include "frontend/MenuCall.h"
 #include "frontend/Settings.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -23,11 +22,6 @@ void SetText(const Ref<Text>& t, const std::string& s) {
 
 void SetSlider(const Ref<Slider>& s, float v) {
     if (s) s->SetValueWithoutNotify(v);
-}
-
-float SliderValue(const Ref<Slider>& own, float otherwise) {
-    if (Slider* s = Slider::Raising()) return s->value;
-    return own ? own->value : otherwise;
 }
 }  // namespace
 
@@ -128,21 +122,11 @@ void ControlsMenu::ResetToDefaults() {
 }
 
 bool ControlsMenu::CallMethod(std::string_view call) {
-    std::string_view name = call, arg;
-    bool hasArg = false;
-    if (auto open = call.find('('); open != std::string_view::npos && call.back() == ')') {
-        name = call.substr(0, open);
-        arg = call.substr(open + 1, call.size() - open - 2);
-        hasArg = true;
-    }
-    const std::string a(arg);
+    const MenuCall c = MenuCall::Parse(call);
+    const std::string_view name = c.name;
+    const std::string& a = c.arg;
     auto number = [&](const Ref<Slider>& own, float current) {
-        if (hasArg) {
-            char* end = nullptr;
-            float v = std::strtof(a.c_str(), &end);
-            if (!a.empty() && end && *end == '\0') return v;
-        }
-        return SliderValue(own, current);
+        return c.number().value_or(SliderValue(own, current));
     };
     if (name == "Rebind") {
         KeyAction act;
@@ -159,7 +143,7 @@ bool ControlsMenu::CallMethod(std::string_view call) {
         ControlsSize(number(sizeSlider, ComfortSettings::controlsSize()));
     } else if (name == "ControlsOpacity") {
         ControlsOpacity(number(opacitySlider, ComfortSettings::controlsOpacity()));
-    } else if (hasArg) {
+    } else if (c.hasArg) {
         return false;
     } else if (name == "Open") {
         Open();

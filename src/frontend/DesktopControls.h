@@ -13,7 +13,7 @@
 #include "frontend/KeyBindings.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 
 namespace nyx {
 

@@ -4,7 +4,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
-#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
 
 namespace nyx {
@@ -19,6 +19,14 @@ bool Shown(const GameObject* go) {
     for (const CanvasGroup* g : go->GetComponents<CanvasGroup>())
         if (g->enabled() && (g->alpha <= 0 || !g->interactable)) return false;
     return true;
+}
+
+/// Whether `b` is among ButtonsOf(dialog): an interactable button active below the dialog.
+bool StillOffered(const Button* b, const GameObject* dialog) {
+    if (!b || !b->gameObject()->activeInHierarchy() || !b->IsInteractable()) return false;
+    for (const Transform* t = b->transform(); t; t = t->parent())
+        if (t->gameObject() == dialog) return true;
+    return false;
 }
 
 std::vector<Button*> ButtonsOf(const GameObject* dialog) {
@@ -54,6 +62,8 @@ void DialogKeys::Update() {
         Focus(nullptr);
     }
     if (!dialog) return;
+    // Without a key going down the focus moves only when its button is no longer offered.
+    if (!Input::anyKeyDown() && StillOffered(focused_.get(), dialog)) return;
     std::vector<Button*> buttons = ButtonsOf(dialog);
     if (buttons.empty()) {
         Focus(nullptr);

@@ -13,8 +13,8 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Screen.h"
 #include "platform/services/LocalNotifications.h"
-#include "platform/storage/Files.h"
-#include "platform/storage/Prefs.h"
+#include "platform/storage/PlayerPrefs.h"
+#include "save/SaveFile.h"
 #include "session/StaticVariables.h"
 
 namespace nyx {
@@ -46,7 +46,7 @@ NYX_CONSOLE_COMMAND("newgame", "newgame", [](const CommandArgs& a) {
 
 NYX_CONSOLE_COMMAND("continue", "continue", [](const CommandArgs& a) {
     if (!a.empty()) throw CommandError("takes no arguments");
-    if (!Files::Exists(MenuController::SaveFilePath())) {
+    if (!SaveFile::Exists()) {
         // The menu shows its no-save dialog; the console says so.
         if (auto* menu = FindObjectOfType<MenuController>()) menu->ClickLoadGameDialog("Yes");
         return CommandResult::Ok("no saved game");

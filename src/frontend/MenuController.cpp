@@ -1,14 +1,15 @@
 #include "frontend/MenuController.h"
 
-#include <cstdlib>
+#include <optional>
 
+#include "frontend/MenuCall.h"
 #include "frontend/Settings.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/services/Application.h"
-#include "platform/storage/Files.h"
+#include "save/SaveFile.h"
 #include "session/StaticVariables.h"
 
 namespace nyx {
@@ -25,13 +26,6 @@ void ShowValue(const Ref<Text>& label, float v) {
 /// Sets a slider as the engine's value setter does: a change raises its event.
 void SetSlider(const Ref<Slider>& s, float v) {
     if (s) s->SetValue(v);
-}
-
-/// The value for a slider operation: the raising slider's, else the own slider's.
-float SliderValue(const Ref<Slider>& own, float otherwise) {
-    if (Slider* s = Slider::Raising()) return s->value;
-    if (own) return own->value;
-    return otherwise;
 }
 }  // namespace
 
@@ -108,10 +102,6 @@ void MenuController::ResetButton(const std::string&) {
 
 // ---- Navigation -------------------------------------------------------------------------------
 
-std::string MenuController::SaveFilePath() {
-    return PersistentDataPath() + "/savedata.json";
-}
-
 bool MenuController::StartNewGame(const std::string& sceneName) {
     if (sceneName.empty() || !SceneManager::HasSource(sceneName)) {
         Log::Error("new game: there is no scene \"" + sceneName +
@@ -123,7 +113,7 @@ bool MenuController::StartNewGame(const std::string& sceneName) {
 }
 
 MenuController::Continue MenuController::ContinueGame(const std::string& sceneName) {
-    if (!Files::Exists(SaveFilePath())) return Continue::NoSave;
+    if (!SaveFile::Exists()) return Continue::NoSave;
     if (sceneName.empty() || !SceneManager::HasSource(sceneName)) {
         Log::Error("continue: there is no scene \"" + sceneName +
                    "\" to load (set _newGameButtonLevel to the loading scene)");
@@ -207,23 +197,15 @@ Routine MenuController::ConfirmationBox() {
 // ---- Calls by name ----------------------------------------------------------------------------
 
 bool MenuController::CallMethod(std::string_view call) {
-    std::string_view name = call, arg;
-    bool hasArg = false;
-    if (auto open = call.find('('); open != std::string_view::npos && call.back() == ')') {
-        name = call.substr(0, open);
-        arg = call.substr(open + 1, call.size() - open - 2);
-        hasArg = true;
-    }
-    const std::string a(arg);
+    const MenuCall c = MenuCall::Parse(call);
+    const std::string_view name = c.name;
+    const std::string& a = c.arg;
     // A slider operation takes a number argument when one is given.
     auto number = [&](const Ref<Slider>& own, float current) {
-        if (hasArg) {
-            char* end = nullptr;
-            float v = std::strtof(a.c_str(), &end);
-            if (!a.empty() && end && *end == '\0') return v;
+        if (std::optional<float> v = c.number()) return *v;
+        if (c.hasArg)
             Log::Warning("MenuController: \"" + std::string(call) +
                          "\" needs a number; the slider's value is used");
-        }
         return SliderValue(own, current);
     };
     if (name == "MouseClick") {
@@ -240,7 +222,7 @@ bool MenuController::CallMethod(std::string_view call) {
         SensSlider(number(senSlider, Sens));
     } else if (name == "BrightnessSlider") {
         BrightnessSlider(number(brightnessSlider, Brightness));
-    } else if (hasArg) {
+    } else if (c.hasArg) {
         return false;  // the operations below take no argument
     } else if (name == "ClickNoSaveDialog") {
         ClickNoSaveDialog();

@@ -80,8 +80,6 @@ public:
     void ClickSound();
     Routine ConfirmationBox();
 
-    /// The save file: the persistent data directory + "/savedata.json".
-    static std::string SaveFilePath();
     /// Requests the scene `sceneName` (the loading scene) for a new game. Returns false, with the
     /// reason logged, when no such scene exists; nothing changes then.
     static bool StartNewGame(const std::string& sceneName);

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "platform/core/Log.h"
-#include "platform/storage/Prefs.h"
+#include "platform/storage/PlayerPrefs.h"
 
 namespace nyx {
 

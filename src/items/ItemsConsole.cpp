@@ -6,7 +6,7 @@
 #include "items/Item.h"
 #include "platform/app/Console.h"
 #include "platform/core/SceneManager.h"
-#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "session/GameMaster.h"
 
 namespace nyx {

@@ -1,45 +1,13 @@
 #include "monster/NoiseZone.h"
 
 #include "platform/ai/PerceptionAgent.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/SceneManager.h"
-#include "platform/core/Time.h"
-#include "platform/physics/Collider.h"
 
 namespace nyx {
 
 NYX_REGISTER_COMPONENT(NoiseZone);
 
-namespace {
-constexpr Vector3 kEffectOffset{0, 1, 0};  // world units above the zone
-}
-
-void NoiseZone::Awake() {
-    audio_source = GetComponent<AudioSource>();
-}
-
-void NoiseZone::Update() {
-    timer += Time::deltaTime();
-}
-
-void NoiseZone::OnTriggerEnter(Collider& other) {
-    // Only the marker's presence counts: an invisible player still sets the zone off.
-    if (timer > 0 && other.gameObject()->GetComponent<VisionTarget>()) TriggerNoise();
-}
-
-void NoiseZone::TriggerNoise() {
-    timer = -cooldown;
-    Vector3 spot = transform()->position();
-    for (PerceptionVision* v : PerceptionAgent::ListAgentsInRange(spot, alert_range))
-        if (auto* agent = v->GetComponent<PerceptionAgent>()) agent->AlertToPosition(spot);
-    if (noise_fx) Instantiate(*noise_fx, spot + kEffectOffset, noise_fx->transform()->rotation());
-    if (audio_source) audio_source->Play();
-}
-
-bool NoiseZone::CallMethod(std::string_view name) {
-    if (name != "TriggerNoise") return false;
-    TriggerNoise();
-    return true;
+std::vector<PerceptionVision*> NoiseZone::Listeners(Vector3 spot) const {
+    return PerceptionAgent::ListAgentsInRange(spot, alert_range);
 }
 
 }  // namespace nyx

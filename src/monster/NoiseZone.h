@@ -1,40 +1,15 @@
 #pragma once
-// A spot in the level that makes a noise when the player steps into it: every monster within
-// earshot is alerted toward the spot, an optional effect appears and the zone's own sound plays.
-// The zone then rests for `cooldown` seconds before it can sound again.
-#include "platform/audio/AudioSource.h"
-#include "platform/core/Component.h"
-#include "platform/core/Ref.h"
+// A spot in the level that makes a noise when the player steps into it (see NoiseSpot), heard by
+// every monster within `alert_range` world units.
+#include "monster/NoiseSpot.h"
 
 namespace nyx {
 
-class NoiseZone : public Component {
+class NoiseZone : public NoiseSpot {
     NYX_COMPONENT(NoiseZone)
-public:
-    float alert_range = 20;    // world units: agents closer than this hear the noise
-    float cooldown = 4;        // seconds of rest after sounding
-    Ref<GameObject> noise_fx;  // optional effect template, spawned 1 unit above the zone
 
-    template <class V>
-    void fields(V& v) {
-        v("alert_range", alert_range);
-        v("cooldown", cooldown);
-        v("noise_fx", noise_fx);
-    }
-
-    /// Makes the noise now, whatever the timer.
-    void TriggerNoise();
-    /// The rest timer: the zone is ready while it is above 0; it counts up each frame.
-    float currentTimer() const { return timer; }
-
-    void Awake() override;
-    void Update() override;
-    void OnTriggerEnter(Collider& other) override;
-    bool CallMethod(std::string_view name) override;
-
-private:
-    Ref<AudioSource> audio_source;
-    float timer = 0;
+protected:
+    std::vector<PerceptionVision*> Listeners(Vector3 spot) const override;
 };
 
 }  // namespace nyx

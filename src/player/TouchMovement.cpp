@@ -13,10 +13,6 @@
 
 namespace nyx {
 
-namespace {
-constexpr float kSensToSpeed = 8;  // look speed per unit of sensitivity, as the session sets it
-}
-
 void TouchMovement::Awake() {
     mainCamera = Camera::main();
     if (!mainCamera) return;
@@ -163,7 +159,7 @@ void TouchMovement::Update() {
     // the session holds the look still (speed 0) it does too.
     float speed = cameraRotationSpeed;
     if (rightFingerIsMouse_ && rightFingerID >= 0 && speed > 0 && ComfortSettings::hasMouseSens())
-        speed = ComfortSettings::mouseSens() * kSensToSpeed;
+        speed = ComfortSettings::mouseSens() * kSpeedPerSensitivity;
     const float pitchSign = ComfortSettings::invertLook() ? -1.0f : 1.0f;
     if (!disableXRotation) yAxisMovementRotation -= pitchSign * rightFingerInput.y * speed;
     if (!disableYRotation) xAxisMovementRotation += rightFingerInput.x * speed;

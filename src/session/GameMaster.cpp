@@ -15,6 +15,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/render/BloodOverlay.h"
 #include "platform/storage/Prefs.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Slider.h"
 #include "player/JoystickMovement.h"
 #include "player/Player.h"
@@ -35,7 +36,6 @@ constexpr float kGameOverFade = 0.2f;    // alpha per second
 constexpr float kCompletedFade = 0.05f;  // alpha per second
 constexpr float kChaseBlood = 0.4f;      // blood overlay amount while chased
 constexpr float kDefaultMasterVolume = 0.5f;
-constexpr float kRotationSpeedFactor = 8.0f;
 }  // namespace
 
 GameMaster::GameMaster() = default;
@@ -83,7 +83,7 @@ void GameMaster::Start() {
     sens = Settings::Read(Settings::kSens, sens);
     if (GameObject* t = nyx::Find("TouchPadAndCameraRotater"))
         rotationController = t->GetComponent<TouchMovement>();
-    if (rotationController) rotationController->cameraRotationSpeed = sens * kRotationSpeedFactor;
+    if (rotationController) rotationController->SetSensitivity(sens);
     // 10.
     if (GameObject* l = nyx::Find("Lockpick Padlock Rusted")) lp = l->GetComponent<BrasswickLockpickMaster>();
     // 11.-13.

@@ -18,6 +18,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/PostProcessLayer.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/ProgressBar.h"
 #include "platform/ui/Text.h"
 
@@ -292,6 +293,11 @@ public:
 
     /// The first music clip for a draw r in 0..99: clip 0 for 70..99, 1 for 35..69, 2 below 35.
     static int FirstMusicIndex(int r);
+    /// The music's volume while the monster sleeps, and while it is awake.
+    static constexpr float kMusicVolume = 0.6f;
+    static constexpr float kAwakeMusicVolume = 0.2f;
+    /// Seconds after waking the siren stops: a siren restored this far in no longer plays.
+    static constexpr int kSirenSeconds = 14;
 
     /// The GameMaster of the active scene (on the object tagged "MainCamera"), if any.
     static GameMaster* Find();

@@ -26,10 +26,7 @@ constexpr float kSleepSoundMinTimeLeft = 20;  // seconds of sleep needed to sche
 constexpr int kSleepSoundWaitMin = 10;        // seconds, whole, both ends included
 constexpr int kSleepSoundWaitMax = 14;
 constexpr float kOverlayDelay = 2.5f;  // seconds after waking before the overlay fades in
-constexpr int kSirenSeconds = 14;      // seconds after waking the siren stops
-constexpr float kAwakeMusicVolume = 0.2f;
-constexpr float kMusicVolume = 0.6f;  // the music's normal volume
-constexpr float kMusicStep = 0.1f;    // volume added per step while it climbs back
+constexpr float kMusicStep = 0.1f;     // volume added per step while it climbs back
 constexpr float kMusicStepSeconds = 0.5f;
 constexpr float kVolumeTolerance = 1e-4f;  // float sums of 0.1 land a hair off 0.6
 

@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
+#include "platform/ui/CanvasGroup.h"
 #include "player/Player.h"
 #include "player/TouchMovement.h"
 #include "save/SaveData.h"
@@ -26,7 +27,6 @@ namespace {
 constexpr int kInventorySlots = 5;
 constexpr float kSearchSeconds = 6.5f;      // an open container
 constexpr float kHardSearchSeconds = 9.0f;  // forcing a stuck container
-constexpr float kLookSpeedFactor = 8.0f;    // look speed per unit of sensitivity
 constexpr int kPlacementPauseMs = 25;       // before each placed item's generator
 constexpr int kFirstKeyPlaces = 25;         // the first key goes into one of containers 1..25
 constexpr Vector3 kSummonPosition{-100, -100, -100};
@@ -240,7 +240,7 @@ void GameMaster::CompletedSearching() {
     }
     if (rotationController) {
         rotationController->SetEnabled(true);
-        rotationController->cameraRotationSpeed = sens * kLookSpeedFactor;
+        rotationController->SetSensitivity(sens);
     }
 }
 

@@ -13,7 +13,6 @@ namespace nyx {
 
 namespace {
 constexpr float kUnlockedSearchSeconds = 6.5f;  // the search that follows an opened lock
-constexpr float kRotationSpeedFactor = 8;       // look speed per unit of sensitivity
 constexpr const char* kLockpickBrokeHint = "Your lockpick broke.";
 
 void Play(AudioSource* s) {
@@ -41,7 +40,7 @@ void GameMaster::UnlockCanceled() {
     DisplayUI();
     if (rotationController) {
         rotationController->SetEnabled(true);
-        rotationController->cameraRotationSpeed = sens * kRotationSpeedFactor;
+        rotationController->SetSensitivity(sens);
     }
 }
 
@@ -58,7 +57,7 @@ void GameMaster::LockPickBroken() {
     DisplayUI();
     if (rotationController) {
         rotationController->SetEnabled(true);
-        rotationController->cameraRotationSpeed = sens * kRotationSpeedFactor;
+        rotationController->SetSensitivity(sens);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
 #include "platform/render/BloodOverlay.h"
+#include "platform/ui/CanvasGroup.h"
 #include "player/JoystickMovement.h"
 #include "player/Player.h"
 #include "player/TouchMovement.h"
@@ -22,7 +23,6 @@ constexpr float kGameOverBlood = 1;      // blood overlay amount at death
 constexpr float kEndingPathSeconds = 12;
 constexpr float kEndingMusicVolume = 0.6f;
 constexpr float kObjectiveDismissedTime = 45;  // seconds of the phase timer after the objective
-constexpr float kRotationSpeedFactor = 8;
 constexpr const char* kMainMenuScene = "MainMenu";
 constexpr int kMainMenuIndex = 0;
 
@@ -76,7 +76,7 @@ void GameMaster::ResumeGame() {
     // the player turns it back on.
     if (player && !player->blocked && rotationController) {
         rotationController->SetEnabled(true);
-        rotationController->cameraRotationSpeed = sens * kRotationSpeedFactor;
+        rotationController->SetSensitivity(sens);
     }
 }
 

@@ -11,8 +11,7 @@
 namespace nyx {
 
 namespace {
-constexpr float kLookSpeedPerSens = 8.0f;  // look-pad rotation speed per unit of sensitivity
-constexpr int kLockpickBelow = 30;         // of a draw 0..99: a lockpick, otherwise a doll
+constexpr int kLockpickBelow = 30;  // of a draw 0..99: a lockpick, otherwise a doll
 }  // namespace
 
 void GameMaster::AddReward() {
@@ -36,7 +35,7 @@ void GameMaster::UpdateLight(Slider* slider) {
 
 void GameMaster::UpdateSens() {
     if (Settings::Has(Settings::kSens)) sens = Settings::Read(Settings::kSens, sens);
-    if (rotationController) rotationController->cameraRotationSpeed = sens * kLookSpeedPerSens;
+    if (rotationController) rotationController->SetSensitivity(sens);
 }
 
 void GameMaster::changeQuality() {

@@ -12,6 +12,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/ui/CanvasGroup.h"
 #include "player/Player.h"
 #include "player/TouchMovement.h"
 #include "save/SaveData.h"
@@ -24,9 +25,6 @@ namespace nyx {
 
 namespace {
 constexpr float kSavedDoneSeconds = 0.25f;  // the saving notice stays this long
-constexpr float kAwakeMusicVolume = 0.2f;
-constexpr float kMusicVolume = 0.6f;
-constexpr float kSirenSeconds = 14;  // a siren restored this far in no longer plays
 constexpr int kLastPatrolPoint = Evil::waypointCount - 1;
 
 // What the player reads on the hint line when a save or a restore goes wrong.

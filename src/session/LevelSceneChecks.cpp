@@ -9,6 +9,7 @@
 #include "platform/nav/NavMesh.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/SceneCheck.h"
+#include "platform/ui/CanvasGroup.h"
 #include "session/GameMaster.h"
 #include "session/LevelSwitch.h"
 

@@ -1,6 +1,7 @@
 #include "spells/RewardButton.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/ui/CanvasGroup.h"
 #include "session/GameMaster.h"
 
 namespace nyx {

@@ -2,7 +2,7 @@
 // The Summon button: at full alpha while a rewarded advertisement can be shown, dimmed otherwise;
 // a press shows the advertisement, or says on the hint line that summoning has to wait.
 #include "platform/core/Ref.h"
-#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/PointerHandler.h"
 
 namespace nyx {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/core/Ref.h"
-#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/PointerHandler.h"
 
 namespace nyx {

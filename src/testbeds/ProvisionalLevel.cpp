@@ -1,15 +1,16 @@
 // The scenes built in code, used while no scene file of that name is shipped: a bare main menu
 // and loading scene, and a small level room holding everything the session looks up by tag and
 // name, so a level starts and runs.
-#include "testbeds/ProvisionalItems.h"
 #include "lockpick/BrasswickLockpickMaster.h"
 #include "lockpick/LockpickContent.h"
 #include "monster/Evil.h"
 #include "platform/core/SceneManager.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/ui/CanvasGroup.h"
 #include "player/Player.h"
 #include "player/TouchMovement.h"
 #include "session/GameMaster.h"
+#include "testbeds/ProvisionalItems.h"
 
 namespace nyx {
 

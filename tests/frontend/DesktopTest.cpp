@@ -10,8 +10,9 @@
 #include "frontend/DialogKeys.h"
 #include "frontend/KeyBindings.h"
 #include "monster/NoiseZone.h"
-#include "platform/storage/Prefs.h"
+#include "platform/storage/PlayerPrefs.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
 #include "player/PlayerRoom.h"
 

@@ -9,7 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/storage/Files.h"
-#include "platform/storage/Prefs.h"
+#include "platform/storage/PlayerPrefs.h"
 #include "player/Player.h"
 #include "session/GameMaster.h"
 

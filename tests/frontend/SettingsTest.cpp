@@ -10,6 +10,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/storage/PlayerPrefs.h"
 #include "platform/storage/Prefs.h"
 #include "player/TouchMovement.h"
 #include "session/GameMaster.h"

@@ -1,6 +1,7 @@
 #include "ItemsFixture.h"
 #include "platform/app/Console.h"
 #include "platform/physics/Collider.h"
+#include "platform/ui/CanvasGroup.h"
 #include "spells/SkillButton.h"
 
 namespace nyx {

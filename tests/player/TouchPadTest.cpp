@@ -2,7 +2,7 @@
 
 #include "PlayerRoom.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 
 namespace nyx {
 namespace {

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "monster/Evil.h"
+#include "platform/ui/CanvasGroup.h"
 #include "player/TouchMovement.h"
 #include "save/SaveSessionFixture.h"
 

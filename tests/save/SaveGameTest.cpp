@@ -5,6 +5,7 @@
 #include <set>
 
 #include "monster/Evil.h"
+#include "platform/ui/CanvasGroup.h"
 #include "player/Player.h"
 #include "player/TouchMovement.h"
 #include "save/SaveSessionFixture.h"

@@ -8,6 +8,7 @@
 
 #include "platform/core/EngineFixture.h"
 #include "platform/render/BloodOverlay.h"
+#include "platform/ui/CanvasGroup.h"
 #include "player/JoystickMovement.h"
 #include "session/GameMaster.h"
 #include "session/StaticVariables.h"
@@ -85,17 +86,6 @@ protected:
         gm->HandFlashlight = scene().CreateGameObject("Hand")->AddComponent<Animator>();
         // The room is small: an awake monster would see the player and start chasing on its own.
         gm->playerVisionTarget->visible = false;
-    }
-
-    /// Runs frames until `done` holds or `maxSeconds` of play have passed; returns the seconds run.
-    template <class F>
-    float RunUntil(F done, float maxSeconds) {
-        int frames = 0;
-        while (!done() && frames < static_cast<int>(maxSeconds * 60)) {
-            Frames(1);
-            ++frames;
-        }
-        return static_cast<float>(frames) / 60.0f;
     }
 
     GameMaster* gm = nullptr;

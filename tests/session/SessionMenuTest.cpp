@@ -4,6 +4,7 @@
 #include "items/Container.h"
 #include "platform/app/Console.h"
 #include "platform/render/BloodOverlay.h"
+#include "platform/ui/CanvasGroup.h"
 #include "player/JoystickMovement.h"
 #include "player/Player.h"
 #include "player/TouchMovement.h"

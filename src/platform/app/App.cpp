@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/app/AppTools.h"
@@ -111,6 +112,20 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     return std::nullopt;
 }
 
+/// Resident and peak resident memory of this process in kB (0 where the system does not say).
+std::pair<long, long> ResidentKb() {
+    long rss = 0, peak = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f)) {
+            std::sscanf(line, "VmRSS: %ld", &rss);
+            std::sscanf(line, "VmHWM: %ld", &peak);
+        }
+        std::fclose(f);
+    }
+    return {rss, peak};
+}
+
 void LoadFirstScene(Engine& engine) {
     std::string error;
     engine.scenes().LoadNow(kFirstScene, error);  // a failure is logged by the scene manager
@@ -160,9 +175,13 @@ int RunHeadless(const Options& o) {
         while (r.until && !r.until() && !engine.quitRequested())
             run(60);
     }
-    if (frames > 0)
-        std::fprintf(stderr, "headless: %ld frames in %.3f s (%.0f frames/s)\n", frames, frameSeconds,
-                     frameSeconds > 0 ? frames / frameSeconds : 0.0);
+    if (frames > 0) {
+        auto [rss, peak] = ResidentKb();
+        std::fprintf(stderr,
+                     "headless: %ld frames in %.3f s (%.0f frames/s); resident %.1f MB, peak %.1f MB\n",
+                     frames, frameSeconds, frameSeconds > 0 ? frames / frameSeconds : 0.0, rss / 1024.0,
+                     peak / 1024.0);
+    }
     return status;
 }
 

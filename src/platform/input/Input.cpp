@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <set>
+#include <unordered_map>
 
 #include "platform/core/Log.h"
 
@@ -44,7 +45,11 @@ struct State {
     bool touchSupported = true;
     InputDevice lastDevice = InputDevice::None;
     std::set<std::string> warned;
+    // Whether SDL knows a key name: its lookup compares against every key name it has, and the
+    // components ask for the same few names every frame.
+    std::unordered_map<std::string, bool> keyNames;
 };
+constexpr size_t kMaxKnownKeyNames = 1024;  // typed names are not remembered past this
 State& S() {
     static State s;
     return s;
@@ -206,7 +211,11 @@ InputDevice Input::lastDevice() {
 
 bool Input::IsKeyName(const std::string& name) {
     if (name.empty()) return false;
-    return SDL_GetKeyFromName(name.c_str()) != SDLK_UNKNOWN;
+    auto& known = S().keyNames;
+    if (auto it = known.find(name); it != known.end()) return it->second;
+    bool isKey = SDL_GetKeyFromName(name.c_str()) != SDLK_UNKNOWN;
+    if (known.size() < kMaxKnownKeyNames) known.emplace(name, isKey);
+    return isKey;
 }
 
 int Input::KeyCode(const std::string& name) {

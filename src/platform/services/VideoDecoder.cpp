@@ -1,23 +1,112 @@
 #include "platform/services/VideoDecoder.h"
 
+#include <dlfcn.h>
+
+#include <memory>
+#include <mutex>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/macros.h>
 #include <libswscale/swscale.h>
 }
 
 namespace nyx {
 
 namespace {
-std::string AvError(int code) {
-    char buf[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, buf, sizeof buf);
-    return buf;
+
+// FFmpeg's libraries (and the dozens they pull in) are loaded when the first clip is opened, not
+// when the program starts: a run that plays no video never maps them.
+#define NYX_AV_FUNCTIONS(X)                 \
+    X(util, av_strerror)                    \
+    X(util, av_log_set_level)               \
+    X(util, av_frame_alloc)                 \
+    X(util, av_frame_free)                  \
+    X(util, av_frame_unref)                 \
+    X(codec, av_packet_alloc)               \
+    X(codec, av_packet_free)                \
+    X(codec, av_packet_unref)               \
+    X(codec, avcodec_alloc_context3)        \
+    X(codec, avcodec_free_context)          \
+    X(codec, avcodec_parameters_to_context) \
+    X(codec, avcodec_open2)                 \
+    X(codec, avcodec_send_packet)           \
+    X(codec, avcodec_receive_frame)         \
+    X(codec, avcodec_flush_buffers)         \
+    X(format, avformat_open_input)          \
+    X(format, avformat_close_input)         \
+    X(format, avformat_find_stream_info)    \
+    X(format, av_find_best_stream)          \
+    X(format, av_read_frame)                \
+    X(format, av_seek_frame)                \
+    X(scale, sws_getCachedContext)          \
+    X(scale, sws_scale)                     \
+    X(scale, sws_freeContext)
+
+struct Av {
+#define NYX_AV_POINTER(lib, fn) decltype(&::fn) fn = nullptr;
+    NYX_AV_FUNCTIONS(NYX_AV_POINTER)
+#undef NYX_AV_POINTER
+    void* handles[4] = {};  // util, codec, format, scale
+
+    ~Av() {
+        for (int i = 3; i >= 0; --i)
+            if (handles[i]) dlclose(handles[i]);
+    }
+
+    std::string Error(int code) const {
+        char buf[AV_ERROR_MAX_STRING_SIZE] = {};
+        av_strerror(code, buf, sizeof buf);
+        return buf;
+    }
+};
+
+std::mutex gLibrariesMutex;
+std::weak_ptr<const Av> gLibraries;
+
+/// The libraries of the major versions the program was compiled against, shared by the open
+/// decoders and let go with the last of them (the menu's clip must not weigh on the level).
+/// Null with `error` set when they cannot be loaded.
+std::shared_ptr<const Av> Libraries(std::string& error) {
+    std::lock_guard lock(gLibrariesMutex);
+    if (auto loaded = gLibraries.lock()) return loaded;
+    auto av = std::make_shared<Av>();
+    const char* sonames[4] = {"libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR),
+                              "libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR),
+                              "libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR),
+                              "libswscale.so." AV_STRINGIFY(LIBSWSCALE_VERSION_MAJOR)};
+    for (int i = 0; i < 4; ++i) {
+        av->handles[i] = dlopen(sonames[i], RTLD_NOW | RTLD_LOCAL);
+        if (!av->handles[i]) {
+            const char* why = dlerror();
+            error = std::string("the video libraries cannot be loaded (") + (why ? why : sonames[i]) + ")";
+            return nullptr;
+        }
+    }
+    void* const util = av->handles[0];
+    void* const codec = av->handles[1];
+    void* const format = av->handles[2];
+    void* const scale = av->handles[3];
+#define NYX_AV_LOOKUP(lib, fn)                                   \
+    av->fn = reinterpret_cast<decltype(&::fn)>(dlsym(lib, #fn)); \
+    if (!av->fn) {                                               \
+        error = std::string("the video libraries lack ") + #fn;  \
+        return nullptr;                                          \
+    }
+    NYX_AV_FUNCTIONS(NYX_AV_LOOKUP)
+#undef NYX_AV_LOOKUP
+    av->av_log_set_level(AV_LOG_QUIET);  // failures are reported by the caller, with the file's name
+    gLibraries = av;
+    return av;
 }
 }  // namespace
 
 struct VideoDecoder::Impl {
+    explicit Impl(std::shared_ptr<const Av> libraries) : libs(std::move(libraries)), av(*libs) {}
+    std::shared_ptr<const Av> libs;
+    const Av& av;
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
     SwsContext* scaler = nullptr;
@@ -31,11 +120,11 @@ struct VideoDecoder::Impl {
     bool failed = false;
 
     ~Impl() {
-        sws_freeContext(scaler);
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
+        av.sws_freeContext(scaler);
+        av.av_frame_free(&frame);
+        av.av_packet_free(&packet);
+        av.avcodec_free_context(&codec);
+        av.avformat_close_input(&format);
     }
 
     double TimeOf(const AVFrame* f) const {
@@ -50,8 +139,8 @@ struct VideoDecoder::Impl {
 
     bool Convert(Frame& out, std::string& error) {
         const int w = codec->width, h = codec->height;
-        scaler = sws_getCachedContext(scaler, w, h, static_cast<AVPixelFormat>(frame->format), w, h,
-                                      AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        scaler = av.sws_getCachedContext(scaler, w, h, static_cast<AVPixelFormat>(frame->format), w, h,
+                                         AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!scaler) {
             error = "no conversion from its pixel format to RGBA";
             return false;
@@ -61,7 +150,7 @@ struct VideoDecoder::Impl {
         uint8_t* dst[4] = {out.rgba.data() + static_cast<size_t>(h - 1) * static_cast<size_t>(w) * 4, nullptr,
                            nullptr, nullptr};
         int dstStride[4] = {-w * 4, 0, 0, 0};
-        sws_scale(scaler, frame->data, frame->linesize, 0, h, dst, dstStride);
+        av.sws_scale(scaler, frame->data, frame->linesize, 0, h, dst, dstStride);
         return true;
     }
 };
@@ -84,31 +173,33 @@ double VideoDecoder::frameRate() const {
 
 bool VideoDecoder::Open(const std::string& path, std::string& error) {
     impl_.reset();
-    auto d = std::make_unique<Impl>();
-    av_log_set_level(AV_LOG_QUIET);  // failures are reported by the caller, with the file's name
-    if (int r = avformat_open_input(&d->format, path.c_str(), nullptr, nullptr); r < 0) {
-        error = AvError(r);
+    auto libs = Libraries(error);
+    if (!libs) return false;
+    auto d = std::make_unique<Impl>(std::move(libs));
+    const Av& av = d->av;
+    if (int r = av.avformat_open_input(&d->format, path.c_str(), nullptr, nullptr); r < 0) {
+        error = av.Error(r);
         return false;
     }
-    if (int r = avformat_find_stream_info(d->format, nullptr); r < 0) {
-        error = "cannot read its streams (" + AvError(r) + ")";
+    if (int r = av.avformat_find_stream_info(d->format, nullptr); r < 0) {
+        error = "cannot read its streams (" + av.Error(r) + ")";
         return false;
     }
     const AVCodec* decoder = nullptr;
-    d->stream = av_find_best_stream(d->format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    d->stream = av.av_find_best_stream(d->format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
     if (d->stream < 0 || !decoder) {
         error = d->stream == AVERROR_DECODER_NOT_FOUND ? "no decoder for its video" : "it holds no video";
         return false;
     }
     AVStream* s = d->format->streams[d->stream];
-    d->codec = avcodec_alloc_context3(decoder);
-    if (!d->codec || avcodec_parameters_to_context(d->codec, s->codecpar) < 0) {
+    d->codec = av.avcodec_alloc_context3(decoder);
+    if (!d->codec || av.avcodec_parameters_to_context(d->codec, s->codecpar) < 0) {
         error = "cannot set up its decoder";
         return false;
     }
     d->codec->thread_count = 1;
-    if (int r = avcodec_open2(d->codec, decoder, nullptr); r < 0) {
-        error = "cannot open its decoder (" + AvError(r) + ")";
+    if (int r = av.avcodec_open2(d->codec, decoder, nullptr); r < 0) {
+        error = "cannot open its decoder (" + av.Error(r) + ")";
         return false;
     }
     if (d->codec->width <= 0 || d->codec->height <= 0) {
@@ -118,8 +209,8 @@ bool VideoDecoder::Open(const std::string& path, std::string& error) {
     d->timeBase = av_q2d(s->time_base);
     AVRational r = s->avg_frame_rate.num > 0 ? s->avg_frame_rate : s->r_frame_rate;
     d->rate = r.num > 0 && r.den > 0 ? av_q2d(r) : 0;
-    d->packet = av_packet_alloc();
-    d->frame = av_frame_alloc();
+    d->packet = av.av_packet_alloc();
+    d->frame = av.av_frame_alloc();
     if (!d->packet || !d->frame) {
         error = "out of memory";
         return false;
@@ -134,6 +225,7 @@ VideoDecoder::Result VideoDecoder::Next(Frame& out, std::string& error) {
         return Result::Damaged;
     }
     Impl& d = *impl_;
+    const Av& av = d.av;
     if (d.failed) {
         error = "the file could not be read further";
         return Result::Damaged;
@@ -144,35 +236,36 @@ VideoDecoder::Result VideoDecoder::Next(Frame& out, std::string& error) {
         return Result::Damaged;
     };
     for (;;) {
-        int r = avcodec_receive_frame(d.codec, d.frame);
+        int r = av.avcodec_receive_frame(d.codec, d.frame);
         if (r == 0) {
             out.time = d.TimeOf(d.frame);
             bool ok = d.Convert(out, error);
-            av_frame_unref(d.frame);
+            av.av_frame_unref(d.frame);
             if (!ok) return fail(error);
             ++d.index;
             return Result::Frame;
         }
         if (r == AVERROR_EOF) return Result::End;
         if (r != AVERROR(EAGAIN))
-            return fail("cannot decode picture " + std::to_string(d.index + 1) + " (" + AvError(r) + ")");
+            return fail("cannot decode picture " + std::to_string(d.index + 1) + " (" + av.Error(r) + ")");
         if (d.draining) return Result::End;
         // The decoder wants more data.
-        r = av_read_frame(d.format, d.packet);
+        r = av.av_read_frame(d.format, d.packet);
         if (r == AVERROR_EOF) {
             d.draining = true;
-            avcodec_send_packet(d.codec, nullptr);
+            av.avcodec_send_packet(d.codec, nullptr);
             continue;
         }
         if (r < 0)
-            return fail("cannot read past picture " + std::to_string(d.index) + " (" + AvError(r) + ")");
+            return fail("cannot read past picture " + std::to_string(d.index) + " (" + av.Error(r) + ")");
         if (d.packet->stream_index == d.stream) {
-            int s = avcodec_send_packet(d.codec, d.packet);
-            av_packet_unref(d.packet);
+            int s = av.avcodec_send_packet(d.codec, d.packet);
+            av.av_packet_unref(d.packet);
             if (s < 0 && s != AVERROR(EAGAIN))
-                return fail("cannot decode picture " + std::to_string(d.index + 1) + " (" + AvError(s) + ")");
+                return fail("cannot decode picture " + std::to_string(d.index + 1) + " (" + av.Error(s) +
+                            ")");
         } else {
-            av_packet_unref(d.packet);
+            av.av_packet_unref(d.packet);
         }
     }
 }
@@ -183,16 +276,17 @@ bool VideoDecoder::Rewind(std::string& error) {
         return false;
     }
     Impl& d = *impl_;
-    if (int r = av_seek_frame(d.format, d.stream,
-                              d.format->streams[d.stream]->start_time == AV_NOPTS_VALUE
-                                  ? 0
-                                  : d.format->streams[d.stream]->start_time,
-                              AVSEEK_FLAG_BACKWARD);
+    const Av& av = d.av;
+    if (int r = av.av_seek_frame(d.format, d.stream,
+                                 d.format->streams[d.stream]->start_time == AV_NOPTS_VALUE
+                                     ? 0
+                                     : d.format->streams[d.stream]->start_time,
+                                 AVSEEK_FLAG_BACKWARD);
         r < 0) {
-        error = "cannot go back to its start (" + AvError(r) + ")";
+        error = "cannot go back to its start (" + av.Error(r) + ")";
         return false;
     }
-    avcodec_flush_buffers(d.codec);
+    av.avcodec_flush_buffers(d.codec);
     d.index = 0;
     d.draining = false;
     d.failed = false;

@@ -1,19 +1,24 @@
 #include "platform/storage/Prefs.h"
 
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/storage/Files.h"
 
 namespace nyx {
 
+namespace {
+std::atomic<std::uint64_t> g_prefsStamp{1};
+}  // namespace
+
 // File layout: {"ints": {"qualitysetting": 1}, "floats": {"masterVolume": 0.5}}
 Prefs::Prefs(std::string path) : path_(std::move(path)) {
+    ++g_prefsStamp;
     Load();
 }
 
@@ -79,14 +84,17 @@ float Prefs::GetFloat(const std::string& key, float fallback) const {
 }
 
 void Prefs::SetInt(const std::string& key, int v) {
+    ++g_prefsStamp;
     values_[key] = v;
     Save();
 }
 void Prefs::SetFloat(const std::string& key, float v) {
+    ++g_prefsStamp;
     values_[key] = v;
     Save();
 }
 void Prefs::DeleteKey(const std::string& key) {
+    ++g_prefsStamp;
     if (values_.erase(key)) Save();
 }
 
@@ -107,23 +115,8 @@ bool Prefs::Save() {
     return true;
 }
 
-bool PlayerPrefs::HasKey(const std::string& key) {
-    return Engine::Get().prefs().HasKey(key);
-}
-int PlayerPrefs::GetInt(const std::string& key, int fallback) {
-    return Engine::Get().prefs().GetInt(key, fallback);
-}
-float PlayerPrefs::GetFloat(const std::string& key, float fallback) {
-    return Engine::Get().prefs().GetFloat(key, fallback);
-}
-void PlayerPrefs::SetInt(const std::string& key, int v) {
-    Engine::Get().prefs().SetInt(key, v);
-}
-void PlayerPrefs::SetFloat(const std::string& key, float v) {
-    Engine::Get().prefs().SetFloat(key, v);
-}
-void PlayerPrefs::DeleteKey(const std::string& key) {
-    Engine::Get().prefs().DeleteKey(key);
+std::uint64_t Prefs::Stamp() {
+    return g_prefsStamp;
 }
 
 }  // namespace nyx

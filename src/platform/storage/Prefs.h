@@ -1,6 +1,7 @@
 #pragma once
 // Stored preferences: ints and floats by key, kept in prefs.json in the data directory.
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <variant>
@@ -22,22 +23,14 @@ public:
     /// Writes prefs.json now (every Set does this already).
     bool Save();
     const std::string& path() const { return path_; }
+    /// Changes whenever any preferences change or other preferences come into use (another
+    /// engine), so that values read from them can be kept until then.
+    static std::uint64_t Stamp();
 
 private:
     void Load();
     std::string path_;
     std::map<std::string, std::variant<int, float>> values_;
-};
-
-/// Game-facing access to the running engine's preferences.
-class PlayerPrefs {
-public:
-    static bool HasKey(const std::string& key);
-    static int GetInt(const std::string& key, int fallback = 0);
-    static float GetFloat(const std::string& key, float fallback = 0);
-    static void SetInt(const std::string& key, int v);
-    static void SetFloat(const std::string& key, float v);
-    static void DeleteKey(const std::string& key);
 };
 
 }  // namespace nyx

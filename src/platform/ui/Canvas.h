@@ -1,8 +1,7 @@
 #pragma once
-// Interface containers: a canvas (drawn when enabled, over the 3-D picture, in ascending
-// `sortingOrder`) and a canvas group (alpha, interactable, blocks pointer rays) over a subtree of
-// controls. A canvas lays its elements out on a reference size of 1920 x 1080 units, scaled to
-// the screen; `matchWidthOrHeight` 0 follows the width, 1 the height, 0.5 both equally.
+// A canvas: the root of a tree of interface controls, drawn when enabled, over the 3-D picture,
+// in ascending `sortingOrder`. It lays its elements out on a reference size of 1920 x 1080 units,
+// scaled to the screen; `matchWidthOrHeight` 0 follows the width, 1 the height, 0.5 both equally.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
@@ -24,22 +23,6 @@ public:
     float ScaleFactor(int w, int h) const;
     /// The same for the current screen.
     float scaleFactor() const;
-};
-
-class CanvasGroup : public Component {
-    NYX_COMPONENT(CanvasGroup)
-public:
-    float alpha = 1;  // not clamped when set; drawing clamps to 0..1
-    bool interactable = true;
-    bool blocksRaycasts = true;
-    bool ignoreParentGroups = false;
-    template <class V>
-    void fields(V& v) {
-        v("alpha", alpha);
-        v("interactable", interactable);
-        v("blocksRaycasts", blocksRaycasts);
-        v("ignoreParentGroups", ignoreParentGroups);
-    }
 };
 
 }  // namespace nyx
