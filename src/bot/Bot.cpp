@@ -7,6 +7,7 @@
 #include "items/Container.h"
 #include "items/Item.h"
 #include "monster/InvisibleArea.h"
+#include "monster/NoiseZone.h"
 #include "platform/app/Console.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
@@ -14,6 +15,7 @@
 #include "platform/nav/NavWorld.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/ui/Text.h"
 #include "player/Player.h"
 #include "session/GameMaster.h"
 
@@ -26,7 +28,20 @@ constexpr float kDangerSeen = 16.0f;     // metres: it sees this far all round
 constexpr float kDangerHeard = 18.0f;    // its sound carries this far
 constexpr float kMemory = 4.0f;          // seconds the bot keeps a monster it no longer perceives in mind
 constexpr int kAimFrames = 6;
-constexpr float kKeepClear = 2.5f;  // metres to keep from the monster, asleep or not
+constexpr float kKeepClear = 2.5f;       // metres to keep from the monster, asleep or not
+constexpr float kKeepAwayAwake = 7.0f;   // a way passing a hunting monster this close is not taken
+constexpr float kSprintFrom = 1.5f;      // further than this from the goal, walk forward and sideways at once
+constexpr float kNoiseDetour = 12.0f;    // metres a way through a noisy board counts extra while it hunts
+constexpr int kMaxSummonsForAPick = 24;  // summons waited for while only a lockpick would help
+constexpr float kSummonClear = 12.0f;    // no summoning with the monster known this close
+constexpr float kHideLeaveDistance = 1.4f;  // a monster this close to the bot in hiding is run from
+constexpr float kHideInset = 0.4f;          // the bot keeps this far inside a hiding place's edge
+constexpr float kHideMargin = 3.0f;         // metres the bot must be nearer a hiding place than the monster
+constexpr float kHideLinger = 6.0f;         // seconds to stay hidden after last perceiving the monster
+constexpr size_t kRefugesPlanned = 40;      // places to run to whose ways are planned
+constexpr float kOffRound = 2.0f;           // a refuge is this far from the monster's round
+constexpr float kSqueeze = 0.9f;            // past a sleeping monster this close when there is no other way
+constexpr float kWakeClear = 25.0f;         // the warning shown, a sleeping monster this close is left
 constexpr Vector3 kNavExtents{1.0f, 2.5f, 1.0f};
 
 float Horizontal(Vector3 a, Vector3 b) {
@@ -84,7 +99,7 @@ float Bot::Now() const {
 
 float Bot::KeepClear() const {
     // A sleeping monster stays put: passing it is safe at arm's length.
-    return wasAwake_ ? kKeepClear : 1.3f;
+    return wasAwake_ ? kKeepAwayAwake : squeeze_ ? kSqueeze : 1.3f;
 }
 
 // ---- Hands ----------------------------------------------------------------------------------
@@ -233,6 +248,9 @@ void Bot::LearnHouse() {
     std::sort(spots_.begin(), spots_.end(), [](const Spot& a, const Spot& b) { return a.id < b.id; });
     for (InvisibleArea* a : FindObjectsOfType<InvisibleArea>())
         if (Collider* col = a->GetComponent<Collider>()) hides_.push_back(col->bounds());
+    noises_.clear();
+    for (NoiseZone* z : FindObjectsOfType<NoiseZone>())
+        if (Collider* col = z->GetComponent<Collider>()) noises_.push_back(col->bounds());
     if (GameObject* e = SceneManager::Active().Find("GameSuccessTrigger"))
         if (Collider* col = e->GetComponent<Collider>()) exit_ = col->bounds();
     for (int i = 0; i < 64; ++i) {
@@ -241,7 +259,43 @@ void Bot::LearnHouse() {
         explore_.push_back(p->transform()->position());
     }
     explored_.assign(explore_.size(), false);
+    FindRefuges();
     learnt_ = true;
+}
+
+void Bot::FindRefuges() {
+    // The monster walks its round from patrol point to patrol point; spots near the points but off
+    // the ways between them are where it does not pass.
+    refuges_.clear();
+    NavWorld* nav = NavWorld::Active();
+    if (!nav || explore_.empty()) return;
+    std::vector<Vector3> round;
+    for (size_t i = 0; i < explore_.size(); ++i) {
+        std::vector<Vector3> way;
+        Vector3 from = explore_[i], to = explore_[(i + 1) % explore_.size()];
+        if (!nav->Path(from, to, way)) continue;
+        Vector3 prev = from;
+        for (Vector3 k : way) {
+            float seg = Vector3::Distance(prev, k);
+            for (float t = 0; t <= seg; t += 0.5f)
+                round.push_back(Vector3::Lerp(prev, k, seg > 0 ? std::min(t / seg, 1.0f) : 0));
+            prev = k;
+        }
+    }
+    for (Vector3 p : explore_)
+        for (float r : {2.5f, 4.0f})
+            for (int k = 0; k < 8; ++k) {
+                float a = k * 3.14159265f / 4;
+                Vector3 on;
+                if (!nav->Nearest(p + Vector3{std::sin(a) * r, 0, std::cos(a) * r}, {0.5f, 1.5f, 0.5f}, on))
+                    continue;
+                bool clear = true;
+                for (Vector3 q : round)
+                    if (Horizontal(q, on) < kOffRound && std::fabs(q.y - on.y) < 1.5f) clear = false;
+                for (Vector3 q : refuges_)
+                    if (Vector3::Distance(q, on) < 1.5f) clear = false;
+                if (clear && PathLength(p, on) > 0) refuges_.push_back(on);
+            }
 }
 
 // ---- The level ------------------------------------------------------------------------------
@@ -269,6 +323,7 @@ void Bot::TickLevel() {
         scanFrames_ = 0;
         picksBefore_ = 0;
         lockpicksHeld_ = 0;
+        picker_.ForgetLocks();
     }
     Player* p = eyes_.player();
     if (!p->gameStarted) return;
@@ -352,6 +407,7 @@ void Bot::TickLevel() {
         searchSpot_ = -1;
         return;
     }
+    if (TickSummon()) return;
     if (HandleThreat()) return;
     if (scanFrames_ > 0) {  // a look around after a search
         --scanFrames_;
@@ -360,9 +416,12 @@ void Bot::TickLevel() {
         Look(yaw_ + 7.5f, 12);
         return;
     }
-    if ((goal_.kind == GoalKind::None || goal_.kind == GoalKind::Flee) && frame_ >= chooseAt_) {
+    if ((goal_.kind == GoalKind::None || goal_.kind == GoalKind::Flee || goal_.kind == GoalKind::Wait) &&
+        frame_ >= chooseAt_) {
+        squeeze_ = false;
         ChooseGoal();
-        if (goal_.kind == GoalKind::None) chooseAt_ = frame_ + 30;  // nothing to do now: look again shortly
+        // Nothing to do now: look again shortly.
+        if (goal_.kind == GoalKind::None || goal_.kind == GoalKind::Wait) chooseAt_ = frame_ + 30;
     }
     WorkGoal();
 }
@@ -388,7 +447,8 @@ void Bot::Perceive() {
     }
     // A sleeping monster stays where it was seen; an awake one is soon somewhere else.
     bool awake = eyes_.MonsterAwake() || eyes_.Chased();
-    if (awake && !wasAwake_) monsterSeenAt_ = std::min(monsterSeenAt_, Now() - kMemory + 1.0f);
+    // Waking, it is still where it slept; it is soon somewhere else.
+    if (awake && !wasAwake_ && monsterAt_) monsterSeenAt_ = Now();
     wasAwake_ = awake;
     if (awake && Now() - monsterSeenAt_ > kMemory) monsterAt_.reset();
 }
@@ -400,6 +460,22 @@ bool Bot::PathPasses(const std::vector<Vector3>& corners, Vector3 from, Vector3 
         for (float t = 0; t <= seg + 0.01f; t += 0.5f) {
             Vector3 q = Vector3::Lerp(prev, k, seg > 0 ? std::min(t / seg, 1.0f) : 0);
             if (Horizontal(q, point) < radius && std::fabs(q.y - point.y) < 1.5f) return true;
+        }
+        prev = k;
+    }
+    return false;
+}
+
+bool Bot::NoisyWay(const std::vector<Vector3>& corners, Vector3 from) const {
+    Vector3 prev = from;
+    for (Vector3 k : corners) {
+        float seg = Vector3::Distance(prev, k);
+        for (float t = 0; t <= seg + 0.01f; t += 0.3f) {
+            Vector3 q = Vector3::Lerp(prev, k, seg > 0 ? std::min(t / seg, 1.0f) : 0);
+            for (const Bounds& b : noises_)
+                if (q.x > b.min().x && q.x < b.max().x && q.z > b.min().z && q.z < b.max().z &&
+                    q.y > b.min().y - 1.0f && q.y < b.max().y + 1.0f)
+                    return true;
         }
         prev = k;
     }
@@ -421,42 +497,144 @@ bool Bot::CastSpell() {
     return true;
 }
 
+bool Bot::SafeToSearch() const {
+    bool awake = eyes_.MonsterAwake() || eyes_.Chased();
+    float d = monsterAt_ ? Vector3::Distance(*monsterAt_, eyes_.feet()) : 1e9f;
+    if (awake) return !monsterAt_;                    // heard or seen: it is near enough to come
+    if (eyes_.WarningShown()) return d > kWakeClear;  // it wakes soon, where it sleeps
+    return d > kKeepClear;                            // asleep: only not right beside it
+}
+
+bool Bot::TickSummon() {
+    Scene& s = SceneManager::Active();
+    bool awake = eyes_.MonsterAwake() || eyes_.Chased();
+    if (s.Find("RewardScreenCanvas")) {
+        // The reward screen covers the game: wait for the reward, then close it; close it at
+        // once when the monster comes.
+        ReleaseAll();
+        activity_ = "watching for a reward";
+        std::string text;
+        if (GameObject* c = s.Find("RewardCountdown"))
+            if (Text* t = c->GetComponent<Text>()) text = t->text;
+        bool danger = eyes_.Chased() || (awake && monsterAt_);
+        if ((StartsWith(text, "Reward earned") || danger) && frame_ >= summonAt_) {
+            Send("click AdCloseButton");
+            summonAt_ = frame_ + 20;
+        }
+        return true;
+    }
+    if (awake || eyes_.WarningShown() || frame_ < summonAt_ || !eyes_.SpellButtonLit("RewardButton"))
+        return false;
+    if (monsterAt_ && Vector3::Distance(*monsterAt_, eyes_.feet()) < kSummonClear) return false;
+    Send("click RewardButton");
+    ++summons_;
+    summonAt_ = frame_ + 30;
+    activity_ = "summoning an item";
+    return true;
+}
+
+std::optional<Vector3> Bot::PickRefuge(Vector3 me, Vector3 danger) const {
+    // Hiding places, and spots off the monster's round; the likeliest by a straight look first.
+    std::vector<std::pair<float, std::pair<Vector3, bool>>> rough;
+    for (auto& h : hides_) {
+        Vector3 c{h.center.x, h.min().y, h.center.z};
+        rough.push_back({Vector3::Distance(c, danger) - Vector3::Distance(c, me) + 10.0f, {c, true}});
+    }
+    for (Vector3 c : refuges_)
+        rough.push_back({Vector3::Distance(c, danger) - Vector3::Distance(c, me), {c, false}});
+    std::sort(rough.begin(), rough.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    if (rough.size() > kRefugesPlanned) rough.resize(kRefugesPlanned);
+    float best = -1e9f;
+    std::optional<Vector3> pick;
+    for (auto& [r, cand] : rough) {
+        auto [c, isHide] = cand;
+        std::vector<Vector3> corners;
+        float len = PathLength(me, c, &corners);
+        if (len < 0 || len > 70) continue;
+        float theirs = PathLength(danger, c);
+        if (theirs < 0) theirs = Vector3::Distance(danger, c) + 20.0f;  // no way for it: far
+        float margin = theirs - len;
+        float closest = 1e9f;
+        Vector3 prev = me;
+        for (Vector3 k : corners) {
+            // Sample the way every metre.
+            float seg = Vector3::Distance(prev, k);
+            for (float t = 0; t <= seg; t += 1.0f)
+                closest = std::min(closest,
+                                   Vector3::Distance(Vector3::Lerp(prev, k, seg > 0 ? t / seg : 0), danger));
+            prev = k;
+        }
+        float score =
+            isHide ? 30.0f + margin - 0.3f * len : std::min(theirs, 30.0f) + 0.5f * margin - 0.3f * len;
+        if (isHide && margin < kHideMargin) score -= 60;  // it would be there first
+        if (closest < 2.5f)
+            score -= 100;  // through the monster
+        else if (closest < 6.0f)
+            score -= 30;
+        if (NoisyWay(corners, me)) score -= kNoiseDetour;
+        if (score > best) {
+            best = score;
+            pick = c;
+        }
+    }
+    return pick;
+}
+
 bool Bot::HandleThreat() {
     if (spellWait_ > 0) CastSpell();  // count a cast once its dolls are gone
     bool chased = eyes_.Chased();
-    bool awake = eyes_.MonsterAwake() || chased;
+    Vector3 me = eyes_.feet();
+    // The warning particles say it wakes soon: a sleeping monster known nearby is left in time.
+    bool wakesNear = eyes_.WarningShown() && monsterAt_ && Vector3::Distance(*monsterAt_, me) < kWakeClear;
+    bool awake = eyes_.MonsterAwake() || chased || wakesNear;
     if (!awake) {
         if (goal_.kind == GoalKind::Flee) goal_ = Goal{};
         return false;
     }
     if (chased && spellWait_ == 0) CastSpell();
-    Vector3 me = eyes_.feet();
-    bool inHide = false;
-    std::optional<Vector3> hideMiddle;
+    const Bounds* hide = nullptr;
     for (auto& h : hides_)
-        if (h.Contains(Vector3{me.x, h.center.y, me.z}) && std::fabs(me.y - h.min().y) < 1.5f) {
-            inHide = true;
-            hideMiddle = Vector3{h.center.x, me.y, h.center.z};
-        }
+        if (h.Contains(Vector3{me.x, h.center.y, me.z}) && std::fabs(me.y - h.min().y) < 1.5f) hide = &h;
     if (!chased && !monsterAt_) {
         if (goal_.kind == GoalKind::Flee && Now() < fleeUntil_) {
             // Keep going to the place chosen a moment ago.
+        } else if (hide && eyes_.MonsterAwake() && Now() - monsterSeenAt_ < kHideLinger) {
+            // Hidden a moment ago from a monster now out of earshot: stay a little longer.
+            ReleaseAll();
+            activity_ = "hiding";
+            return true;
         } else {
             if (goal_.kind == GoalKind::Flee) goal_ = Goal{};
             return false;
         }
     }
     Vector3 danger = monsterAt_ ? *monsterAt_ : me - eyes_.forward() * 3.0f;  // chased, not seen: behind
-    if (inHide) {
-        // Out of its sight here: go to the back of the hiding place, then stand still and watch.
+    // Hidden, it cannot see the bot, but it can still walk into it: the bot keeps to the corner of
+    // the hiding place furthest from it, and runs only from one right upon it.
+    bool cornered = monsterAt_ && Horizontal(*monsterAt_, me) < kHideLeaveDistance &&
+                    std::fabs(monsterAt_->y - me.y) < 2.5f;
+    if (hide && !cornered) {
         activity_ = "hiding";
-        if (goal_.kind != GoalKind::Flee || Horizontal(goal_.stands[0], *hideMiddle) > 0.05f) {
+        Vector3 best{hide->center.x, me.y, hide->center.z};
+        float far = -1;
+        for (float fx : {0.0f, 0.5f, 1.0f})
+            for (float fz : {0.0f, 0.5f, 1.0f}) {
+                Vector3 mn = hide->min(), mx = hide->max();
+                Vector3 q{mn.x + kHideInset + (mx.x - mn.x - 2 * kHideInset) * fx, me.y,
+                          mn.z + kHideInset + (mx.z - mn.z - 2 * kHideInset) * fz};
+                float d = Horizontal(q, danger);
+                if (d > far + 0.3f) {
+                    far = d;
+                    best = q;
+                }
+            }
+        if (goal_.kind != GoalKind::Flee || Horizontal(goal_.stands[0], best) > 0.05f) {
             goal_ = Goal{};
             goal_.kind = GoalKind::Flee;
-            goal_.stands = {*hideMiddle};
+            goal_.stands = {best};
             ClearPath();
         }
-        if (WalkTo(*hideMiddle, 0.3f)) {
+        if (WalkTo(best, 0.25f)) {
             ReleaseAll();
             TurnTowards(YawTo(eyes_.eye(), danger), 5, 8);
         }
@@ -467,45 +645,14 @@ bool Bot::HandleThreat() {
         goal_.kind != GoalKind::Flee)
         return false;
     if (goal_.kind != GoalKind::Flee || Now() > replanAt_) {
-        // A place to run to: a hiding place first, else a far point of the house away from the
-        // monster, by a way that does not lead past it.
-        std::vector<std::pair<Vector3, bool>> cands;
-        for (auto& h : hides_)
-            cands.push_back({Vector3{h.center.x, h.min().y, h.center.z}, true});
-        if (!chased)
-            for (auto& e : explore_)
-                cands.push_back({e, false});
-        float best = -1e9f;
-        std::optional<Vector3> pick;
-        for (auto& [c, hide] : cands) {
-            std::vector<Vector3> corners;
-            float len = PathLength(me, c, &corners);
-            if (len <= 0 || len > 70) continue;
-            float closest = 1e9f;
-            Vector3 prev = me;
-            for (Vector3 k : corners) {
-                // Sample the way every metre.
-                float seg = Vector3::Distance(prev, k);
-                for (float t = 0; t <= seg; t += 1.0f)
-                    closest = std::min(
-                        closest, Vector3::Distance(Vector3::Lerp(prev, k, seg > 0 ? t / seg : 0), danger));
-                prev = k;
-            }
-            float score = hide ? 40.0f - len : Vector3::Distance(c, danger) - 0.5f * len;
-            if (closest < 2.5f)
-                score -= 100;  // through the monster
-            else if (closest < 6.0f)
-                score -= 30;
-            if (score > best) {
-                best = score;
-                pick = c;
-            }
-        }
+        // A place to run to where the bot gets well before the monster can: a hiding place first,
+        // else a far point of the house, by a way that does not lead past it.
+        std::optional<Vector3> pick = PickRefuge(me, danger);
         goal_ = Goal{};
         goal_.kind = GoalKind::Flee;
         goal_.stands = {pick ? *pick : me};
         ClearPath();
-        replanAt_ = Now() + 2.0f;
+        replanAt_ = Now() + 1.5f;
         fleeUntil_ = Now() + 4.0f;
     }
     if (monsterAt_ || chased) fleeUntil_ = std::max(fleeUntil_, Now() + 2.0f);
@@ -610,7 +757,7 @@ bool Bot::PlanItem(int i, Goal& g) const {
     if (!nav) return false;
     Vector3 me = eyes_.feet();
     std::vector<std::pair<float, Vector3>> stands;
-    for (float r : {0.0f, 0.3f, 0.55f, 0.8f, 1.05f}) {
+    for (float r : {0.0f, 0.3f, 0.55f, 0.8f, 1.05f, 1.3f, 1.55f}) {
         for (int k = 0; k < (r == 0 ? 1 : 12); ++k) {
             float a = k * 3.14159265f / 6;
             Vector3 want = s.pos + Vector3{std::sin(a) * r, 0, std::cos(a) * r};
@@ -620,13 +767,8 @@ bool Bot::PlanItem(int i, Goal& g) const {
             if (Vector3::Distance(eye, s.pos) > kLookRayStart + kLookRayLength + 0.2f) continue;
             if (s.item && !FindAim(eye, ItemBox(s.item), s.item->gameObject())) continue;
             if (PitchTo(eye, s.pos) > kMaxPitchDown + 3) continue;
-            Vector3 d = s.pos - eye;
-            RaycastHit hit;
-            if (Physics::Raycast(eye, d.normalized(), hit, d.magnitude(), Layers::kDefaultRaycastMask,
-                                 QueryTriggers::Ignore) &&
-                hit.transform && s.item && hit.transform != s.item->transform() &&
-                !hit.transform->IsChildOf(s.item->transform()) && hit.distance < d.magnitude() - 0.15f)
-                continue;  // something in the way
+            // The look-at ray reaching the item (FindAim above) is the whole test: an item lying
+            // on a high shelf is aimed at over the shelf's edge.
             float len = PathLength(me, on);
             if (len < 0) continue;
             stands.push_back({len, on});
@@ -700,6 +842,10 @@ void Bot::ChooseGoal() {
         std::vector<Vector3> way;
         float len = PathLength(me, g.stands[0], &way) * (c.item ? 0.6f : 1.0f);
         if (monsterAt_ && PathPasses(way, me, *monsterAt_, KeepClear())) continue;
+        if (wasAwake_ && monsterAt_ && Horizontal(g.stands[0], *monsterAt_) < kSummonClear &&
+            std::fabs(g.stands[0].y - monsterAt_->y) < 2.5f)
+            continue;  // no long search near a hunting monster
+        if (wasAwake_ && NoisyWay(way, me)) len += kNoiseDetour;
         if (len < best) {
             best = len;
             pick = g;
@@ -731,18 +877,24 @@ void Bot::ChooseGoal() {
     bool lockedLeft = false;
     for (auto& s : spots_)
         if (!s.done && !s.unreachable && s.needsLockpick) lockedLeft = true;
-    if (lockedLeft && eyes_.Count(ItemType::Lockpick) == 0 && summons_ < 12) {
+    if (lockedLeft && eyes_.Count(ItemType::Lockpick) == 0 && summons_ < kMaxSummonsForAPick) {
         // Out of lockpicks with a locked container left: the Summon button may bring one.
-        activity_ = "summoning an item";
-        if (frame_ >= summonAt_) {
-            Send("click RewardButton");
-            ++summons_;
-            summonAt_ = frame_ + 60 * 8;
-        }
+        activity_ = "waiting to summon a lockpick";
         return;
     }
-    if (monsterAt_) {  // the monster stands in the way of what is left: wait for it to move
+    if (monsterAt_ && !wasAwake_ && !squeeze_) {  // it sleeps in the way: pass it closer
+        squeeze_ = true;
+        ChooseGoal();
+        if (goal_.kind != GoalKind::None) return;
+    }
+    if (monsterAt_) {  // the monster stands in the way of what is left: wait off its round
         activity_ = "waiting for the monster to move on";
+        if (auto refuge = PickRefuge(me, *monsterAt_); refuge && Horizontal(*refuge, me) > 1.0f) {
+            goal_ = Goal{};
+            goal_.kind = GoalKind::Wait;
+            goal_.stands = {*refuge};
+            goal_.look = *monsterAt_;
+        }
         return;
     }
     hopeless_ = true;  // every container, place and room tried
@@ -849,9 +1001,12 @@ void Bot::WorkGoal() {
                     goal_ = Goal{};
                     return;
                 }
-                // Do not start a long search with the monster about.
-                if (monsterAt_) return;
-                if (Contains(label, "(Locked)") && searchSpot_ != goal_.index) picker_.NewLock();
+                // No long search, in which the bot cannot move, with the monster about.
+                if (!SafeToSearch()) {
+                    activity_ = "waiting to search container " + std::to_string(s.id);
+                    return;
+                }
+                if (Contains(label, "(Locked)")) picker_.NewLock(spots_[goal_.index].id);
                 if (Contains(label, "(Locked)")) picker_.Begin();
                 searchSpot_ = goal_.index;
             }
@@ -862,6 +1017,13 @@ void Bot::WorkGoal() {
             }
             return;
         }
+        case GoalKind::Wait:
+            activity_ = "waiting for the monster to move on";
+            if (WalkTo(stand, 0.4f)) {
+                ReleaseAll();
+                TurnTowards(YawTo(eyes_.eye(), goal_.look), 5, 8);
+            }
+            return;
         case GoalKind::Flee:
         case GoalKind::None:
             return;
@@ -924,12 +1086,20 @@ bool Bot::WalkTo(Vector3 target, float arrive) {
         }
         return false;
     }
+    // Forward and sideways together carry the body faster than either alone: far from the goal
+    // the bot looks 45 degrees left of its way and holds both.
+    bool sprint = !last || Horizontal(me, target) > kSprintFrom;
     float want = YawTo(me, next);
-    float err = WrapDelta(want - yaw_);
-    TurnTowards(want, 8, 12);
+    float heading = sprint ? want - 45.0f : want;
+    float err = WrapDelta(heading - yaw_);
+    TurnTowards(heading, 8, 12);
     bool slow = last && Horizontal(me, target) < 0.6f;
     // Close to the goal: step in short taps so as not to overshoot.
-    SetKey("w", std::fabs(err) < 40 && (!slow || frame_ % 3 == 0));
+    bool go = std::fabs(err) < 40 && (!slow || frame_ % 3 == 0);
+    SetKey("w", go);
+    SetKey("d", go && sprint);
+    SetKey("a", false);
+    SetKey("s", false);
     if (Vector3::Distance(me, progressPos_) > 0.4f) {
         progressPos_ = me;
         progressAt_ = Now();

@@ -50,7 +50,7 @@ public:
 
 private:
     enum class Phase { Menu, Level, Ending, Done };
-    enum class GoalKind { None, Container, Item, Explore, Exit, Flee };
+    enum class GoalKind { None, Container, Item, Explore, Exit, Flee, Wait };
 
     struct Spot {  // a piece of furniture the bot remembers
         Ref<Container> container;
@@ -95,6 +95,15 @@ private:
     void Perceive();
     bool HandleThreat();
     bool CastSpell();
+    bool TickSummon();
+    /// Where to go out of the monster's way: a hiding place or a spot off its round that the bot
+    /// reaches well before the monster (at `danger`) can, by a way not passing it.
+    std::optional<Vector3> PickRefuge(Vector3 me, Vector3 danger) const;
+    void FindRefuges();
+    /// Whether a search, in which the bot cannot move, may begin now.
+    bool SafeToSearch() const;
+    /// Whether the way from `from` along `corners` steps on a noisy board.
+    bool NoisyWay(const std::vector<Vector3>& corners, Vector3 from) const;
     void ChooseGoal();
     bool PlanContainer(int i, Goal& g) const;
     bool PlanItem(int i, Goal& g) const;
@@ -134,6 +143,9 @@ private:
     std::vector<Vector3> explore_;
     std::vector<bool> explored_;
     std::vector<Bounds> hides_;
+    std::vector<Bounds> noises_;
+    std::vector<Vector3> refuges_;  // spots off the monster's round
+    bool squeeze_ = false;          // passing a sleeping monster closer, as there is no other way
     std::optional<Bounds> exit_;
     Goal goal_;
     std::vector<Vector3> path_;

@@ -93,6 +93,10 @@ bool BotEyes::Chased() const {
     return a > 0.3f && a < 0.9f;
 }
 
+bool BotEyes::WarningShown() const {
+    return gm_ && gm_->ps && gm_->ps->isPlaying();
+}
+
 int BotEyes::Count(ItemType t) const {
     if (!gm_) return 0;
     int n = 0;

@@ -43,6 +43,7 @@ public:
     bool CompletedShown() const;
     bool MonsterAwake() const;  // the music has dropped, or its sound is heard
     bool Chased() const;        // the chase blood shows on the screen
+    bool WarningShown() const;  // the warning particles drift about: it wakes soon, or is awake
     int Count(ItemType t) const;
     bool SpellButtonLit(const std::string& name) const;
 

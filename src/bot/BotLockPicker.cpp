@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "bot/BotEyes.h"
+#include "lockpick/LockMath.h"
 #include "platform/core/SceneManager.h"
 #include "platform/ui/RectTransform.h"
 
@@ -12,10 +13,16 @@ namespace nyx {
 
 namespace {
 constexpr int kTouchFinger = 7;
-constexpr float kOpening = 80.0f;      // degrees: a rod this far round is going all the way
-constexpr float kStillDegrees = 0.3f;  // a rod moving less than this a frame has stopped
-constexpr int kStillFrames = 3;
+constexpr float kOpening = 80.0f;  // degrees: a rod this far round is going all the way
 constexpr int kMaxTurnFrames = 150;
+constexpr float kSpotWidth = 0.3f;     // every lock's sweet spot is this part of the travel wide
+constexpr float kMaxSpotStart = 0.7f;  // and starts anywhere from 0 to here
+constexpr float kFeathering = 0.1f;    // beside it the rod turns part of the way
+constexpr float kFaintTurn = 0.12f;    // a turn this short cannot be read before the pick is hurt
+constexpr float kTurnTolerance = 0.05f;
+constexpr float kSpotMargin = 0.03f;  // a try aims this far inside the spot's edges
+constexpr int kStartSteps = 140;
+constexpr int kPositionSteps = 150;
 
 std::string Num(float v) {
     char b[32];
@@ -25,41 +32,76 @@ std::string Num(float v) {
 }  // namespace
 
 float BotLockPicker::NextPosition(const std::vector<std::pair<float, float>>& answers, float maxReach) {
-    auto tried = [&](float p) {
-        for (auto& a : answers)
-            if (std::fabs(a.first - p) < 0.03f) return true;
-        return false;
-    };
-    auto reachable = [&](float p) { return p >= 0.0f && p <= maxReach && !tried(p); };
-    // A rod that turned part of the way: the spot begins (or ends) that much closer. Step past the
-    // edge from the best answer so far, on a side where the rod did not turn less.
-    const std::pair<float, float>* best = nullptr;
-    for (auto& a : answers)
-        if (a.second > 0.02f && a.second < 0.99f && (!best || a.second > best->second)) best = &a;
-    if (best) {
-        auto [p, turned] = *best;
-        float gap = (1.0f - turned) * 0.1f + 0.04f;
-        for (float cand : {p + gap, p - gap}) {
-            if (!reachable(cand)) continue;
-            bool ruledOut = false;
-            for (auto& a : answers)  // that way the rod turned less: the spot is not there
-                if ((a.first - p) * (cand - p) > 0 && a.second < turned) ruledOut = true;
-            if (!ruledOut) return cand;
+    // Every start of the sweet spot that fits all the answers so far, on a fine grid.
+    std::vector<float> starts;
+    for (int k = 0; k <= kStartSteps; ++k) {
+        float r = kMaxSpotStart * static_cast<float>(k) / kStartSteps;
+        bool fits = true;
+        for (auto& [p, turned] : answers) {
+            float c = SweetSpotCloseness(p, r, r + kSpotWidth, kFeathering);
+            if (turned < kFaintTurn ? c >= kFaintTurn + 0.01f : std::fabs(c - turned) > kTurnTolerance) {
+                fits = false;
+                break;
+            }
+        }
+        if (fits) starts.push_back(r);
+    }
+    if (starts.empty()) {  // the answers contradict each other: sweep what is left untried
+        for (float p = 0.05f; p <= maxReach; p += 0.05f) {
+            bool tried = false;
+            for (auto& a : answers)
+                if (std::fabs(a.first - p) < 0.03f) tried = true;
+            if (!tried) return p;
+        }
+        return std::min(0.45f, maxReach);
+    }
+    // The position that opens the lock (well inside the spot) for the most of them; among those, the one
+    // whose rod tells the most (turns part of the way for the most of the rest), then the one nearest the
+    // middle of the travel.
+    float best = 0.45f, bestOpen = -1, bestTold = -1;
+    for (int k = 0; k <= kPositionSteps; ++k) {
+        float p = maxReach * static_cast<float>(k) / kPositionSteps;
+        int open = 0, told = 0;
+        for (float r : starts) {
+            float c = SweetSpotCloseness(p, r, r + kSpotWidth, kFeathering);
+            if (p >= r + kSpotMargin && p <= r + kSpotWidth - kSpotMargin)
+                ++open;
+            else if (c >= kFaintTurn && c < 1.0f)
+                ++told;
+        }
+        bool better =
+            open > bestOpen || (open == bestOpen && told > bestTold) ||
+            (open == bestOpen && told == bestTold && std::fabs(p - 0.45f) < std::fabs(best - 0.45f));
+        if (better) {
+            best = p;
+            bestOpen = static_cast<float>(open);
+            bestTold = static_cast<float>(told);
         }
     }
-    // Otherwise a spot 0.3 wide is always met by one of these three.
-    for (float p : {0.45f, 0.15f, std::min(0.745f, maxReach)})
-        if (reachable(p)) return p;
-    // Everything tried: sweep the rest of the travel.
-    for (float p = 0.05f; p <= maxReach; p += 0.05f)
-        if (reachable(p)) return p;
-    return 0.45f;
+    return best;
 }
 
-void BotLockPicker::NewLock() {
-    answers_.clear();
+float BotLockPicker::StopFromSlowing(float rod) {
+    // The rod slows down some 5 to 8 degrees short of where it stops; sooner for a short turn.
+    if (rod < 6.0f) return rod + 5.5f;
+    if (rod < 9.0f) return rod + 7.0f;
+    return rod + 7.8f;
+}
+
+void BotLockPicker::NewLock(int lockId) {
+    if (lockId == lockId_) return;
+    if (lockId_ >= 0) memory_[lockId_] = answers_;
+    lockId_ = lockId;
+    auto known = memory_.find(lockId);
+    answers_ = known != memory_.end() ? known->second : std::vector<std::pair<float, float>>{};
     tries_ = 0;
     damage_ = 0;
+}
+
+void BotLockPicker::ForgetLocks() {
+    memory_.clear();
+    answers_.clear();
+    lockId_ = -1;
 }
 
 void BotLockPicker::Begin() {
@@ -148,23 +190,31 @@ void BotLockPicker::Tick(const BotEyes& eyes, const Send& send) {
                 frames_ = 0;
                 rodLast_ = eyes.RodAngle();
                 rodPeak_ = rodLast_;
-                still_ = 0;
+                lastStep_ = 0;
             }
             return;
         }
         case Step::Turn: {
+            // The rod turns at its full pace until it nears where it can go; a rod slowing down
+            // before the end says how far that is, and letting go then spares the pick. A rod
+            // that cannot turn (or hardly) hurts the pick at once: let go at once.
             float rod = eyes.RodAngle();
-            if (eyes.PickDamageHeard()) ++damage_;
-            bool stopped = false;
-            if (std::fabs(rod - rodLast_) < kStillDegrees)
-                stopped = ++still_ >= kStillFrames;
-            else
-                still_ = 0;
+            float step = rod - rodLast_;
+            bool hurt = eyes.PickDamageHeard();
+            if (hurt) ++damage_;
             rodLast_ = rod;
             rodPeak_ = std::max(rodPeak_, rod);
             if (rod >= kOpening) return;  // keep holding: it opens at the end stop
-            if (stopped || frames_ > kMaxTurnFrames) {
-                answers_.push_back({eyes.PickPosition(), std::clamp(rodPeak_ / 90.0f, 0.0f, 1.0f)});
+            bool slowing = frames_ >= 3 && rod > 3.0f && step < lastStep_ - 0.001f;
+            lastStep_ = step;
+            float turned = -1;
+            if (slowing)
+                turned = std::clamp(StopFromSlowing(rod) / 90.0f, kFaintTurn, 0.99f);
+            else if (hurt || frames_ > kMaxTurnFrames)
+                turned =
+                    std::clamp(rodPeak_ / 90.0f, 0.0f, 0.99f) < kFaintTurn + 0.02f ? 0.0f : rodPeak_ / 90.0f;
+            if (turned >= 0) {
+                answers_.push_back({eyes.PickPosition(), turned});
                 send("release LockTurnButton");
                 step_ = Step::Release;
                 releasedAt_ = rod;

@@ -1,9 +1,11 @@
 #pragma once
 // Plays the lock-picking controls as a player does: taps where the pick should sit, holds Turn
-// and watches the rod. A rod that turns all the way opens the lock; a rod that stops short says
-// the pick is near the spot (the further it turned, the nearer); a rod that does not move says
-// the pick is far from it. The pick takes damage whenever the rod jams, so each try is short.
+// and watches the rod. A rod that turns all the way opens the lock; a rod that slows down short
+// of the end says the pick is beside the spot (the further it would turn, the nearer), and
+// letting go as it slows spares the pick; a rod that does not move says the pick is far from it,
+// and hurts the pick at once. The answers of each lock are remembered for the next attempt.
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,8 +18,10 @@ public:
     /// Sends one console line of player input.
     using Send = std::function<void(const std::string&)>;
 
-    /// A new lock: forget what the last one answered. The screen mapping learnt is kept.
-    void NewLock();
+    /// The lock of container `lockId` is picked next: what it answered before is remembered.
+    void NewLock(int lockId);
+    /// A new game: the locks are new.
+    void ForgetLocks();
     /// The lock-picking controls have just been shown (a new attempt on the current lock).
     void Begin();
     /// One frame of play while the lock-picking controls are shown.
@@ -32,6 +36,8 @@ public:
     /// position, how far the rod turned as a fraction of a full turn). `maxReach` is the highest
     /// position a tap can set.
     static float NextPosition(const std::vector<std::pair<float, float>>& answers, float maxReach);
+    /// Where a rod seen slowing down at `rod` degrees will stop, in degrees.
+    static float StopFromSlowing(float rod);
 
 private:
     enum class Step { Calibrate, Place, Turn, Release, Cancelled };
@@ -45,11 +51,13 @@ private:
     float releasedAt_ = 0;
     float target_ = 0.45f;
     float rodLast_ = 0, rodPeak_ = 0;
-    int still_ = 0;
+    float lastStep_ = 0;  // degrees the rod turned in the last frame
     int tries_ = 0;
     int damage_ = 0;
     bool restart_ = false;
     std::vector<std::pair<float, float>> answers_;
+    std::map<int, std::vector<std::pair<float, float>>> memory_;  // answers by lock
+    int lockId_ = -1;
     // The screen mapping of the pick's travel, learnt from two taps: x = a + position * b.
     float a_ = 0, b_ = 0;
     bool calibrated_ = false;

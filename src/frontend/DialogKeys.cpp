@@ -21,6 +21,14 @@ bool Shown(const GameObject* go) {
     return true;
 }
 
+/// Whether `b` is among ButtonsOf(dialog): an interactable button active below the dialog.
+bool StillOffered(const Button* b, const GameObject* dialog) {
+    if (!b || !b->gameObject()->activeInHierarchy() || !b->IsInteractable()) return false;
+    for (const Transform* t = b->transform(); t; t = t->parent())
+        if (t->gameObject() == dialog) return true;
+    return false;
+}
+
 std::vector<Button*> ButtonsOf(const GameObject* dialog) {
     std::vector<Button*> out;
     for (Button* b : dialog->GetComponentsInChildren<Button>())
@@ -54,6 +62,8 @@ void DialogKeys::Update() {
         Focus(nullptr);
     }
     if (!dialog) return;
+    // Without a key going down the focus moves only when its button is no longer offered.
+    if (!Input::anyKeyDown() && StillOffered(focused_.get(), dialog)) return;
     std::vector<Button*> buttons = ButtonsOf(dialog);
     if (buttons.empty()) {
         Focus(nullptr);

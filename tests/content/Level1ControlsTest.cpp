@@ -69,13 +69,6 @@ protected:
         Down(at);
         Up();
     }
-    /// The middle of a control on the screen, in pixels.
-    Vector2 CentreOf(const std::string& name) {
-        GameObject* go = scene().FindIncludingInactive(name);
-        EXPECT_NE(go, nullptr) << name;
-        auto* rt = go ? go->GetComponent<RectTransform>() : nullptr;
-        return rt ? rt->ScreenRect().center() : Vector2{};
-    }
     float Yaw() { return State()["player"]["look"][0].get<float>(); }
 
     Vector2 mouse_{5, 5};

@@ -34,12 +34,6 @@ protected:
     void Run(const std::string& line) {
         ASSERT_NE(Console::Execute(line).status, CommandResult::Status::Malformed) << line;
     }
-    Vector2 CentreOf(const std::string& name) {
-        GameObject* go = scene().FindIncludingInactive(name);
-        EXPECT_NE(go, nullptr) << name;
-        auto* rt = go ? go->GetComponent<RectTransform>() : nullptr;
-        return rt ? rt->ScreenRect().center() : Vector2{};
-    }
     void Click(Vector2 at) {
         Input::QueueMouseMove(at, {});
         Frames(1);

@@ -8,22 +8,7 @@
 namespace nyx::test {
 namespace {
 
-class LockpickControls : public LockpickTest {
-protected:
-    Vector2 CentreOf(const std::string& name) {
-        GameObject* go = scene().Find(name);
-        EXPECT_NE(go, nullptr) << name;
-        return go ? go->GetComponent<RectTransform>()->ScreenRect().center() : Vector2{};
-    }
-    void Touch(int finger, TouchPhase phase, Vector2 at) {
-        Input::QueueTouch(finger, phase, at);
-        Frames(1);
-    }
-    void Tap(Vector2 at) {
-        Touch(3, TouchPhase::Began, at);
-        Touch(3, TouchPhase::Ended, at);
-    }
-};
+class LockpickControls : public LockpickTest {};
 
 TEST_F(LockpickControls, TurnButtonTurnsWhileHeld) {
     Restart(0.4f, 0.7f);

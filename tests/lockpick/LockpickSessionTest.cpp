@@ -71,19 +71,6 @@ protected:
         return box;
     }
 
-    Vector2 CentreOf(const std::string& name) {
-        GameObject* go = scene().Find(name);
-        EXPECT_NE(go, nullptr) << name;
-        return go ? go->GetComponent<RectTransform>()->ScreenRect().center() : Vector2{};
-    }
-    void Touch(int finger, TouchPhase phase, Vector2 at) {
-        Input::QueueTouch(finger, phase, at);
-        Frames(1);
-    }
-    void Tap(Vector2 at) {
-        Touch(4, TouchPhase::Began, at);
-        Touch(4, TouchPhase::Ended, at);
-    }
     bool CanvasOn(const std::string& name) {
         GameObject* go = scene().FindIncludingInactive(name);
         return go && go->GetComponent<Canvas>() && go->GetComponent<Canvas>()->enabled();

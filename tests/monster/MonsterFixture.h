@@ -139,17 +139,6 @@ protected:
         controller->SetEnabled(true);
     }
 
-    /// Runs frames until `done` holds or `limit` seconds have passed; returns the seconds run.
-    template <class F>
-    float RunUntil(F done, float limit) {
-        float t = 0;
-        while (!done() && t < limit) {
-            Frames(1);
-            t += 1.0f / 60.0f;
-        }
-        return t;
-    }
-
     /// The index of the patrol point an object is, or -1.
     static int PointIndex(const GameObject* go) {
         if (!go) return -1;

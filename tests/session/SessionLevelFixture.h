@@ -88,17 +88,6 @@ protected:
         gm->playerVisionTarget->visible = false;
     }
 
-    /// Runs frames until `done` holds or `maxSeconds` of play have passed; returns the seconds run.
-    template <class F>
-    float RunUntil(F done, float maxSeconds) {
-        int frames = 0;
-        while (!done() && frames < static_cast<int>(maxSeconds * 60)) {
-            Frames(1);
-            ++frames;
-        }
-        return static_cast<float>(frames) / 60.0f;
-    }
-
     GameMaster* gm = nullptr;
 };
 

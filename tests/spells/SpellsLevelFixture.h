@@ -84,15 +84,6 @@ protected:
         return nullptr;
     }
 
-    template <class F>
-    float RunUntil(F done, float maxSeconds) {
-        int frames = 0;
-        while (!done() && frames < static_cast<int>(maxSeconds * 60)) {
-            Frames(1);
-            ++frames;
-        }
-        return static_cast<float>(frames) / 60.0f;
-    }
     void RunSeconds(float s) { Frames(static_cast<int>(s * 60 + 0.5f)); }
 
     GameMaster* gm = nullptr;

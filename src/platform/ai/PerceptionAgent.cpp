@@ -18,14 +18,13 @@ namespace nyx {
 NYX_REGISTER_COMPONENT(PerceptionAgent);
 
 namespace {
-constexpr float kInstantSightDistance = 2.0f;  // a target this close is noticed at once, units
-constexpr float kStuckTime = 2.5f;             // no progress this long: give up the point, seconds
-constexpr float kRepathDistance = 0.3f;        // a chased target that moved this far gets a new path, units
-constexpr float kRepathInterval = 0.5f;        // and at least this often, seconds
-constexpr float kSearchPointLook = 1.2f;       // looking around at each search point, seconds
-constexpr float kLookSweep = 70.0f;            // degrees either side when looking around
-constexpr float kLookPeriod = 3.0f;            // seconds for one look left and right
-constexpr float kGiveUpPause = 1.0f;           // the vision rests this long after a search, seconds
+constexpr float kStuckTime = 2.5f;        // no progress this long: give up the point, seconds
+constexpr float kRepathDistance = 0.3f;   // a chased target that moved this far gets a new path, units
+constexpr float kRepathInterval = 0.5f;   // and at least this often, seconds
+constexpr float kSearchPointLook = 1.2f;  // looking around at each search point, seconds
+constexpr float kLookSweep = 70.0f;       // degrees either side when looking around
+constexpr float kLookPeriod = 3.0f;       // seconds for one look left and right
+constexpr float kGiveUpPause = 1.0f;      // the vision rests this long after a search, seconds
 
 float HorizontalDistance(Vector3 a, Vector3 b) {
     float dx = a.x - b.x, dz = a.z - b.z;
@@ -308,7 +307,7 @@ bool PerceptionAgent::WatchOut(PerceptionVision* v, float dt) {
     }
     sightTime_ += dt;
     float d = Vector3::Distance(seen->transform()->position(), transform()->position());
-    if (sightTime_ < reactionTime && d >= kInstantSightDistance) return false;
+    if (sightTime_ < reactionTime && d >= v->nearRange) return false;
     v->seenTarget = seen;
     lastSeen_ = seen->transform()->position();
     Enter(AgentState::Chase);

@@ -31,7 +31,7 @@ public:
     float runSpeed = 5.0f;   // units per second: chase
 
     // Behaviour settings, all in seconds or units.
-    float reactionTime = 0.2f;       // continuous sight needed before a chase starts
+    float reactionTime = 0.2f;       // sight needed before a chase starts, beyond the near range
     float loseSightTime = 3.0f;      // a chase without sight this long turns into a search
     float searchTime = 8.0f;         // how long a search around the last seen position lasts
     float searchRadius = 4.0f;       // how far from that position the search wanders

@@ -61,16 +61,12 @@ bool PerceptionVision::CanSee(const VisionTarget& target, bool anyAngle) const {
     Vector3 d = aim - eye;
     if (d.y > heightAbove || -d.y > heightBelow) return false;
     float dist = d.magnitude();
-    bool near = dist < nearRange;
-    if (!near) {
-        if (dist >= visionRange) return false;
-        if (!anyAngle) {
-            Vector3 facing = transform()->forward();
-            facing.y = 0;
-            Vector3 flat{d.x, 0, d.z};
-            if (flat.sqrMagnitude() > 1e-8f && Vector3::Angle(facing, flat) > visionAngle * 0.5f)
-                return false;
-        }
+    if (dist >= visionRange) return false;
+    if (!anyAngle) {
+        Vector3 facing = transform()->forward();
+        facing.y = 0;
+        Vector3 flat{d.x, 0, d.z};
+        if (flat.sqrMagnitude() > 1e-8f && Vector3::Angle(facing, flat) > visionAngle * 0.5f) return false;
     }
     if (dist < 1e-3f) return true;
     // Line of sight: the first solid thing on the way must be the target itself. The agent's own

@@ -1,7 +1,8 @@
 #pragma once
 // PerceptionVision: the vision side of a perception agent. It sees a VisionTarget that is visible,
-// within `visionRange` and half of `visionAngle` of the facing (or within `nearRange` at any angle),
-// inside the height band around the eye, with a clear line of sight.
+// within `visionRange` and half of `visionAngle` of the facing, inside the height band around the
+// eye, with a clear line of sight. Nothing outside the cone is seen, however close: a target
+// closer than `nearRange` is only noticed at once instead of after the agent's reaction time.
 #include "platform/core/Component.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Math.h"
@@ -17,7 +18,7 @@ class PerceptionVision final : public Component {
 public:
     float visionAngle = 145.0f;  // whole cone angle, degrees
     float visionRange = 15.0f;   // units
-    float nearRange = 3.0f;      // seen at any angle this close, units
+    float nearRange = 3.0f;      // a target seen this close is noticed at once, units
     float heightAbove = 0.5f;    // the target may be this far above the eye, units
     float heightBelow = 2.5f;    // and this far below it, units
     float eyeHeight = 1.8f;      // the eye above the object's position, units

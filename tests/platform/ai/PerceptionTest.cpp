@@ -67,8 +67,8 @@ TEST_F(Perception, SightRules) {
     const Case cases[] = {
         {"in the cone", {2, kPlayerY, 3}, true, true},
         {"in the cone but invisible", {2, kPlayerY, 3}, false, false},
-        {"behind, beyond the near range", {0, kPlayerY, -6}, true, false},
-        {"behind, within the near range", {0, kPlayerY, -2}, true, true},
+        {"behind", {0, kPlayerY, -6}, true, false},
+        {"behind, within the near range", {0, kPlayerY, -2}, true, false},
         {"to the side, outside the cone", {5, kPlayerY, -1}, true, false},
         {"behind the wall", {0, kPlayerY, 8}, true, false},
         {"beyond the range", {10, kPlayerY, 12}, true, false},
@@ -94,6 +94,27 @@ TEST_F(Perception, SightRules) {
     EXPECT_EQ(vision->Look(), target);
     vision->SetVisionEnabled(false);
     EXPECT_EQ(vision->Look(), nullptr);
+    vision->SetVisionEnabled(true);
+    vision->visionAngle = 360;  // all round, as on the stairs
+    PutPlayer({0, kPlayerY, -2});
+    Physics::SyncTransforms();
+    EXPECT_TRUE(vision->CanSee(*target));
+}
+
+TEST_F(Perception, NoticedAtOnceWithinTheNearRangeElseAfterTheReactionTime) {
+    ASSERT_LT(vision->nearRange, 4.0f);
+    for (bool close : {true, false}) {
+        SCOPED_TRACE(close ? "within the near range" : "beyond it");
+        agent->ChangeState(AgentState::Patrol);
+        vision->seenTarget = nullptr;
+        PutPlayer(close ? Vector3{1, kPlayerY, 1.5f} : Vector3{6, kPlayerY, 5});
+        Physics::SyncTransforms();
+        ASSERT_TRUE(vision->CanSee(*target));
+        Frames(1);
+        EXPECT_EQ(agent->state == AgentState::Chase, close);
+        Frames(static_cast<int>(agent->reactionTime * 60) + 2);
+        EXPECT_EQ(agent->state, AgentState::Chase);
+    }
 }
 
 TEST_F(Perception, ChaseLoseSearchThenPatrolFromTheNearestPoint) {

@@ -7,7 +7,10 @@
 #include <string>
 
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
+#include "platform/input/Input.h"
+#include "platform/ui/RectTransform.h"
 
 namespace nyx::test {
 
@@ -34,6 +37,35 @@ protected:
     }
     Scene& scene() { return engine_->scenes().active(); }
     void Frames(int n) { engine_->RunFrames(n); }
+    /// Runs frames (60 a second) until `done` holds or `maxSeconds` have passed; returns the
+    /// seconds run.
+    template <class F>
+    float RunUntil(F done, float maxSeconds) {
+        int frames = 0;
+        while (!done() && frames < static_cast<int>(maxSeconds * 60)) {
+            Frames(1);
+            ++frames;
+        }
+        return static_cast<float>(frames) / 60.0f;
+    }
+
+    /// The middle of an interface control (shown or not) on the screen, in pixels.
+    Vector2 CentreOf(const std::string& name) {
+        GameObject* go = scene().FindIncludingInactive(name);
+        EXPECT_NE(go, nullptr) << name;
+        auto* rt = go ? go->GetComponent<RectTransform>() : nullptr;
+        return rt ? rt->ScreenRect().center() : Vector2{};
+    }
+    /// A touch of `finger` in `phase` at `at`, and a frame.
+    void Touch(int finger, TouchPhase phase, Vector2 at) {
+        Input::QueueTouch(finger, phase, at);
+        Frames(1);
+    }
+    /// A finger that touches `at` and lets go, a frame each.
+    void Tap(Vector2 at, int finger = 3) {
+        Touch(finger, TouchPhase::Began, at);
+        Touch(finger, TouchPhase::Ended, at);
+    }
     Engine& engine() { return *engine_; }
     const std::string& dataDir() const { return dataDir_; }
 
