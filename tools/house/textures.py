@@ -384,7 +384,7 @@ def wear_atlas(size=512, seed=40):
             return (60, 44, 24, 0)
         rim = smooth((d - 0.8) / 0.15) * (1 - smooth((d - 0.95) / 0.05))
         inner = 0.15 + 0.25 * smooth((d - 0.2) / 0.6) + 0.1 * fine(u, v)
-        return (70 - 34 * rim, 54 - 30 * rim, 30 - 16 * rim, 255 * (inner + 0.5 * rim) * smooth((1 - d) * 12))
+        return (70 - 24 * rim, 54 - 20 * rim, 30 - 10 * rim, 255 * (inner + 0.22 * rim) * smooth((1 - d) * 5))
 
     def peel(u, v, W, H):
         d = math.hypot(u - 0.5, (v - 0.5) * 1.3) * 2.2 + (fine(u, v) - 0.5) * 0.9 + (n(u, v) - 0.5) * 0.5
