@@ -16,8 +16,9 @@ constexpr int kEnterFinger = 80;  // Enter presses with this finger id
 
 bool Shown(const GameObject* go) {
     if (!go || !go->activeInHierarchy()) return false;
-    for (const CanvasGroup* g : go->GetComponents<CanvasGroup>())
-        if (g->enabled() && (g->alpha <= 0 || !g->interactable)) return false;
+    for (const auto& c : go->components())
+        if (const auto* g = dynamic_cast<const CanvasGroup*>(c.get()))
+            if (g->enabled() && (g->alpha <= 0 || !g->interactable)) return false;
     return true;
 }
 

@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/render/LitShader.h"
 #include "platform/render/RenderView.h"
 
 namespace nyx {
 
 class Frustum;
+class Material;
 class MeshRenderer;
 class RenderDevice;
 class Scene;
@@ -25,10 +27,17 @@ public:
     /// Their opaque sub-meshes of the `layers` that the frustum sees.
     void DrawOpaque(const Frustum& frustum, SurfaceDraw mode, SceneLighting& lighting,
                     std::uint32_t layers = ~0u);
+    /// What they give the shadow map seen through `light`, as one number: it changes when a caster
+    /// there moves, bends, comes, goes or changes its mesh or materials.
+    std::uint64_t CasterKey(const Frustum& light) const;
     /// Their transparent and additive sub-meshes of the `layers` (blending on, depth writes off).
     void DrawTransparent(SceneLighting& lighting, std::uint32_t layers = ~0u);
 
 private:
+    /// Its vertices follow bones (a skinned renderer with a skinned mesh).
+    static bool Skinned(const MeshRenderer& r);
+    /// What drawing material `m` on `r` asks of the lit program.
+    static LitVariant SurfaceOf(const MeshRenderer& r, const Material* m);
     void DrawSubMesh(MeshRenderer& r, int subMesh, const Mat4& model, GlProgram& p, bool depthOnly);
 
     RenderDevice& device_;
