@@ -533,6 +533,25 @@ bool Bot::TickSummon() {
     return true;
 }
 
+std::optional<Vector3> Bot::WayAround(Vector3 me, Vector3 to, Vector3 danger, float clear) const {
+    // By a patrol point or a refuge whose ways there and on both keep clear of the monster.
+    std::optional<Vector3> best;
+    float bestLen = 1e9f;
+    std::vector<Vector3> points = explore_;
+    points.insert(points.end(), refuges_.begin(), refuges_.end());
+    for (Vector3 p : points) {
+        if (Vector3::Distance(p, danger) < clear + 1.0f) continue;
+        std::vector<Vector3> a, b;
+        float la = PathLength(me, p, &a);
+        if (la < 0 || la >= bestLen || PathPasses(a, me, danger, clear)) continue;
+        float lb = PathLength(p, to, &b);
+        if (lb < 0 || la + lb >= bestLen || PathPasses(b, p, danger, clear)) continue;
+        bestLen = la + lb;
+        best = p;
+    }
+    return best;
+}
+
 std::optional<Vector3> Bot::PickRefuge(Vector3 me, Vector3 danger) const {
     // Hiding places, and spots off the monster's round; the likeliest by a straight look first.
     std::vector<std::pair<float, std::pair<Vector3, bool>>> rough;
@@ -799,6 +818,20 @@ void Bot::ChooseGoal() {
         c.y = exit_->min().y;
         NavWorld* nav = NavWorld::Active();
         goal_.stands = {nav && nav->Nearest(c, kNavExtents, on) ? on : c};
+        if (monsterAt_) {
+            // The monster on the way out: round it by another way, or wait off its round.
+            std::vector<Vector3> way;
+            if (PathLength(me, goal_.stands[0], &way) >= 0 && PathPasses(way, me, *monsterAt_, KeepClear())) {
+                if (auto via = WayAround(me, goal_.stands[0], *monsterAt_, KeepClear())) {
+                    goal_.via = via;
+                } else if (auto refuge = PickRefuge(me, *monsterAt_)) {
+                    goal_.kind = GoalKind::Wait;
+                    goal_.stands = {*refuge};
+                    goal_.look = *monsterAt_;
+                    activity_ = "waiting for the monster to move on";
+                }
+            }
+        }
         return;
     }
     bool crowbar = eyes_.Count(ItemType::Crowbar) > 0, lockpick = eyes_.Count(ItemType::Lockpick) > 0;
@@ -917,6 +950,13 @@ void Bot::WorkGoal() {
     switch (goal_.kind) {
         case GoalKind::Exit:
             activity_ = "leaving by the front door";
+            if (goal_.via) {  // round the monster first
+                if (WalkTo(*goal_.via, 0.8f)) {
+                    goal_.via.reset();
+                    ClearPath();
+                }
+                return;
+            }
             if (WalkTo(stand, 0.2f)) {
                 // In the doorway: keep walking into the trigger.
                 SetKey("w", true);
