@@ -19,22 +19,31 @@ for c in $(echo "$cmds" | tr ',' '\n' | sed 's/"\([^"]*\)":.*/\1/'); do
     esac
 done
 
-# A whole game: one report line with every field; the exit status says whether it was won.
-"$bin" --headless --data-dir "$dir/b" --clock-ms 64352 --bot --bot-report "$dir/r.jsonl" >"$dir/out" 2>"$dir/err"
-rc=$?
-[ "$(wc -l <"$dir/r.jsonl")" -eq 1 ] || fail "report: $(cat "$dir/r.jsonl")"
-line=$(cat "$dir/r.jsonl")
-for f in seed won gameSeconds keysFound containersSearched picksBroken spellsCast deaths framesPerSecond; do
-    echo "$line" | grep -q "\"$f\":" || fail "no $f: $line"
+# Two whole new games with the monster on, side by side: each must be won, with one report line
+# holding every field, printed too, and the exit status 0. A lost game's line says why.
+for seed in 88109 151461; do
+    "$bin" --headless --data-dir "$dir/g$seed" --clock-ms $seed --bot --bot-report "$dir/r$seed.jsonl" \
+        >"$dir/out$seed" 2>"$dir/err$seed" &
 done
-grep -qF "$line" "$dir/out" || fail "the line is not printed"
-if echo "$line" | grep -q '"won":true'; then
-    [ $rc -eq 0 ] || fail "won, exit $rc"
-else
-    [ $rc -eq 1 ] || fail "lost, exit $rc"
-    echo "$line" | grep -q '"reason":"' || fail "a lost game without a reason: $line"
-    grep -q 'bot: 0 of 1 games won' "$dir/err" || fail "verdict: $(cat "$dir/err")"
-fi
+wait
+for seed in 88109 151461; do
+    [ "$(wc -l <"$dir/r$seed.jsonl")" -eq 1 ] || fail "report of $seed: $(cat "$dir/r$seed.jsonl")"
+    line=$(cat "$dir/r$seed.jsonl")
+    for f in seed won gameSeconds keysFound containersSearched picksBroken spellsCast deaths framesPerSecond; do
+        echo "$line" | grep -q "\"$f\":" || fail "no $f: $line"
+    done
+    grep -qF "$line" "$dir/out$seed" || fail "the line is not printed"
+    echo "$line" | grep -q '"won":true' || fail "game $seed lost: $line"
+    grep -q 'bot: 1 of 1 games won' "$dir/out$seed" || fail "verdict: $(tail -3 "$dir/out$seed")"
+done
+
+# A game that ends without a win (here the level is left for the main menu) gets a report line
+# with the reason, and fails the verdict.
+out=$("$bin" --headless --data-dir "$dir/l" --clock-ms 64352 --exec "bot play 1; wait 20; scene MainMenu; wait 1; state; bot verdict" 2>"$dir/errl")
+rc=$?
+[ $rc -ne 0 ] || fail "a lost game passed the verdict"
+echo "$out" | grep -q '"won":false,"reason":"the level closed"' || fail "no reason: $out"
+grep -q 'bot: 0 of 1 games won' "$dir/errl" || fail "verdict: $(tail -3 "$dir/errl")"
 
 # Options that do not fit together are refused with the reason.
 for args in "--bot" "--headless --bot --games 0" "--headless --games 3"; do
