@@ -41,6 +41,7 @@ constexpr float kHideLinger = 6.0f;         // seconds to stay hidden after last
 constexpr size_t kRefugesPlanned = 40;      // places to run to whose ways are planned
 constexpr float kOffRound = 2.0f;           // a refuge is this far from the monster's round
 constexpr float kSqueeze = 0.9f;            // past a sleeping monster this close when there is no other way
+constexpr float kSleepClear = 6.0f;         // no search this close to a sleeping monster
 constexpr float kWakeClear = 25.0f;         // the warning shown, a sleeping monster this close is left
 constexpr Vector3 kNavExtents{1.0f, 2.5f, 1.0f};
 
@@ -502,7 +503,8 @@ bool Bot::SafeToSearch() const {
     float d = monsterAt_ ? Vector3::Distance(*monsterAt_, eyes_.feet()) : 1e9f;
     if (awake) return !monsterAt_;                    // heard or seen: it is near enough to come
     if (eyes_.WarningShown()) return d > kWakeClear;  // it wakes soon, where it sleeps
-    return d > kKeepClear;                            // asleep: only not right beside it
+    // Asleep: it does not hear a search, but a search beside it may outlast the warning.
+    return d > kSleepClear;
 }
 
 bool Bot::TickSummon() {
@@ -875,9 +877,13 @@ void Bot::ChooseGoal() {
         std::vector<Vector3> way;
         float len = PathLength(me, g.stands[0], &way) * (c.item ? 0.6f : 1.0f);
         if (monsterAt_ && PathPasses(way, me, *monsterAt_, KeepClear())) continue;
-        if (wasAwake_ && monsterAt_ && Horizontal(g.stands[0], *monsterAt_) < kSummonClear &&
+        if ((wasAwake_ || eyes_.WarningShown()) && monsterAt_ &&
+            Horizontal(g.stands[0], *monsterAt_) < kSummonClear &&
             std::fabs(g.stands[0].y - monsterAt_->y) < 2.5f)
             continue;  // no long search near a hunting monster
+        if (monsterAt_ && !c.item && Horizontal(g.stands[0], *monsterAt_) < kSleepClear &&
+            std::fabs(g.stands[0].y - monsterAt_->y) < 2.5f)
+            continue;  // nor beside a sleeping one
         if (wasAwake_ && NoisyWay(way, me)) len += kNoiseDetour;
         if (len < best) {
             best = len;
