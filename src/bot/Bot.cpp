@@ -100,7 +100,7 @@ float Bot::Now() const {
 
 float Bot::KeepClear() const {
     // A sleeping monster stays put: passing it is safe at arm's length.
-    return wasAwake_ ? kKeepAwayAwake : squeeze_ ? kSqueeze : 1.3f;
+    return wasAwake_ ? kKeepAwayAwake : squeeze_ ? kSqueeze : kKeepClear;
 }
 
 // ---- Hands ----------------------------------------------------------------------------------
