@@ -67,7 +67,7 @@ std::mutex gLibrariesMutex;
 std::weak_ptr<const Av> gLibraries;
 
 /// The libraries of the major versions the program was compiled against, shared by the open
-/// decoders and let go with the last of them (the menu's clip must not weigh on the level).
+/// decoders; their handles are let go with the last of them, the libraries stay loaded.
 /// Null with `error` set when they cannot be loaded.
 std::shared_ptr<const Av> Libraries(std::string& error) {
     std::lock_guard lock(gLibrariesMutex);
@@ -78,7 +78,9 @@ std::shared_ptr<const Av> Libraries(std::string& error) {
                               "libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR),
                               "libswscale.so." AV_STRINGIFY(LIBSWSCALE_VERSION_MAJOR)};
     for (int i = 0; i < 4; ++i) {
-        av->handles[i] = dlopen(sonames[i], RTLD_NOW | RTLD_LOCAL);
+        // Kept in memory once loaded (the handles still count down): unloading them leaked what
+        // their start-up code allocates at every load, about 20 KB for each visit of the menu.
+        av->handles[i] = dlopen(sonames[i], RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
         if (!av->handles[i]) {
             const char* why = dlerror();
             error = std::string("the video libraries cannot be loaded (") + (why ? why : sonames[i]) + ")";
