@@ -175,10 +175,23 @@ void Measure(benchmark::State& state, bool level) {
         std::string err;
         w.renderer->Screenshot(pic, err);
     }
+    // NYX_BENCH_PARTS=1: each part of the frame waited for and timed on its own (the waits make
+    // the whole frame slower; the parts say where its time goes).
+    const bool parts = std::getenv("NYX_BENCH_PARTS") != nullptr;
+    w.renderer->timePasses = parts;
+    double partSum[static_cast<int>(FramePart::Count)] = {};
     for (auto _ : state) {
         w.renderer->DrawFrame();
         glFinish();
+        if (parts)
+            for (int i = 0; i < static_cast<int>(FramePart::Count); ++i)
+                partSum[i] += w.renderer->stats().partMs[i];
     }
+    w.renderer->timePasses = false;
+    if (parts && state.iterations() > 0)
+        for (int i = 0; i < static_cast<int>(FramePart::Count); ++i)
+            state.counters[std::string("ms_") + FramePartName(static_cast<FramePart>(i))] =
+                partSum[i] / static_cast<double>(state.iterations());
     const auto& s = w.renderer->stats();
     state.counters["draw_calls"] = s.drawCalls;
     state.counters["batched_runs"] = s.batchRuns;

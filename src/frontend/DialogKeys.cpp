@@ -16,9 +16,18 @@ constexpr int kEnterFinger = 80;  // Enter presses with this finger id
 
 bool Shown(const GameObject* go) {
     if (!go || !go->activeInHierarchy()) return false;
-    for (const CanvasGroup* g : go->GetComponents<CanvasGroup>())
-        if (g->enabled() && (g->alpha <= 0 || !g->interactable)) return false;
+    for (const auto& c : go->components())
+        if (const auto* g = dynamic_cast<const CanvasGroup*>(c.get()))
+            if (g->enabled() && (g->alpha <= 0 || !g->interactable)) return false;
     return true;
+}
+
+/// Whether `b` is among ButtonsOf(dialog): an interactable button active below the dialog.
+bool StillOffered(const Button* b, const GameObject* dialog) {
+    if (!b || !b->gameObject()->activeInHierarchy() || !b->IsInteractable()) return false;
+    for (const Transform* t = b->transform(); t; t = t->parent())
+        if (t->gameObject() == dialog) return true;
+    return false;
 }
 
 std::vector<Button*> ButtonsOf(const GameObject* dialog) {
@@ -54,6 +63,8 @@ void DialogKeys::Update() {
         Focus(nullptr);
     }
     if (!dialog) return;
+    // Without a key going down the focus moves only when its button is no longer offered.
+    if (!Input::anyKeyDown() && StillOffered(focused_.get(), dialog)) return;
     std::vector<Button*> buttons = ButtonsOf(dialog);
     if (buttons.empty()) {
         Focus(nullptr);

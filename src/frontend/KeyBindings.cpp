@@ -1,6 +1,7 @@
 #include "frontend/KeyBindings.h"
 
 #include <cctype>
+#include <cstdint>
 #include <set>
 
 #include "platform/core/Log.h"
@@ -50,6 +51,19 @@ bool KeyBindings::Find(const std::string& name, KeyAction& out) {
 }
 
 std::string KeyBindings::Key(KeyAction a) {
+    // Asked for every frame by the controls: kept until the preferences change.
+    static std::uint64_t stamp = 0;
+    static std::array<std::string, kCount> bound;
+    if (stamp != PlayerPrefs::Stamp()) {
+        stamp = PlayerPrefs::Stamp();
+        bound.fill({});
+    }
+    std::string& key = bound[static_cast<size_t>(a)];
+    if (key.empty()) key = StoredKey(a);
+    return key;
+}
+
+std::string KeyBindings::StoredKey(KeyAction a) {
     const KeyActionInfo& info = Info(a);
     if (!PlayerPrefs::HasKey(info.prefsKey)) return info.defaultKey;
     std::string key = Input::KeyNameFor(PlayerPrefs::GetInt(info.prefsKey, 0));

@@ -62,6 +62,9 @@ public:
 
     /// How a key is shown in the options panel: "W", "Space", "Left Shift", "1".
     static std::string Display(const std::string& key);
+
+private:
+    static std::string StoredKey(KeyAction a);
 };
 
 }  // namespace nyx

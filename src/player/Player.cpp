@@ -8,7 +8,6 @@
 #include "items/Item.h"
 #include "lockpick/BrasswickLockpickMaster.h"
 #include "lockpick/BrasswickLockpickable.h"
-#include "monster/Evil.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"

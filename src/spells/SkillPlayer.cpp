@@ -1,5 +1,6 @@
 #include "spells/SkillPlayer.h"
 
+#include "effects/RuneringFX_Light.h"
 #include "effects/RuneringFX_ShaderFloatCurve.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"

@@ -57,8 +57,3 @@ private:
 };
 
 }  // namespace nyx
-
-#include "effects/RuneringFX_Light.h"
-#include "monster/Evil.h"
-#include "monster/InvisibleArea.h"
-#include "platform/ai/VisionTarget.h"

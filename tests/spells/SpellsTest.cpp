@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "effects/RuneringFX_Light.h"
 #include "effects/RuneringFX_ShaderFloatCurve.h"
 #include "platform/render/Light.h"
 #include "platform/render/MaterialPropertyBlock.h"

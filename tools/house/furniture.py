@@ -24,7 +24,7 @@ M = {
     "stone": Material("stone", (0.45, 0.43, 0.4, 1), "textures/plaster"),
     "glass": Material("glass", (0.3, 0.35, 0.35, 0.35), roughness=0.05),
     "ash": Material("ash", (0.08, 0.07, 0.06, 1)),
-    "iron": Material("iron", (0.34, 0.35, 0.37, 1), "textures/metal", roughness=0.55, metallic=0.7),
+    "iron": Material("iron", (0.42, 0.42, 0.44, 1), "textures/metal", roughness=0.6, metallic=0.35),
     "lacquer": Material("lacquer", (0.42, 0.36, 0.34, 1), "textures/wood_dark", roughness=0.25),
     "books": Material("books", (1, 1, 1, 1), "textures/books"),
 }
@@ -117,7 +117,7 @@ def _cornice(m, mat, w, d, y_top):
 
 def _keyhole(m, x, y, z):
     box(m, M["brass"], (x, y, z + 0.004), (0.03, 0.05, 0.008))
-    box(m, M["black"], (x, y, z + 0.009), (0.008, 0.025, 0.003))
+    box(m, M["iron"], (x, y, z + 0.009), (0.008, 0.025, 0.003))
 
 
 def _drawer_front(m, mat, w, y0, y1, d, knobs=1):
@@ -192,7 +192,7 @@ def nightstand(m, w, h, d):
     dy0 = h - 0.025 - 0.16
     _drawer_front(m, M["wood"], w - 0.02, dy0, h - 0.03, d - 0.03, 1)
     # An open niche under the drawer.
-    box(m, M["black"], (0, (leg + 0.03 + dy0) / 2, d / 2 - 0.0145), (w - 0.1, dy0 - leg - 0.05, 0.002))
+    box(m, M["wood_dark"], (0, (leg + 0.03 + dy0) / 2, d / 2 - 0.0145), (w - 0.1, dy0 - leg - 0.05, 0.002))
     return [((0, h / 2, 0), (w, h, d))]
 
 
@@ -200,7 +200,7 @@ def cabinet(m, w, h, d, mat="wood", doors=2, glass=False):
     frame = M["wood_dark"]
     box(m, M[mat], (0, (h - 0.05 + 0.08) / 2, -0.005), (w - 0.02, h - 0.05 - 0.08, d - 0.01))
     box(m, frame, (0, 0.04, 0.01), (w, 0.08, d - 0.02))  # plinth
-    box(m, M["black"], (0, 0.02, d / 2 - 0.02), (w - 0.1, 0.04, 0.01))  # the toe kick's shadow
+    box(m, M["wood_dark"], (0, 0.02, d / 2 - 0.02), (w - 0.1, 0.04, 0.01))  # the toe kick's shadow
     if h > 1.5:
         _cornice(m, frame, w - 0.04, d - 0.02, h)
     else:
@@ -221,7 +221,7 @@ def cabinet(m, w, h, d, mat="wood", doors=2, glass=False):
         side = 1 if doors == 1 else (1 if k == 0 else -1) if doors == 2 else 1
         _knob(m, cx + side * (dw / 2 - 0.07), (y0 + y1) / 2 + (0.1 if h > 1.5 else 0.0), d / 2 + 0.02)
     if glass:
-        box(m, M["black"], (0, (y0 + y1) / 2, -d / 2 + 0.03), (w - 0.08, y1 - y0, 0.01))  # the dark back
+        box(m, M["wood_dark"], (0, (y0 + y1) / 2, -d / 2 + 0.03), (w - 0.08, y1 - y0, 0.01))  # the dark back
         for y in (0.45, 0.9, 1.35):
             if y < y1 - 0.25:
                 box(m, frame, (0, y, 0), (w - 0.08, 0.02, d - 0.08))
@@ -289,7 +289,7 @@ def trunk(m, w, h, d, mat="wood_dark"):
     seam = h * 0.7
     foot = 0.04
     box(m, M[mat], (0, (foot + seam) / 2, 0), (w - 0.02, seam - foot, d - 0.02))
-    box(m, M["black"], (0, seam + 0.006, 0), (w - 0.04, 0.012, d - 0.04))
+    box(m, M["iron"], (0, seam + 0.006, 0), (w - 0.04, 0.012, d - 0.04))
     box(m, M[mat], (0, (seam + 0.012 + h) / 2, 0), (w, h - seam - 0.012, d))  # the lid, a little wider
     box(m, M[mat], (0, h - 0.01, 0), (w - 0.04, 0.02, d - 0.04))
     for sx in (-1, 1):
@@ -423,8 +423,8 @@ def clock(m, w, h, d):
     box(m, wd, (0, h - 0.3, 0), (w, 0.6, d))  # the hood
     _cornice(m, wd, w - 0.06, d - 0.04, h)
     cylinder(m, M["porcelain"], (0, h - 0.33, d / 2), 0.17, 0.012, 18, axis="z")
-    box(m, M["black"], (0.04, h - 0.3, d / 2 + 0.014), (0.1, 0.012, 0.004), euler=(0, 0, 35))  # the hands
-    box(m, M["black"], (-0.02, h - 0.27, d / 2 + 0.016), (0.012, 0.13, 0.004), euler=(0, 0, 10))
+    box(m, M["iron"], (0.04, h - 0.3, d / 2 + 0.014), (0.1, 0.012, 0.004), euler=(0, 0, 35))  # the hands
+    box(m, M["iron"], (-0.02, h - 0.27, d / 2 + 0.016), (0.012, 0.13, 0.004), euler=(0, 0, 10))
     box(m, M["glass"], (0, h * 0.45, d / 2 - 0.04 + 0.005), (w - 0.2, h * 0.45, 0.01))
     cylinder(m, M["brass"], (0, 0.95, -d / 2 + 0.1), 0.012, 0.6, 6)  # the pendulum
     cylinder(m, M["brass"], (0, 0.9, -d / 2 + 0.1), 0.07, 0.02, 12, axis="z")
@@ -449,7 +449,7 @@ def coat_rack(m, w, h, d):
 
 def counter(m, w, h, d):
     box(m, M["wood"], (0, (h - 0.04 + 0.1) / 2, -0.01), (w, h - 0.14, d - 0.02))
-    box(m, M["black"], (0, 0.05, -0.03), (w - 0.02, 0.1, d - 0.06))  # the toe kick, set back
+    box(m, M["wood_dark"], (0, 0.05, -0.03), (w - 0.02, 0.1, d - 0.06))  # the toe kick, set back
     box(m, M["stone"], (0, h - 0.02, 0.01), (w + 0.02, 0.04, d + 0.02))
     doors = max(1, int(w / 0.5))
     dw = w / doors
@@ -463,12 +463,26 @@ def counter(m, w, h, d):
 
 
 def stove(m, w, h, d):
-    box(m, M["iron"], (0, h / 2, 0), (w, h, d))
+    """A kitchen range: an iron body on short legs, a cream enamelled oven door and fire door,
+    hot plates on the top and a rail along the front."""
+    leg = 0.1
+    box(m, M["iron"], (0, (leg + h) / 2, 0), (w, h - leg, d))
+    _legs(m, M["iron"], w, d, leg, 0.05, 0.02)
+    box(m, M["iron"], (0, h - 0.015, 0.01), (w + 0.03, 0.03, d + 0.02))
+    box(m, M["enamel"], (0.08, leg + 0.28, d / 2 + 0.01), (w * 0.55, 0.4, 0.02))  # the oven door
+    box(m, M["metal"], (0.08, leg + 0.5, d / 2 + 0.04), (w * 0.45, 0.025, 0.025))
+    box(m, M["enamel"], (-w / 2 + 0.1, leg + 0.28, d / 2 + 0.01), (0.14, 0.4, 0.02))  # the fire door
+    for k in range(3):
+        box(m, M["iron"], (-w / 2 + 0.1, leg + 0.38 - k * 0.04, d / 2 + 0.022), (0.08, 0.012, 0.006))
+    box(m, M["enamel"], (0, h - 0.1, d / 2 + 0.01), (w - 0.06, 0.1, 0.02))
+    for k in range(4):
+        cylinder(m, M["brass"], (-w / 2 + 0.12 + k * (w - 0.24) / 3, h - 0.1, d / 2 + 0.02), 0.018, 0.02, 8, axis="z")
     for sx in (-1, 1):
         for sz in (-1, 1):
-            cylinder(m, M["metal"], (sx * w / 4, h, sz * d / 4), 0.09, 0.015, 12)
-    box(m, M["glass"], (0, h * 0.45, d / 2 + 0.01), (w - 0.15, h * 0.4, 0.01))
-    box(m, M["metal"], (0, h * 0.72, d / 2 + 0.04), (w - 0.2, 0.03, 0.03))
+            cylinder(m, M["metal"], (sx * w / 4, h, sz * d / 4), 0.09, 0.012, 12)
+    box(m, M["brass"], (0, h - 0.2, d / 2 + 0.06), (w + 0.02, 0.015, 0.015))  # the rail
+    for sx in (-1, 1):
+        box(m, M["brass"], (sx * (w / 2 - 0.01), h - 0.2, d / 2 + 0.03), (0.015, 0.015, 0.06))
     return [((0, h / 2, 0), (w, h, d))]
 
 
@@ -535,7 +549,6 @@ def bed(m, w, h, d, mat="linen"):
     for s in (-1, 1):
         box(m, wd, (s * (w / 2 - 0.025), frame - 0.08, 0), (0.05, 0.16, d - 0.12))
     box(m, wd, (0, frame - 0.08, d / 2 - 0.08), (w - 0.1, 0.16, 0.04))
-    box(m, M["black"], (0, frame - 0.1, 0), (w - 0.1, 0.02, d - 0.2))  # the dark underside
     box(m, M[mat], (0, frame + 0.1, 0.02), (w - 0.06, 0.2, d - 0.1))
     box(m, M[mat], (0, frame + 0.1, 0.02), (w - 0.04, 0.14, d - 0.08))  # its rounded edge
     # The blanket over the foot two thirds, hanging down at the sides and the foot, turned back.
@@ -612,7 +625,6 @@ def display_cabinet(m, w, h, d):
 def writing_desk(m, w, h, d):
     wd = M["wood_dark"]
     box(m, wd, (0, h - 0.02, 0), (w, 0.04, d))
-    box(m, M["green_paint"], (0, h + 0.001, 0), (w - 0.2, 0.002, d - 0.16))  # the leather
     for s in (-1, 1):
         box(m, wd, (s * (w / 2 - 0.2), (h - 0.04) / 2, 0), (0.4, h - 0.04, d - 0.04))
         top = h - 0.05

@@ -44,7 +44,7 @@ TILE = 0.5          # the house's surface textures cover two metres each way
 MAT = {
     "floorboards": Material("floorboards", (1, 1, 1, 1), "textures/floorboards"),
     "tiles": Material("tiles", (1, 1, 1, 1), "textures/tiles"),
-    "plaster": Material("plaster", (1, 1, 1, 1), "textures/plaster"),
+    "plaster": Material("plaster", (1, 1, 1, 1), "textures/plaster_wall"),
     "ceiling": Material("ceiling", (0.7, 0.68, 0.64, 1), "textures/plaster"),
     "wallpaper": Material("wallpaper", (1, 1, 1, 1), "textures/wallpaper"),
     "wallpaper_green": Material("wallpaper_green", (1, 1, 1, 1), "textures/wallpaper_green"),
@@ -228,9 +228,12 @@ class House:
             c = ((p0 + p1) / 2 - mid, (y0 + y1) / 2, 0)
             s = (p1 - p0, y1 - y0, WALL)
             # One pattern runs on along the wall, across windows and from floor to ceiling.
-            box(m, mat_front, c, s, faces={"+z"}, uv_scale=TILE, uv_offset=(p0 * TILE, y0 * TILE))
-            box(m, mat_back, c, s, faces={"-z"}, uv_scale=TILE, uv_offset=(-p1 * TILE, y0 * TILE))
-            box(m, MAT["plaster"], c, s, faces={"+x", "-x", "+y", "-y"}, uv_scale=TILE)
+            # Wall textures cover two metres along and the wall's height up (dirt at the foot, soot at
+            # the top); one pattern runs on along the wall, across windows and from floor to ceiling.
+            up = (TILE, 1 / height)
+            box(m, mat_front, c, s, faces={"+z"}, uv_scale=up, uv_offset=(p0 * TILE, y0 / height))
+            box(m, mat_back, c, s, faces={"-z"}, uv_scale=up, uv_offset=(-p1 * TILE, y0 / height))
+            box(m, MAT["plaster"], c, s, faces={"+x", "-x", "+y", "-y"}, uv_scale=up, uv_offset=(0, y0 / height))
         seg = walls.add(Node(self.unique("Wall"), pos=(cx, 0, cz), euler=(0, yaw, 0), mesh=m,
                              components=[box_collider((length, height, WALL), (0, height / 2, 0))]))
         fy = self.floors[floor]["y"]
@@ -267,9 +270,10 @@ class House:
         m = Mesh("Lintel")
         c = (0, (DOOR_HEIGHT + height) / 2, 0)
         s = (g1 - g0, height - DOOR_HEIGHT, WALL)
-        box(m, mf, c, s, faces={"+z"}, uv_scale=TILE, uv_offset=(g0 * TILE, DOOR_HEIGHT * TILE))
-        box(m, mb, c, s, faces={"-z"}, uv_scale=TILE, uv_offset=(-g1 * TILE, DOOR_HEIGHT * TILE))
-        box(m, MAT["plaster"], c, s, faces={"-y"})
+        up = (TILE, 1 / height)
+        box(m, mf, c, s, faces={"+z"}, uv_scale=up, uv_offset=(g0 * TILE, DOOR_HEIGHT / height))
+        box(m, mb, c, s, faces={"-z"}, uv_scale=up, uv_offset=(-g1 * TILE, DOOR_HEIGHT / height))
+        box(m, MAT["plaster"], c, s, faces={"-y"}, uv_scale=up, uv_offset=(0, DOOR_HEIGHT / height))
         for side in (-1, 1):  # the door frame
             box(m, MAT["frame"], (side * ((g1 - g0) / 2 - 0.03), DOOR_HEIGHT / 2, 0), (0.06, DOOR_HEIGHT, WALL + 0.04))
         box(m, MAT["frame"], (0, DOOR_HEIGHT - 0.03, 0), (g1 - g0, 0.06, WALL + 0.04))
@@ -371,7 +375,7 @@ class House:
         length = math.hypot(st["steps"] * run, st["steps"] * rise)
         angle = math.degrees(math.atan2(st["steps"] * rise, st["steps"] * run))
         under = Mesh("Stair Underside")
-        box(under, MAT["plaster"], (0, -0.12, 0), (width, 0.04, length))
+        box(under, MAT["ceiling"], (0, -0.12, 0), (width, 0.04, length))
         ramps = []
         for name, x, za, ya, zb, yb, yaw in (("Flight 1", f1x, top_z, g, landing_z, mid_y, 180),
                                                ("Flight 2", f2x, landing_z, mid_y, top_z, u, 0)):
@@ -422,7 +426,7 @@ class House:
                      ((ax1, (az0 + az1) / 2), (WALL, az1 - az0))):
             centre = (c[0], y0 + h / 2, c[1])
             size = (s[0], h, s[1])
-            box(m, MAT["plaster"], centre, size)
+            box(m, MAT["ceiling"], centre, size)
             shaft.components.append(box_collider(size, centre))
             self.solids.append(("stairwell shaft", c[0] - s[0] / 2, c[0] + s[0] / 2, c[1] - s[1] / 2,
                                 c[1] + s[1] / 2, y0, y1))

@@ -167,14 +167,52 @@ def wallpaper(size=256, seed=3, base=(86, 78, 60), ink=(52, 40, 34)):
             dv = min(abs(v - tv), 1 - abs(v - tv))
             d = math.hypot(du, dv * 0.5) / tr + (tear(u, v) - 0.5) * 2.0
             if d < 1.0:
-                c = mix((112, 106, 94), (80, 76, 66), n(u * 4, v * 4))
+                c = mix(c, mix((100, 94, 82), (74, 70, 60), n(u * 4, v * 4)), 0.55)
             elif d < 1.15:
-                c = mix(c, (22, 18, 14), 0.6)
+                c = mix(c, (22, 18, 14), 0.45)
         c = tuple(x * (0.9 + n(u, v) * 0.2) for x in c)
         if (int(u * size), int(v * size)) in specks:
             c = mix(c, (20, 16, 12), 0.7)
         return c
     return image(size, f)
+
+
+def wall(pattern, seed, height=3.0, width=2.0):
+    """A wall covering from a two-metre tile: as wide as the tile and as tall as the wall, with dirt
+    rising from the foot, soot under the ceiling and a few runs of damp from the top."""
+    size = len(pattern)
+    rows = int(round(size * height / width))
+    grime = fractal(seed + 50, 4, 4)
+    fine = fractal(seed + 51, 3, 16)
+    rnd = random.Random(seed + 52)
+    runs = [(rnd.uniform(0, 1), rnd.uniform(0.03, 0.07), rnd.uniform(0.6, 1.6)) for _ in range(2)]
+
+    def smooth(t):
+        t = max(0.0, min(1.0, t))
+        return t * t * (3 - 2 * t)
+
+    img = []
+    for row in range(rows):
+        y = height * (1 - (row + 0.5) / rows)  # metres above the floor
+        src = pattern[row % size]
+        out = []
+        for x in range(size):
+            u = x / size
+            g = grime(u, y / width)
+            k = fine(u, y / width)
+            dirt = smooth(1 - (y - 0.1) / (0.35 + 0.45 * g)) * (0.55 + 0.45 * k)
+            soot = smooth((y - height + 0.6) / 0.6) * (0.3 + 0.4 * g)
+            damp = 0.0
+            for ru, rw, rl in runs:
+                du = min(abs(u - ru), 1 - abs(u - ru)) / (rw * (0.6 + 0.8 * g))
+                if du < 1 and y > height - rl:
+                    damp = max(damp, (1 - du * du) * smooth((y - height + rl) / 0.5) * 0.45)
+            c = src[x]
+            c = mix(c, (52, 42, 26), damp)
+            c = mix(c, (24, 19, 14), min(0.85, dirt * 0.85 + soot))
+            out.append(c)
+        img.append(out)
+    return img
 
 
 def plaster(size=256, seed=4, base=(120, 116, 106)):
@@ -191,11 +229,11 @@ def plaster(size=256, seed=4, base=(120, 116, 106)):
             c = mix(c, (92, 80, 58), min(1.0, (d - 0.58) * 5) * 0.5)
             if abs(d - 0.6) < 0.006:
                 c = mix(c, (70, 56, 36), 0.5)
-        crack = abs(cracks(u, v) - 0.5) if cracks2(u, v) > 0.52 else 1.0
-        if crack < 0.005:
+        crack = abs(cracks(u, v) - 0.5) if cracks2(u, v) > 0.6 else 1.0
+        if crack < 0.004:
             c = mix(c, (36, 32, 26), 0.75)
-        elif crack < 0.01:
-            c = mix(c, (60, 56, 48), 0.3)
+        elif crack < 0.008:
+            c = mix(c, (60, 56, 48), 0.25)
         return c
     return image(size, f)
 
@@ -279,7 +317,6 @@ WEAR_CELLS = {
     "peel": (3, 0, 1, 1),        # paper torn away down to the plaster
     "scuff": (2, 1, 1, 1),       # scuffs and scrapes at furniture height
     "puddle": (3, 1, 1, 1),      # a dark dried stain on the floor
-    "skirting": (0, 2, 4, 1),    # dirt along the foot of a wall
     "floor_corner": (0, 3, 1, 1),  # dust in a corner of the floor, the corner at the cell's lower left
     "smear": (1, 3, 1, 1),       # an old dark-red smear
     "web": (2, 3, 1, 1),         # a cobweb across a corner, the corner at the cell's upper left
@@ -372,11 +409,6 @@ def wear_atlas(size=512, seed=40):
         d = math.hypot(u - 0.5, v - 0.5) * 2.1 + (n(u * 0.7, v * 0.7) - 0.5) * 1.1
         return (22, 15, 10, 215 * smooth((1 - d) * 3) * (0.75 + 0.3 * fine(u, v)))
 
-    def skirting(u, v, W, H):
-        k = n(u * 4, v * 0.5)
-        d = smooth(1 - v / (0.45 + 0.45 * k))
-        return (26, 20, 14, 215 * d * (0.65 + 0.5 * fine(u * 4, v)))
-
     def floor_corner(u, v, W, H):
         d = math.hypot(u, v) / (0.65 + 0.35 * n(u, v)) + (fine(u, v) - 0.5) * 0.3
         return (30, 24, 17, 235 * smooth(1 - d) * smooth((1 - u) * 6) * smooth((1 - v) * 6))
@@ -412,11 +444,11 @@ def wear_atlas(size=512, seed=40):
         k = n(u * 2, v * 2)
         f2 = fine(u * 2, v * 2)
         d = math.hypot(u - 0.5, v - 0.5) * 2
-        a = smooth((k + f2 * 0.8 - 0.75) * 5) * smooth((1 - d) * 3)
-        return (18, 22, 14, 230 * a)
+        a = smooth((k + f2 * 0.8 - 0.8) * 4) * smooth((1 - d) * 2.5) * (0.5 + 0.5 * fine(u * 4, v * 4))
+        return (22, 26, 16, 190 * a)
 
     for name, fn in (("corner", corner), ("leak", leak), ("stain", stain), ("peel", peel), ("scuff", scuff),
-                     ("puddle", puddle), ("skirting", skirting), ("floor_corner", floor_corner),
+                     ("puddle", puddle), ("floor_corner", floor_corner),
                      ("smear", smear), ("web", web), ("mould", mould)):
         paint(name, fn)
     return img
@@ -575,10 +607,10 @@ def write_all(folder):
     """Writes every texture the scenes name; returns their asset names."""
     opaque = {
         "wood": wood(), "wood_dark": wood(seed=21, dark=(38, 24, 16), light=(76, 50, 32)),
-        "floorboards": floorboards(), "wallpaper": wallpaper(),
-        "wallpaper_green": wallpaper(seed=23, base=(58, 74, 60), ink=(30, 42, 34)),
-        "wallpaper_red": wallpaper(seed=24, base=(92, 52, 50), ink=(50, 24, 26)),
-        "plaster": plaster(), "tiles": tiles(), "metal": metal(), "fabric": fabric(),
+        "floorboards": floorboards(), "wallpaper": wall(wallpaper(), 3),
+        "wallpaper_green": wall(wallpaper(seed=23, base=(58, 74, 60), ink=(30, 42, 34)), 23),
+        "wallpaper_red": wall(wallpaper(seed=24, base=(92, 52, 50), ink=(50, 24, 26)), 24),
+        "plaster": plaster(), "plaster_wall": wall(plaster(), 4), "tiles": tiles(), "metal": metal(), "fabric": fabric(),
         "fabric_blue": fabric(seed=27, base=(44, 54, 86)), "boards": boards(), "skin": skin(),
         "linen": fabric(seed=28, base=(170, 164, 150)), "books": books(),
     }

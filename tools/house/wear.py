@@ -1,6 +1,8 @@
 """Wear on the house's rooms: skirting boards, and stains from one shared atlas laid just off the
-walls, floors and ceilings (dirt in the corners and along the foot of the walls, water run under
-the windows, damp patches, torn paper, scuffs, cobwebs, mould).
+walls, floors and ceilings (dirt in the corners, water run under the windows, damp patches, torn
+paper, scuffs, cobwebs, mould). The dirt along the foot of the walls and the soot under the
+ceilings are in the wall textures themselves; the stains are kept small, as every pixel they
+cover is drawn twice.
 
 Everything of a floor goes into two meshes: the skirting (opaque, merged with the rest of the
 house) and the stains (blended, one draw for the whole floor). Neither has a collider, so nothing
@@ -139,14 +141,10 @@ class Wear:
         for s0, s1, top in side.solid:
             length = s1 - s0
             mid = (s0 + s1) / 2
-            # The skirting board, and the dirt that gathers above it.
+            # The skirting board.
             c = side.point(mid, SKIRTING / 2, 0.009)
             size = (length, SKIRTING, 0.018) if side.axis == "x" else (0.018, SKIRTING, length)
             box(skirting, SKIRT, c, size, faces={"+x", "-x", "+y", "+z", "-z"})
-            pieces = max(1, round(length / 2.0))
-            for p in range(pieces):
-                a0 = s0 + p * length / pieces
-                self.stain(m, side, a0 + length / pieces / 2, SKIRTING + 0.17, length / pieces, 0.34, "skirting")
         # Dirt down the corners, cobwebs in some of the top corners.
         for end, at_corner in ((side.a0 + WALL / 2, side.corner0), (side.a1 - WALL / 2, side.corner1)):
             if not at_corner:
@@ -155,9 +153,9 @@ class Wear:
             stretch = next((s for s in side.solid if abs((s[0] if first else s[1]) - end) < 1e-6), None)
             if stretch is None:
                 continue
-            w = min(0.55, stretch[1] - stretch[0])
+            w = min(0.4, stretch[1] - stretch[0])
             top = stretch[2] or height
-            h = min(top - SKIRTING, 1.3)
+            h = min(top - SKIRTING, 1.0)
             a = end + (w / 2 if first else -w / 2)
             self.stain(m, side, a, SKIRTING + h / 2, w, h, "corner", flip=not first)
             if stretch[2] is None and rnd.random() < 0.45:
@@ -215,7 +213,7 @@ class Wear:
         x0, x1 = room["x"][0] + WALL / 2, room["x"][1] - WALL / 2
         z0, z1 = room["z"][0] + WALL / 2, room["z"][1] - WALL / 2
         for cx, cz, ux, vz in ((x0, z0, 1, 1), (x1, z0, -1, 1), (x0, z1, 1, -1), (x1, z1, -1, -1)):
-            s = min(0.8, (x1 - x0) / 2, (z1 - z0) / 2)
+            s = min(0.6, (x1 - x0) / 2, (z1 - z0) / 2)
             c = (cx + ux * s / 2, OFF, cz + vz * s / 2)
             if any(r[0] - 1e-6 <= c[0] - s / 2 and c[0] + s / 2 <= r[1] + 1e-6 and
                    r[2] - 1e-6 <= c[2] - s / 2 and c[2] + s / 2 <= r[3] + 1e-6 for r in rects):
@@ -231,9 +229,9 @@ class Wear:
 
     def ceiling(self, m, floor, room, height, rnd):
         rects = self.open_rects(floor, room, True)
-        for _ in range(rnd.choice((1, 1, 2, 3))):
+        for _ in range(rnd.choice((0, 1, 1, 2))):
             r = rnd.choice(rects)
-            s = rnd.uniform(0.7, 1.6)
+            s = rnd.uniform(0.6, 1.2)
             if r[1] - r[0] < s + 0.3 or r[3] - r[2] < s + 0.3:
                 continue
             c = (rnd.uniform(r[0] + s / 2 + 0.1, r[1] - s / 2 - 0.1), height - OFF,

@@ -330,6 +330,7 @@ void Scene::DestroyNow(GameObject* go) {
         auto& sib = p->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), go->transform_), sib.end());
         go->transform_->parent_ = nullptr;
+        go->transform_->ForgetWorld();
     }
     for (GameObject* g : sub) {
         g->MarkDead();

@@ -41,20 +41,42 @@ void Transform::SetLocalScale(Vector3 s) {
     Touch();
 }
 
+const Transform::World& Transform::world() const {
+    if (world_.version == version_) return world_;
+    if (parent_) {
+        const World& p = parent_->world();
+        world_.position = p.position + p.rotation * Vector3::Scale(p.scale, localPosition_);
+        world_.rotation = p.rotation * localRotation_;
+        world_.scale = Vector3::Scale(p.scale, localScale_);
+    } else {
+        world_.position = localPosition_;
+        world_.rotation = localRotation_;
+        world_.scale = localScale_;
+    }
+    world_.version = version_;
+    return world_;
+}
+
+void Transform::ForgetWorld() {
+    world_.version = 0;
+    for (Transform* c : children_)
+        c->ForgetWorld();
+}
+
 Vector3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    return parent_ ? world().position : localPosition_;
 }
 void Transform::SetPosition(Vector3 p) {
     SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
 }
 Quaternion Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    return parent_ ? world().rotation : localRotation_;
 }
 void Transform::SetRotation(Quaternion q) {
     SetLocalRotation(parent_ ? parent_->rotation().Inverse() * q : q);
 }
 Vector3 Transform::lossyScale() const {
-    return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+    return parent_ ? world().scale : localScale_;
 }
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
     SetPosition(p);
@@ -84,10 +106,12 @@ void Transform::Translate(Vector3 d, Space space) {
 }
 
 Vector3 Transform::TransformPoint(Vector3 p) const {
-    return position() + rotation() * Vector3::Scale(lossyScale(), p);
+    const World& w = world();
+    return w.position + w.rotation * Vector3::Scale(w.scale, p);
 }
 Vector3 Transform::InverseTransformPoint(Vector3 p) const {
-    return Vector3::Scale(SafeInverse(lossyScale()), rotation().Inverse() * (p - position()));
+    const World& w = world();
+    return Vector3::Scale(SafeInverse(w.scale), w.rotation.Inverse() * (p - w.position));
 }
 
 void Transform::SetParent(Transform* p, bool worldPositionStays) {

@@ -75,6 +75,17 @@ private:
     friend class GameObject;
     friend class Scene;
     void Touch();
+    /// The world pose, worked out again only after this transform or an ancestor moved.
+    struct World {
+        std::uint64_t version = 0;
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale{1, 1, 1};
+    };
+    const World& world() const;
+    /// For a transform taken out of the hierarchy without a move (an object being destroyed).
+    void ForgetWorld();
+    mutable World world_;
     Vector3 localPosition_{};
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};

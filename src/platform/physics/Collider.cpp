@@ -57,6 +57,17 @@ Bounds Collider::bounds() const {
     Transform* t = transform();
     if (!t) return {};
     ColliderShape s = shape();
+    if (s.kind == ColliderShape::Kind::Mesh) return ComputeBounds(*t, s);  // the mesh may change inside
+    if (boundsVersion_ != t->version() || !(s == boundsShape_)) {
+        bounds_ = ComputeBounds(*t, s);
+        boundsShape_ = s;
+        boundsVersion_ = t->version();
+    }
+    return bounds_;
+}
+
+Bounds Collider::ComputeBounds(const Transform& tr, const ColliderShape& s) const {
+    const Transform* t = &tr;
     Vector3 scale = Abs(t->lossyScale());
     Quaternion rot = t->rotation();
     Vector3 c = t->position() + rot * Vector3::Scale(t->lossyScale(), s.center);

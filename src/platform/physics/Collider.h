@@ -2,6 +2,7 @@
 // Collider: the shape of an object for ray casts, trigger volumes and contacts. The concrete
 // shapes are BoxCollider, SphereCollider, CapsuleCollider, MeshCollider and CharacterController.
 // Colliders take part in the physics world of their scene while they are switched on.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -75,6 +76,12 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    Bounds ComputeBounds(const Transform& t, const ColliderShape& s) const;
+    // The last bounds worked out, for the transform version and shape they were worked out at
+    // (several components ask for the same collider's bounds every frame).
+    mutable Bounds bounds_;
+    mutable ColliderShape boundsShape_;
+    mutable std::uint64_t boundsVersion_ = 0;
 };
 
 }  // namespace nyx

@@ -406,6 +406,7 @@ PhysicsWorld::~PhysicsWorld() {
         e->collider->entry_ = nullptr;
     }
     entries_.clear();
+    watch_.clear();
 }
 
 PhysicsWorld* PhysicsWorld::Of(const GameObject* go) {
@@ -433,6 +434,7 @@ void PhysicsWorld::Add(Collider* c) {
     c->entry_ = e.get();
     ColliderEntry& ref = *e;
     entries_.push_back(std::move(e));
+    watch_.push_back({ref.transform, 0, true});
     RebuildShape(ref, c->transform()->lossyScale());
     PlaceObject(ref);
     bodiesDirty_ = true;
@@ -463,7 +465,9 @@ void PhysicsWorld::Remove(Collider* c, bool notify) {
     if (e->controller) bodiesDirty_ = true;
     moved_.erase(std::remove(moved_.begin(), moved_.end(), e), moved_.end());
     c->entry_ = nullptr;
-    entries_.erase(std::find_if(entries_.begin(), entries_.end(), [e](auto& p) { return p.get() == e; }));
+    auto at = std::find_if(entries_.begin(), entries_.end(), [e](auto& p) { return p.get() == e; });
+    watch_.erase(watch_.begin() + (at - entries_.begin()));
+    entries_.erase(at);
     // The exits go out at once: the collider may be on its way to destruction.
     if (notify)
         for (auto& ev : exits)
@@ -488,8 +492,8 @@ void PhysicsWorld::RefreshBodies() {
     bodiesDirty_ = false;
     allMoved_ = true;
     bodyEntries_.clear();
-    for (auto& up : entries_) {
-        ColliderEntry& e = *up;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        ColliderEntry& e = *entries_[i];
         Rigidbody* rb = e.collider->attachedRigidbody();
         e.rigidbody = rb && rb->isActiveAndEnabled() ? rb : nullptr;
         bool controlled = false;
@@ -499,6 +503,7 @@ void PhysicsWorld::RefreshBodies() {
         e.object.setCollisionFlags(e.body ? btCollisionObject::CF_KINEMATIC_OBJECT
                                           : btCollisionObject::CF_STATIC_OBJECT);
         if (e.body) bodyEntries_.push_back(&e);
+        watch_[i].always = e.body || e.fresh;
     }
 }
 
@@ -678,11 +683,18 @@ void PhysicsWorld::SyncAll(bool allShapes) {
     // Moved transforms are picked up at once; changed shape settings (sizes, radii) of unmoved
     // colliders a slice at a time, every collider within kShapeCheckSlices steps.
     ++shapeSlice_;
-    for (size_t i = 0, n = entries_.size(); i < n; ++i)
-        SyncEntry(*entries_[i], allShapes || entries_[i]->body || entries_[i]->fresh ||
-                                    (i + shapeSlice_) % kShapeCheckSlices == 0);
-    for (auto& e : entries_)
-        e->fresh = false;
+    for (size_t i = 0, n = entries_.size(); i < n; ++i) {
+        Watch& w = watch_[i];
+        bool checkShape = allShapes || w.always || (i + shapeSlice_) % kShapeCheckSlices == 0;
+        if (!checkShape && w.transform->version() == w.seen) continue;
+        ColliderEntry& e = *entries_[i];
+        SyncEntry(e, checkShape);
+        w.seen = e.version;
+        if (e.fresh) {
+            e.fresh = false;
+            w.always = e.body;
+        }
+    }
     if (additionsSinceOptimize_ > 32) {
         bt_->broadphase.optimize();
         additionsSinceOptimize_ = 0;

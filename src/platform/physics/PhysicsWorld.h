@@ -103,6 +103,14 @@ private:
     Scene* scene_;
     std::unique_ptr<BulletState> bt_;
     std::vector<std::unique_ptr<ColliderEntry>> entries_;
+    /// Beside each entry (same index): its transform and the version it was last seen at, so
+    /// that the step's look for moved colliders reads one small record an unmoved collider.
+    struct Watch {
+        const Transform* transform;
+        std::uint64_t seen;
+        bool always;  // a body's or a fresh entry's shape settings are read every step
+    };
+    std::vector<Watch> watch_;
     std::vector<ColliderEntry*> bodyEntries_;
     std::vector<Rigidbody*> rigidbodies_;
     std::map<std::uint64_t, Pair> pairs_;

@@ -17,6 +17,7 @@ namespace nyx {
 
 namespace {
 constexpr float kHazePerIntensity = 0.125f;  // beam glow per metre of air for intensity 1
+constexpr float kHazeReach = 1.2f;           // haze is summed this far, in beam lengths
 constexpr int kConeSides = 40;
 }  // namespace
 
@@ -48,15 +49,20 @@ const VolumetricLightBeam* BeamPass::PickHaze(Scene& scene, const RenderView& vi
     return haze;
 }
 
-void BeamPass::SetHaze(GlProgram& p, const VolumetricLightBeam& haze) {
+void BeamPass::SetHaze(GlProgram& p, const VolumetricLightBeam& haze, Vector3 eye) {
     Shape b;
     ShapeOf(haze, b);
     const Transform* bt = haze.transform();
-    p.Set("uBeamPos", bt->position());
-    p.Set("uBeamDir", bt->forward());
+    Vector3 axis = bt->forward(), offset = eye - bt->position();
     float outer = std::clamp(b.angle, 1.0f, 170.0f) * 0.5f;
-    glUniform4f(p.Loc("uBeamCone"), std::cos(outer * kDeg2Rad), std::cos(outer * 0.45f * kDeg2Rad), b.length,
-                std::max(0.01f, haze.startOffset));
+    float cosOuter = std::cos(outer * kDeg2Rad), cosInner = std::cos(outer * 0.45f * kDeg2Rad);
+    float coneScale = 1.0f / std::max(cosInner - cosOuter, 1e-5f);
+    float length = std::max(b.length, 0.01f);
+    p.Set("uBeamDir", axis);
+    glUniform4f(p.Loc("uBeamEye"), offset.x, offset.y, offset.z, Vector3::Dot(offset, offset));
+    glUniform4f(p.Loc("uBeamCone"), coneScale, -cosOuter * coneScale, 1.0f / length,
+                1.0f / std::max(0.01f, haze.startOffset));
+    glUniform2f(p.Loc("uBeamAlong"), Vector3::Dot(offset, axis), length * kHazeReach);
     p.Set("uBeamColor", Vector3{b.color.r, b.color.g, b.color.b} * (haze.intensity * kHazePerIntensity));
 }
 

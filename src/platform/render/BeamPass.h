@@ -27,8 +27,8 @@ public:
     static bool ShapeOf(const VolumetricLightBeam& b, Shape& out);
     /// The beam drawn as haze this frame: the nearest showing one to the view.
     static const VolumetricLightBeam* PickHaze(Scene& scene, const RenderView& view);
-    /// Gives a lit program the haze beam's place, cone and glow.
-    static void SetHaze(GlProgram& p, const VolumetricLightBeam& haze);
+    /// Gives a lit program the haze beam's place, cone and glow as seen from `eye`.
+    static void SetHaze(GlProgram& p, const VolumetricLightBeam& haze, Vector3 eye);
 
     /// Draws every showing beam but `haze` as a cone (blending on, depth writes off).
     void Draw(Scene& scene, const RenderView& view, const VolumetricLightBeam* haze);

@@ -32,22 +32,31 @@ void DynamicMeshes::Collect(Scene& scene, StaticBatches& batches) {
     batches.FinishWatching();
 }
 
+bool DynamicMeshes::Skinned(const MeshRenderer& r) {
+    return r.skinned() && r.mesh->skinned();
+}
+
+LitVariant DynamicMeshes::SurfaceOf(const MeshRenderer& r, const Material* m) {
+    LitVariant v = nyx::SurfaceOf(m, BlockOf(r));
+    v.skinned = Skinned(r);
+    return v;
+}
+
 void DynamicMeshes::DrawSubMesh(MeshRenderer& r, int subMesh, const Mat4& model, GlProgram& p,
                                 bool depthOnly) {
     GpuMesh* g = device_.MeshFor(*r.mesh.ptr, false);
     Mesh::SubMesh sm = r.mesh->subMesh(subMesh);
     if (sm.indexCount == 0) return;
-    const bool skinned = r.skinned() && r.mesh->skinned();
-    if (skinned) {
+    if (Skinned(r)) {
         // The bones' matrices take the vertices from the bind pose straight to the world.
         static_cast<SkinnedMeshRenderer&>(r).SkinMatrices(bones_);
         glUniformMatrix4fv(
             p.Loc("uBones"),
             static_cast<GLsizei>(std::min<size_t>(bones_.size(), SkinnedMeshRenderer::kMaxBones)), GL_FALSE,
             bones_.empty() ? nullptr : bones_[0].data());
-        p.Set("uSkinned", 1);
+    } else {
+        p.SetMat4("uModel", model.m);
     }
-    p.SetMat4("uModel", model.m);
     if (!depthOnly) {
         float nm[9];
         model.NormalMatrix(nm);
@@ -58,7 +67,6 @@ void DynamicMeshes::DrawSubMesh(MeshRenderer& r, int subMesh, const Mat4& model,
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<std::uintptr_t>(sm.indexStart) * 4));
     device_.CountDrawCall(static_cast<int>(sm.indexCount / 3));
-    if (skinned) p.Set("uSkinned", 0);  // the programs are shared with every other draw
 }
 
 void DynamicMeshes::DrawOpaque(const Frustum& frustum, SurfaceDraw mode, SceneLighting& lighting,
@@ -72,15 +80,20 @@ void DynamicMeshes::DrawOpaque(const Frustum& frustum, SurfaceDraw mode, SceneLi
         Mat4 model = ModelOf(*r->transform());
         Bounds wb = r->skinned() ? r->worldBounds() : TransformBounds(r->mesh->bounds(), model);
         if (!frustum.Sees(wb)) continue;
-        if (!depthOnly) lighting.Use(wb);
+        const MaterialPropertyBlock* block = BlockOf(*r);
+        const bool skinned = Skinned(*r);
+        // Skinned vertices take programs of their own; the depth program is the one left bound.
+        if (depthOnly && skinned) device_.depthSkinned.Use();
         for (int s = 0; s < r->mesh->subMeshCount(); ++s) {
             const Material* m = MaterialAt(*r, s);
             if (!m || m->blend != Material::Blend::Opaque || m->shader) continue;
-            GlProgram& p = depthOnly ? device_.depth : *lighting.program();
-            BindMaterial(device_, m, depthOnly ? nullptr : &p, BlockOf(*r));
+            GlProgram& p = depthOnly ? (skinned ? device_.depthSkinned : device_.depth)
+                                     : *lighting.Use(wb, SurfaceOf(*r, m));
+            BindMaterial(device_, m, depthOnly ? nullptr : &p, block);
             if (shadowPass) glDisable(GL_CULL_FACE);
             DrawSubMesh(*r, s, model, p, depthOnly);
         }
+        if (depthOnly && skinned) device_.depth.Use();
     }
 }
 
@@ -90,7 +103,7 @@ void DynamicMeshes::DrawTransparent(SceneLighting& lighting, std::uint32_t layer
         for (int s = 0; s < r->mesh->subMeshCount(); ++s) {
             const Material* m = MaterialAt(*r, s);
             if (!m || m->blend == Material::Blend::Opaque || m->shader) continue;
-            GlProgram& p = *lighting.Use(r->worldBounds());
+            GlProgram& p = *lighting.Use(r->worldBounds(), SurfaceOf(*r, m));
             if (m->blend == Material::Blend::Additive)
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE);
             else

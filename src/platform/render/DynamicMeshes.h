@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/render/LitShader.h"
 #include "platform/render/RenderView.h"
 
 namespace nyx {
 
 class Frustum;
+class Material;
 class MeshRenderer;
 class RenderDevice;
 class Scene;
@@ -29,6 +31,10 @@ public:
     void DrawTransparent(SceneLighting& lighting, std::uint32_t layers = ~0u);
 
 private:
+    /// Its vertices follow bones (a skinned renderer with a skinned mesh).
+    static bool Skinned(const MeshRenderer& r);
+    /// What drawing material `m` on `r` asks of the lit program.
+    static LitVariant SurfaceOf(const MeshRenderer& r, const Material* m);
     void DrawSubMesh(MeshRenderer& r, int subMesh, const Mat4& model, GlProgram& p, bool depthOnly);
 
     RenderDevice& device_;

@@ -53,6 +53,15 @@ float CutoutOf(const MeshRenderer& r) {
     return r.HasPropertyBlock() ? std::clamp(r.propertyBlock().GetFloat(Ids().cutout, 0), 0.0f, 1.0f) : 0.0f;
 }
 
+LitVariant SurfaceOf(const Material* m, const MaterialPropertyBlock* block) {
+    if (!m) m = &DefaultMaterial();
+    LitVariant v;
+    v.texture = static_cast<bool>(m->mainTexture);
+    v.unlit = m->unlit;
+    v.cutout = block && block->GetFloat(Ids().cutout, 0) > 0;
+    return v;
+}
+
 void BindMaterial(RenderDevice& device, const Material* m, GlProgram* lit,
                   const MaterialPropertyBlock* block) {
     if (!m) m = &DefaultMaterial();
@@ -75,10 +84,8 @@ void BindMaterial(RenderDevice& device, const Material* m, GlProgram* lit,
     p.Set("uColor", color);
     p.Set("uEmission", Vector3{emission.r, emission.g, emission.b});
     p.Set("uCutout", cutout);
-    p.Set("uUnlit", m->unlit ? 1.0f : 0.0f);
     p.Set("uSmooth", std::clamp(m->smoothness, 0.0f, 1.0f));
     p.Set("uUVScale", m->textureScale);
-    p.Set("uHasTex", m->mainTexture ? 1.0f : 0.0f);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, device.TextureId(m->mainTexture.get()));
 }

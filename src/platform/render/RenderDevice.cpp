@@ -48,14 +48,17 @@ RenderDevice::~RenderDevice() {
 bool RenderDevice::Init() {
     if (ready_) return true;
     gles = !epoxy_is_desktop_gl();
+    const std::string still = std::string("#define SKINNED 0\n") + shaders::kDepthVertex,
+                      skinned = std::string("#define SKINNED 1\n") + shaders::kDepthVertex;
     struct P {
         GlProgram* prog;
-        const char* vs;
+        std::string vs;
         const char* fs;
         const char* name;
-    } programs[] = {{&depth, shaders::kDepthVertex, shaders::kDepthFragment, "depth"},
+    } programs[] = {{&depth, still, shaders::kDepthFragment, "depth"},
+                    {&depthSkinned, skinned, shaders::kDepthFragment, "skinned depth"},
                     {&outline, shaders::kOutlineVertex, shaders::kColorFragment, "outline"},
-                    {&color, shaders::kDepthVertex, shaders::kColorFragment, "colour"},
+                    {&color, still, shaders::kColorFragment, "colour"},
                     {&particle, shaders::kParticleVertex, shaders::kParticleFragment, "particles"},
                     {&beam, shaders::kBeamVertex, shaders::kBeamFragment, "beam"},
                     {&copy, shaders::kFullscreenVertex, shaders::kCopyFragment, "copy"},
@@ -90,7 +93,10 @@ bool RenderDevice::Init() {
     warnedGlError = false;
     ready_ = true;
     // The lit program with a shadow light shows at once whether the surfaces can be drawn here.
-    if (!LitProgram(1, true, true)) {
+    LitVariant probe;
+    probe.lights = probe.spots = 1;
+    probe.shadow = probe.beam = probe.texture = true;
+    if (!LitProgram(probe)) {
         Release();
         return false;
     }
@@ -105,11 +111,8 @@ void RenderDevice::Release() {
     for (auto& [k, t] : textures_)
         glDeleteTextures(1, &t.id);
     textures_.clear();
-    for (auto& byLights : litVariants_)
-        for (auto& byShadow : byLights)
-            for (auto& variant : byShadow)
-                variant.reset();
-    for (GlProgram* p : {&depth, &outline, &color, &particle, &beam, &copy, &post, &blood})
+    litVariants_.clear();
+    for (GlProgram* p : {&depth, &depthSkinned, &outline, &color, &particle, &beam, &copy, &post, &blood})
         p->Release();
     glDeleteVertexArrays(1, &emptyVao_);
     glDeleteTextures(1, &white);
@@ -117,16 +120,12 @@ void RenderDevice::Release() {
     ready_ = false;
 }
 
-GlProgram* RenderDevice::LitProgram(int lights, bool shadow, bool beam) {
-    lights = std::clamp(lights, 0, kMaxLights);
-    auto& slot = litVariants_[lights][shadow ? 1 : 0][beam ? 1 : 0];
+GlProgram* RenderDevice::LitProgram(const LitVariant& variant) {
+    auto& slot = litVariants_[variant.Key()];
     if (!slot) {
         auto p = std::make_unique<GlProgram>();
-        std::string fs = "#define NUM_LIGHTS " + std::to_string(lights) + "\n#define SHADOW_LIGHT " +
-                         (shadow ? "1" : "0") + "\n#define BEAM " + (beam ? "1" : "0") + "\n" +
-                         shaders::kLitFragment;
         std::string err;
-        if (!p->Build(gles, shaders::kLitVertex, fs, err)) {
+        if (!p->Build(gles, LitVertexSource(variant), LitFragmentSource(variant), err)) {
             Log::Error("renderer: the lit program does not compile: " + err);
             return nullptr;
         }

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/render/GlProgram.h"
+#include "platform/render/LitShader.h"
 #include "platform/render/RenderShaders.h"
 #include "platform/render/RenderStats.h"
 
@@ -36,7 +37,7 @@ struct GpuMesh {
 
 class RenderDevice {
 public:
-    static constexpr int kMaxLights = shaders::kMaxLights;
+    static constexpr int kMaxLights = LitVariant::kMaxLights;
 
     explicit RenderDevice(RenderStats& stats) : stats(stats) {}
     ~RenderDevice();
@@ -48,8 +49,8 @@ public:
     void Release();
     bool ready() const { return ready_; }
 
-    /// The lit program for `lights` lights, with or without the shadow light and the beam haze.
-    GlProgram* LitProgram(int lights, bool shadow, bool beam);
+    /// The lit program of one variant (compiled on first use); null when it does not compile.
+    GlProgram* LitProgram(const LitVariant& variant);
     /// The texture's GPU name (a white pixel for none or a broken one).
     unsigned TextureId(const Texture* t);
     /// The mesh's GPU copy, with the outline normals when asked.
@@ -69,12 +70,12 @@ public:
     bool gles = false;
     bool screenStencil = false;  // the window's framebuffer has a stencil buffer
     bool warnedGlError = false;
-    GlProgram depth, outline, color, particle, beam, copy, post, blood;
+    GlProgram depth, depthSkinned, outline, color, particle, beam, copy, post, blood;
     unsigned white = 0;  // a white pixel
 
 private:
     bool ready_ = false;
-    std::unique_ptr<GlProgram> litVariants_[kMaxLights + 1][2][2];  // by light count, shadow light, beam
+    std::unordered_map<int, std::unique_ptr<GlProgram>> litVariants_;  // by LitVariant::Key
     unsigned emptyVao_ = 0;
     std::unordered_map<std::uint64_t, GpuMesh> meshes_;
     struct Tex {

@@ -2,6 +2,25 @@
 // What one frame drew, for the frame counter (F3), the benchmarks and the tests.
 namespace nyx {
 
+/// The parts of a frame timed one by one when `Renderer::timePasses` is on.
+enum class FramePart : int {
+    Collect,
+    Shadow,
+    Depth,
+    Lit,
+    Transparent,
+    Post,
+    Present,
+    OtherCameras,
+    Interface,
+    Count
+};
+inline const char* FramePartName(FramePart p) {
+    constexpr const char* kNames[] = {"collect", "shadow",  "depth",   "lit",      "transparent",
+                                      "post",    "present", "cameras", "interface"};
+    return kNames[static_cast<int>(p)];
+}
+
 struct RenderStats {
     int drawCalls = 0;  // of the whole frame, the interface included
     int batchRuns = 0;  // draw calls that drew merged static geometry
@@ -10,6 +29,8 @@ struct RenderStats {
     int triangles = 0;
     int lights = 0;
     bool shadows = false;
+    /// Milliseconds of each part, waited for on the GPU (only with `Renderer::timePasses`).
+    double partMs[static_cast<int>(FramePart::Count)] = {};
 };
 
 }  // namespace nyx

@@ -5,6 +5,7 @@
 #include <stb_image_write.h>  // the implementation lives in libstb
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -185,10 +186,23 @@ bool Renderer::CompileEffectPass(const Shader& shader, int pass, std::string& er
 
 // ---- The frame ------------------------------------------------------------------------------
 
+void Renderer::Lap(FramePart part) {
+    if (!timePasses) return;
+    glFinish();
+    double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (drawingOtherCameras_) part = FramePart::OtherCameras;
+    stats_.partMs[static_cast<int>(part)] += (now - lastLap_) * 1000.0;
+    lastLap_ = now;
+}
+
 void Renderer::DrawFrame() {
     if (!ready()) return;
     Passes& p = *passes_;
     p.device.BeginFrame();
+    if (timePasses) {
+        glFinish();
+        lastLap_ = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
     Scene& scene = SceneManager::Active();
     int ww = Screen::windowWidth(), wh = Screen::windowHeight();
     int rw = std::clamp(Screen::width(), 1, ww), rh = std::clamp(Screen::height(), 1, wh);
@@ -196,6 +210,7 @@ void Renderer::DrawFrame() {
     // Which renderers are drawn from merged batches this frame and which one by one.
     p.batches.Update(scene);
     p.dynamics.Collect(scene, p.batches);
+    Lap(FramePart::Collect);
 
     // The main camera's view of the scene.
     RenderTexture* picture = nullptr;
@@ -213,11 +228,17 @@ void Renderer::DrawFrame() {
             EnsureTargets(rw, rh, post);
             DrawScene(scene, RenderView::ForCamera(*cam, sceneTarget_->framebuffer(), rw, rh));
             picture = post ? p.post.Apply(*cam, sceneTarget_.get()) : sceneTarget_.get();
+            Lap(FramePart::Post);
         }
     }
     Present(picture, direct, ww, wh);
+    Lap(FramePart::Present);
+    drawingOtherCameras_ = true;
     DrawOtherCameras(scene, main, ww, wh);
+    drawingOtherCameras_ = false;
+    Lap(FramePart::OtherCameras);
     p.interface.Draw(scene, rw, rh, ww, wh, FrameCounterLines(rw, rh));
+    Lap(FramePart::Interface);
 
     if (p.device.frame % kTidyEvery == 0) {
         p.device.FreeUnused();
@@ -250,6 +271,7 @@ void Renderer::DrawScene(Scene& scene, const RenderView& view) {
     Passes& p = *passes_;
     if (!p.lighting.Gather(scene, view)) return;
     Light* shadowLight = p.lighting.shadowLight();
+    Lap(FramePart::Collect);
 
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
@@ -266,6 +288,7 @@ void Renderer::DrawScene(Scene& scene, const RenderView& view) {
         });
         stats_.shadows = true;
     }
+    Lap(FramePart::Shadow);
 
     glBindFramebuffer(GL_FRAMEBUFFER, view.framebuffer);
     glViewport(view.x, view.y, view.width, view.height);
@@ -284,6 +307,7 @@ void Renderer::DrawScene(Scene& scene, const RenderView& view) {
         glDepthMask(GL_FALSE);
         glDepthFunc(GL_LEQUAL);
     }
+    Lap(FramePart::Depth);
 
     p.lighting.Begin(view, shadowMatrix);
     p.shadows.Bind(shadowLight != nullptr);
@@ -292,6 +316,7 @@ void Renderer::DrawScene(Scene& scene, const RenderView& view) {
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
     p.overlays.DrawOutlines(scene, view);
+    Lap(FramePart::Lit);
 
     // Transparent things, back to front enough for soft additive light.
     glEnable(GL_BLEND);
@@ -305,12 +330,15 @@ void Renderer::DrawScene(Scene& scene, const RenderView& view) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
+    Lap(FramePart::Transparent);
 }
 
 void Renderer::DrawOpaque(const Mat4& viewProj, const Frustum& frustum, SurfaceDraw mode,
                           std::uint32_t layers) {
     Passes& p = *passes_;
     if (mode != SurfaceDraw::Lit) {
+        p.device.depthSkinned.Use();
+        p.device.depthSkinned.SetMat4("uViewProj", viewProj.m);
         p.device.depth.Use();
         p.device.depth.SetMat4("uViewProj", viewProj.m);
     }

@@ -64,6 +64,9 @@ public:
     bool showFps = false;  // F3
     bool depthPrepass = true;
     int shadowMapSize = 512;  // texels per side
+    /// Waits for the GPU after each part of the frame and notes its time in `stats().partMs`
+    /// (benchmarks; it slows the frame down).
+    bool timePasses = false;
 
     // For image effects (Graphics::Blit) and shaders (Shader::isSupported).
     void Blit(RenderTexture& source, RenderTexture* dest, Material* material, int pass);
@@ -88,6 +91,8 @@ private:
     void Present(RenderTexture* picture, bool drawnDirect, int ww, int wh);
     std::vector<std::string> FrameCounterLines(int rw, int rh) const;
     void ReportGlError();
+    /// With `timePasses`: the time since the last lap, the GPU waited for, goes to `part`.
+    void Lap(FramePart part);
 
     Stats stats_;
     std::unique_ptr<Passes> passes_;
@@ -95,6 +100,8 @@ private:
     bool headless_;
     float fps_ = 0;
     bool screenSaverOff_ = false;
+    double lastLap_ = 0;                // seconds, steady clock
+    bool drawingOtherCameras_ = false;  // their laps all go to FramePart::OtherCameras
 };
 
 }  // namespace nyx

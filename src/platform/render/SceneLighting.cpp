@@ -40,50 +40,73 @@ bool SceneLighting::Gather(Scene& scene, const RenderView& view) {
             shadowLight_ = l.light;
             break;
         }
-    if (shadowLight_)  // the shadow light goes first: the programs look for it there
+    // The shadow light goes first, then the other spot lights: the programs look for them there.
+    if (shadowLight_)
         std::stable_partition(lights.begin(), lights.end(),
                               [&](const L& l) { return l.light == shadowLight_; });
+    std::stable_partition(lights.begin() + (shadowLight_ ? 1 : 0), lights.end(),
+                          [](const L& l) { return l.light->type == LightType::Spot; });
     chosen_.clear();
-    for (auto& l : lights)
+    spots_ = 0;
+    for (auto& l : lights) {
         chosen_.push_back(l.light);
+        if (l.light->type == LightType::Spot) ++spots_;
+    }
     haze_ = BeamPass::PickHaze(scene, view);
-    return device_.LitProgram(static_cast<int>(chosen_.size()), shadowLight_ != nullptr, haze_ != nullptr);
+    fog_ = RenderSettings::fog ? static_cast<int>(RenderSettings::fogMode) : 0;
+    // The program with every light of the view shows whether the view can be drawn at all.
+    LitVariant all;
+    all.lights = static_cast<int>(chosen_.size());
+    all.spots = spots_;
+    all.shadow = shadowLight_ != nullptr;
+    all.beam = haze_ != nullptr;
+    all.fog = fog_;
+    return device_.LitProgram(all) != nullptr;
 }
 
 void SceneLighting::Begin(const RenderView& view, const Mat4& shadowMatrix) {
     lights_.clear();
-    std::fill(std::begin(posRange_), std::end(posRange_), 0.0f);
+    std::fill(std::begin(pos_), std::end(pos_), 0.0f);
     std::fill(std::begin(color_), std::end(color_), 0.0f);
-    std::fill(std::begin(dirCos_), std::end(dirCos_), 0.0f);
-    std::fill(std::begin(params_), std::end(params_), 0.0f);
+    std::fill(std::begin(spotDir_), std::end(spotDir_), 0.0f);
+    std::fill(std::begin(spotParams_), std::end(spotParams_), 0.0f);
     prepared_.clear();
     current_ = nullptr;
-    currentMask_ = ~0u;
     viewProj_ = view.viewProj;
     camPos_ = view.position;
     shadowMatrix_ = shadowLight_ ? shadowMatrix : Mat4{};
     for (size_t i = 0; i < chosen_.size(); ++i) {
         Light* l = chosen_[i];
         Vector3 p = l->transform()->position(), d = l->transform()->forward();
-        Vector3 r = Vector3::one() * std::max(0.01f, l->range);
-        lights_.push_back({l, Bounds(p, r * 2.0f), l->type == LightType::Directional});
-        posRange_[i * 4 + 0] = p.x;
-        posRange_[i * 4 + 1] = p.y;
-        posRange_[i * 4 + 2] = p.z;
-        posRange_[i * 4 + 3] = std::max(0.01f, l->range);
-        color_[i * 4 + 0] = l->color.r * l->intensity;
-        color_[i * 4 + 1] = l->color.g * l->intensity;
-        color_[i * 4 + 2] = l->color.b * l->intensity;
-        color_[i * 4 + 3] = static_cast<float>(static_cast<int>(l->type));
-        dirCos_[i * 4 + 0] = d.x;
-        dirCos_[i * 4 + 1] = d.y;
-        dirCos_[i * 4 + 2] = d.z;
+        float range = std::max(0.01f, l->range);
+        bool directional = l->type == LightType::Directional;
+        lights_.push_back({l, Bounds(p, Vector3::one() * range * 2.0f), directional});
+        float* pos = &pos_[i * 4];
+        float* col = &color_[i * 4];
+        if (directional) {  // the direction toward the light, without falloff
+            pos[0] = -d.x;
+            pos[1] = -d.y;
+            pos[2] = -d.z;
+            pos[3] = 0;
+            col[3] = 0;
+        } else {
+            pos[0] = p.x;
+            pos[1] = p.y;
+            pos[2] = p.z;
+            pos[3] = 1;
+            col[3] = 1.0f / (range * range);
+        }
+        col[0] = l->color.r * l->intensity;
+        col[1] = l->color.g * l->intensity;
+        col[2] = l->color.b * l->intensity;
         float outer = std::clamp(l->spotAngle, 1.0f, 179.0f);
         float inner = std::clamp(l->innerSpotAngle, 0.0f, outer - 0.5f);
-        dirCos_[i * 4 + 3] = std::cos(outer * 0.5f * kDeg2Rad);
-        params_[i * 4 + 0] = std::cos(inner * 0.5f * kDeg2Rad);
-        params_[i * 4 + 1] = l == shadowLight_ ? 1.0f : 0.0f;
-        params_[i * 4 + 2] = std::clamp(l->shadowStrength, 0.0f, 1.0f);
+        spotDir_[i * 4 + 0] = d.x;
+        spotDir_[i * 4 + 1] = d.y;
+        spotDir_[i * 4 + 2] = d.z;
+        spotDir_[i * 4 + 3] = std::cos(outer * 0.5f * kDeg2Rad);
+        spotParams_[i * 4 + 0] = std::cos(inner * 0.5f * kDeg2Rad);
+        spotParams_[i * 4 + 1] = l == shadowLight_ ? std::clamp(l->shadowStrength, 0.0f, 1.0f) : 0.0f;
     }
 }
 
@@ -94,8 +117,11 @@ void SceneLighting::Prepare(GlProgram& p, bool shadow) {
     p.Set("uCamPos", camPos_);
     p.Set("uTex", 0);
     p.Set("uShadowMap", 1);
-    if (shadow) p.SetMat4("uShadowMatrix", shadowMatrix_.m);
-    if (haze_) BeamPass::SetHaze(p, *haze_);
+    if (shadow) {
+        p.SetMat4("uShadowMatrix", shadowMatrix_.m);
+        p.Set("uShadowLightPos", shadowLight_->transform()->position());
+    }
+    if (haze_) BeamPass::SetHaze(p, *haze_, camPos_);
     float fogMode = 0;
     if (RenderSettings::fog) fogMode = static_cast<float>(static_cast<int>(RenderSettings::fogMode));
     glUniform4f(p.Loc("uFog"), fogMode, RenderSettings::fogDensity, RenderSettings::fogStartDistance,
@@ -104,48 +130,61 @@ void SceneLighting::Prepare(GlProgram& p, bool shadow) {
           Vector3{RenderSettings::fogColor.r, RenderSettings::fogColor.g, RenderSettings::fogColor.b});
 }
 
-GlProgram* SceneLighting::Use(const Bounds& where) {
+GlProgram* SceneLighting::Use(const Bounds& where, const LitVariant& surface) {
     std::uint32_t mask = 0;
-    int n = 0;
-    for (size_t i = 0; i < lights_.size(); ++i) {
-        const auto& e = lights_[i];
-        if (e.everywhere || e.reach.Intersects(where)) {
-            mask |= 1u << i;
-            ++n;
+    LitVariant v = surface;
+    v.lights = v.spots = 0;
+    if (!surface.unlit)
+        for (size_t i = 0; i < lights_.size(); ++i) {
+            const auto& e = lights_[i];
+            if (e.everywhere || e.reach.Intersects(where)) {
+                mask |= 1u << i;
+                ++v.lights;
+                if (static_cast<int>(i) < spots_) ++v.spots;
+            }
         }
+    v.shadow = shadowLight_ && (mask & 1u);
+    v.beam = haze_ != nullptr;
+    v.fog = fog_;
+    GlProgram* p = device_.LitProgram(v);
+    if (!p) {  // the plainest program draws what a richer one could not
+        mask = 0;
+        p = device_.LitProgram(LitVariant{});
     }
-    bool shadow = shadowLight_ && (mask & 1u);
-    GlProgram* p = device_.LitProgram(n, shadow, haze_ != nullptr);
-    if (!p) p = device_.LitProgram(0, false, false);
-    if (p != current_) {
+    auto it =
+        std::find_if(prepared_.begin(), prepared_.end(), [&](const Prepared& e) { return e.program == p; });
+    if (it == prepared_.end()) {
+        prepared_.push_back({p, ~0u});
+        it = prepared_.end() - 1;
         p->Use();
         current_ = p;
-        currentMask_ = ~0u;
-        if (std::find(prepared_.begin(), prepared_.end(), p) == prepared_.end()) {
-            prepared_.push_back(p);
-            Prepare(*p, shadow);
-        }
+        Prepare(*p, v.shadow);
+    } else if (p != current_) {
+        p->Use();
+        current_ = p;
     }
-    if (mask != currentMask_) {
-        currentMask_ = mask;
-        float pr[kMaxLights * 4], co[kMaxLights * 4], dc[kMaxLights * 4], pa[kMaxLights * 4];
-        int k = 0;
+    if (mask != it->mask) {  // each program keeps the lights it was last given
+        it->mask = mask;
+        float pos[kMaxLights * 4], col[kMaxLights * 4], dir[kMaxLights * 4], par[kMaxLights * 4];
+        int k = 0, spots = 0;
         for (size_t i = 0; i < lights_.size(); ++i) {
             if (!(mask & (1u << i))) continue;
-            std::memcpy(&pr[k * 4], &posRange_[i * 4], 16);
-            std::memcpy(&co[k * 4], &color_[i * 4], 16);
-            std::memcpy(&dc[k * 4], &dirCos_[i * 4], 16);
-            std::memcpy(&pa[k * 4], &params_[i * 4], 16);
+            std::memcpy(&pos[k * 4], &pos_[i * 4], 16);
+            std::memcpy(&col[k * 4], &color_[i * 4], 16);
+            std::memcpy(&dir[k * 4], &spotDir_[i * 4], 16);
+            std::memcpy(&par[k * 4], &spotParams_[i * 4], 16);
+            if (static_cast<int>(i) < spots_) ++spots;
             ++k;
         }
         if (k > 0) {
-            glUniform4fv(p->Loc("uLightPosRange"), k, pr);
-            glUniform4fv(p->Loc("uLightColor"), k, co);
-            glUniform4fv(p->Loc("uLightDirCos"), k, dc);
-            glUniform4fv(p->Loc("uLightParams"), k, pa);
+            glUniform4fv(p->Loc("uLightPos"), k, pos);
+            glUniform4fv(p->Loc("uLightColor"), k, col);
+        }
+        if (spots > 0) {
+            glUniform4fv(p->Loc("uSpotDir"), spots, dir);
+            glUniform4fv(p->Loc("uSpotParams"), spots, par);
         }
     }
-    program_ = p;
     return p;
 }
 

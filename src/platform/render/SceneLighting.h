@@ -29,10 +29,9 @@ public:
     /// Readies the lights' values for the lit programs of this view; `shadowMatrix` maps the world
     /// into the shadow map (when there is a shadow light).
     void Begin(const RenderView& view, const Mat4& shadowMatrix);
-    /// The lit program for geometry inside `where`, bound and given the lights that reach it.
-    GlProgram* Use(const Bounds& where);
-    /// The lit program the last `Use` bound.
-    GlProgram* program() const { return program_; }
+    /// The lit program for a surface (`SurfaceOf` its material) inside `where`, bound and given
+    /// the lights that reach it.
+    GlProgram* Use(const Bounds& where, const LitVariant& surface);
     /// Other programs ran in between: the next `Use` binds its program again.
     void Interrupt() { current_ = nullptr; }
 
@@ -41,7 +40,9 @@ private:
     void Prepare(GlProgram& p, bool shadow);
 
     RenderDevice& device_;
-    std::vector<Light*> chosen_;  // of this view, the shadow light first
+    std::vector<Light*> chosen_;  // of this view: the shadow light, the other spot lights, the rest
+    int spots_ = 0;               // spot lights at the head of chosen_
+    int fog_ = 0;                 // the fog mode in force (0: none)
     Light* shadowLight_ = nullptr;
     const VolumetricLightBeam* haze_ = nullptr;
 
@@ -51,15 +52,18 @@ private:
         bool everywhere;  // directional
     };
     std::vector<Entry> lights_;
-    float posRange_[kMaxLights * 4] = {}, color_[kMaxLights * 4] = {}, dirCos_[kMaxLights * 4] = {},
-                                 params_[kMaxLights * 4] = {};
+    // Per light of chosen_, as the programs take them (LitShader.cpp).
+    float pos_[kMaxLights * 4] = {}, color_[kMaxLights * 4] = {}, spotDir_[kMaxLights * 4] = {},
+                            spotParams_[kMaxLights * 4] = {};
     Mat4 shadowMatrix_;
     Mat4 viewProj_;
     Vector3 camPos_;
-    std::vector<GlProgram*> prepared_;  // programs given this view's shared values
+    struct Prepared {
+        GlProgram* program;
+        std::uint32_t mask;  // the lights it was given last
+    };
+    std::vector<Prepared> prepared_;  // programs given this view's shared values
     GlProgram* current_ = nullptr;
-    std::uint32_t currentMask_ = ~0u;
-    GlProgram* program_ = nullptr;
 };
 
 }  // namespace nyx

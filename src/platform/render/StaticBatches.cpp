@@ -190,7 +190,7 @@ void StaticBatches::Draw(const Frustum& frustum, SurfaceDraw mode, SceneLighting
     // Consecutive visible renderers of a batch are one draw call.
     for (auto& b : batches_) {
         if (!frustum.Sees(b->bounds)) continue;
-        GlProgram& p = depthOnly ? device_.depth : *lighting.Use(b->bounds);
+        GlProgram& p = depthOnly ? device_.depth : *lighting.Use(b->bounds, SurfaceOf(b->material));
         BindMaterial(device_, b->material, depthOnly ? nullptr : &p);
         if (shadowPass) glDisable(GL_CULL_FACE);
         p.SetMat4("uModel", identity.m);

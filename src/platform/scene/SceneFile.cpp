@@ -659,6 +659,7 @@ bool Loader::Build(std::string& error) {
         return false;
     }
     objects_.assign(model_.nodes.size(), nullptr);
+    report_.nodes.reserve(report_.nodes.size() + model_.nodes.size());
     paths_.assign(model_.nodes.size(), "");
     CreateTree(model_.scenes[static_cast<size_t>(sceneIndex)].nodes);
     if (errors_.empty()) {

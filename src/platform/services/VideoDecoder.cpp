@@ -1,9 +1,12 @@
 #include "platform/services/VideoDecoder.h"
 
 #include <dlfcn.h>
+#include <malloc.h>
 
 #include <memory>
 #include <mutex>
+
+#include "platform/core/Engine.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -65,6 +68,39 @@ struct Av {
 
 std::mutex gLibrariesMutex;
 std::weak_ptr<const Av> gLibraries;
+// Held for a while after the last decoder closed: unloading costs some milliseconds, which would
+// otherwise fall into the load of the scene that replaces the menu (and a clip opened again soon
+// finds them loaded).
+std::shared_ptr<const Av> gLingering;
+int gLingerFrames = 0;
+constexpr int kLingerFrames = 30;
+
+/// Lets the libraries go once no decoder used them for kLingerFrames frames.
+class VideoLibrariesModule final : public EngineModule {
+public:
+    ~VideoLibrariesModule() override { Release(); }
+    const char* name() const override { return "video-libraries"; }
+    void EndFrame() override {
+        std::lock_guard lock(gLibrariesMutex);
+        if (!gLingering) return;
+        if (gLingering.use_count() > 1)
+            gLingerFrames = 0;
+        else if (++gLingerFrames >= kLingerFrames) {
+            gLingering.reset();
+            malloc_trim(0);  // what they held amid the heap goes back to the system
+        }
+    }
+    static void Release() {
+        std::lock_guard lock(gLibrariesMutex);
+        gLingering.reset();
+    }
+};
+
+const bool kModuleRegistered = [] {
+    EngineModules::Register("video-libraries", 90,
+                            [](Engine&) { return std::make_unique<VideoLibrariesModule>(); });
+    return true;
+}();
 
 /// The libraries of the major versions the program was compiled against, shared by the open
 /// decoders; their handles are let go with the last of them, the libraries stay loaded.
@@ -101,6 +137,11 @@ std::shared_ptr<const Av> Libraries(std::string& error) {
 #undef NYX_AV_LOOKUP
     av->av_log_set_level(AV_LOG_QUIET);  // failures are reported by the caller, with the file's name
     gLibraries = av;
+    if (Engine::Current()) {  // an engine's frames let them go; without one they stay until the decoder
+                              // closes
+        gLingering = av;
+        gLingerFrames = 0;
+    }
     return av;
 }
 }  // namespace

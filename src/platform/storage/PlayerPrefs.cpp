@@ -23,5 +23,8 @@ void PlayerPrefs::SetFloat(const std::string& key, float v) {
 void PlayerPrefs::DeleteKey(const std::string& key) {
     Engine::Get().prefs().DeleteKey(key);
 }
+std::uint64_t PlayerPrefs::Stamp() {
+    return Prefs::Stamp();
+}
 
 }  // namespace nyx

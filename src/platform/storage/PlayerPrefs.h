@@ -1,5 +1,6 @@
 #pragma once
 // Game-facing access to the running engine's stored preferences (Prefs).
+#include <cstdint>
 #include <string>
 
 namespace nyx {
@@ -12,6 +13,8 @@ public:
     static void SetInt(const std::string& key, int v);
     static void SetFloat(const std::string& key, float v);
     static void DeleteKey(const std::string& key);
+    /// See Prefs::Stamp.
+    static std::uint64_t Stamp();
 };
 
 }  // namespace nyx

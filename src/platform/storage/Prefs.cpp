@@ -1,5 +1,6 @@
 #include "platform/storage/Prefs.h"
 
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -11,8 +12,13 @@
 
 namespace nyx {
 
+namespace {
+std::atomic<std::uint64_t> g_prefsStamp{1};
+}  // namespace
+
 // File layout: {"ints": {"qualitysetting": 1}, "floats": {"masterVolume": 0.5}}
 Prefs::Prefs(std::string path) : path_(std::move(path)) {
+    ++g_prefsStamp;
     Load();
 }
 
@@ -78,14 +84,17 @@ float Prefs::GetFloat(const std::string& key, float fallback) const {
 }
 
 void Prefs::SetInt(const std::string& key, int v) {
+    ++g_prefsStamp;
     values_[key] = v;
     Save();
 }
 void Prefs::SetFloat(const std::string& key, float v) {
+    ++g_prefsStamp;
     values_[key] = v;
     Save();
 }
 void Prefs::DeleteKey(const std::string& key) {
+    ++g_prefsStamp;
     if (values_.erase(key)) Save();
 }
 
@@ -104,6 +113,10 @@ bool Prefs::Save() {
         return false;
     }
     return true;
+}
+
+std::uint64_t Prefs::Stamp() {
+    return g_prefsStamp;
 }
 
 }  // namespace nyx

@@ -1,6 +1,7 @@
 #pragma once
 // Stored preferences: ints and floats by key, kept in prefs.json in the data directory.
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <variant>
@@ -22,6 +23,9 @@ public:
     /// Writes prefs.json now (every Set does this already).
     bool Save();
     const std::string& path() const { return path_; }
+    /// Changes whenever any preferences change or other preferences come into use (another
+    /// engine), so that values read from them can be kept until then.
+    static std::uint64_t Stamp();
 
 private:
     void Load();

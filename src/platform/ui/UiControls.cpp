@@ -68,8 +68,9 @@ bool GroupsAllowInteraction(const GameObject* go) {
     for (const GameObject* g = go; g;
          g = g->transform()->parent() ? g->transform()->parent()->gameObject() : nullptr) {
         bool stop = false;
-        for (const CanvasGroup* cg : g->GetComponents<CanvasGroup>()) {
-            if (!cg->enabled()) continue;
+        for (const auto& c : g->components()) {
+            const auto* cg = dynamic_cast<const CanvasGroup*>(c.get());
+            if (!cg || !cg->enabled()) continue;
             if (!cg->interactable) return false;
             stop = stop || cg->ignoreParentGroups;
         }

@@ -264,6 +264,36 @@ TEST(Transforms, EulerAnglesHierarchyAndLookAt) {
     EXPECT_NEAR(child->transform()->position().z, -1, 1e-5);
 }
 
+/// A world pose once read is kept, so every change above it must be seen: each step reads the
+/// deepest transform first and then checks it against the move just made.
+TEST(Transforms, WorldPoseFollowsEveryChangeAboveItAfterItWasRead) {
+    Scene s("t");
+    GameObject* top = s.CreateGameObject("Top");
+    GameObject* mid = s.CreateGameObject("Mid", top->transform());
+    GameObject* leaf = s.CreateGameObject("Leaf", mid->transform());
+    GameObject* other = s.CreateGameObject("Other");
+    other->transform()->SetPosition({0, 10, 0});
+    mid->transform()->SetLocalPosition({0, 0, 1});
+    leaf->transform()->SetLocalPosition({1, 0, 0});
+    Transform* t = leaf->transform();
+    auto near = [](Vector3 a, Vector3 b) { return (a - b).magnitude() < 1e-4f; };
+    EXPECT_TRUE(near(t->position(), {1, 0, 1}));
+    top->transform()->SetPosition({5, 0, 0});
+    EXPECT_TRUE(near(t->position(), {6, 0, 1}));
+    top->transform()->SetEulerAngles({0, 90, 0});  // +z turns to +x, +x to -z
+    EXPECT_TRUE(near(t->position(), {6, 0, -1}));
+    EXPECT_TRUE(near(t->forward(), {1, 0, 0}));
+    top->transform()->SetLocalScale({2, 2, 2});
+    EXPECT_TRUE(near(t->lossyScale(), {2, 2, 2}));
+    EXPECT_TRUE(near(t->position(), {7, 0, -2}));
+    EXPECT_TRUE(near(t->InverseTransformPoint(t->TransformPoint({1, 2, 3})), {1, 2, 3}));
+    mid->transform()->SetParent(other->transform(), false);  // the local pose stays
+    EXPECT_TRUE(near(t->position(), {1, 10, 1}));
+    EXPECT_TRUE(near(t->lossyScale(), {1, 1, 1}));
+    other->transform()->SetLocalPosition({0, 20, 0});
+    EXPECT_TRUE(near(t->position(), {1, 20, 1}));
+}
+
 }  // namespace
 NYX_REF_TARGET(Probe);
 }  // namespace nyx
