@@ -177,8 +177,11 @@ std::shared_ptr<const Av> Libraries(std::string& error) {
     }
     NYX_AV_FUNCTIONS(NYX_AV_LOOKUP)
 #undef NYX_AV_LOOKUP
+    // What the first loading brought in; later loadings find it all loaded already.
+    static std::set<std::string> brought;
     for (const std::string& name : LoadedObjects())
-        if (!before.count(name)) av->objects.insert(name);
+        if (!before.count(name)) brought.insert(name);
+    av->objects = brought;
     av->av_log_set_level(AV_LOG_QUIET);  // failures are reported by the caller, with the file's name
     gLibraries = av;
     if (Engine::Current()) {  // an engine's frames let them go; without one they stay until the decoder
