@@ -14,7 +14,6 @@ namespace nyx {
 namespace {
 
 constexpr int kMaxGive = 100;  // items per give command
-constexpr int kInventorySlots = 5;
 
 Json Position(Vector3 v) {
     return ToJson(v.x, v.y, v.z);
@@ -75,7 +74,7 @@ Json LookAt(const GameMaster& gm) {
 
 Json Slots(const GameMaster& gm) {
     Json slots = Json::array();
-    for (int i = 1; i <= kInventorySlots; ++i) {
+    for (int i = 1; i <= GameMaster::kInventorySlots; ++i) {
         Json s = {{"type", nullptr}, {"count", 0}, {"alpha", 0.0f}};
         std::string n = std::to_string(i);
         if (GameObject* icon = nyx::Find("InvImage" + n)) {

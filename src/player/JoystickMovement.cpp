@@ -66,7 +66,7 @@ void JoystickMovement::DragTo(Vector2 vector) {
 void JoystickMovement::Update() {
     // The controller's left stick holds the joystick while it is pushed and lets go once it is back.
     Vector2 stick{Input::GetAxisRaw("LeftStick X"), Input::GetAxisRaw("LeftStick Y")};
-    if (stick.magnitude() > kStickDeadZone) {
+    if (stick.magnitude() > Input::kStickDeadZone) {
         stickHeld_ = true;
         DragTo(stick);
     } else if (stickHeld_) {

@@ -24,8 +24,6 @@ public:
         v("handleArea", handleArea);
     }
 
-    static constexpr float kStickDeadZone = 0.15f;  // stick units
-
     float HorizontalInput() const { return joystickInput.x; }
     float VerticalInput() const { return joystickInput.y; }
 

@@ -84,7 +84,7 @@ void TouchMovement::StickFingers(float dt) {
 
     Touch r;
     r.fingerId = kRightStickFinger;
-    if (right.magnitude() > kStickDeadZone) {
+    if (right.magnitude() > Input::kStickDeadZone) {
         if (!rightStickDown_) {
             rightStickDown_ = true;
             rightStickPos_ = {w * 0.75f, h * 0.5f};
@@ -104,7 +104,7 @@ void TouchMovement::StickFingers(float dt) {
 
     Touch l;
     l.fingerId = kLeftStickFinger;
-    if (left.magnitude() > kStickDeadZone) {
+    if (left.magnitude() > Input::kStickDeadZone) {
         if (!leftStickDown_) {
             leftStickDown_ = true;
             leftStickCenter_ = {w * 0.25f, h * 0.5f};

@@ -57,7 +57,6 @@ public:
     // Game controller sticks as fingers.
     static constexpr int kRightStickFinger = 1001;  // finger ids no touch screen hands out
     static constexpr int kLeftStickFinger = 1002;
-    static constexpr float kStickDeadZone = 0.15f;    // stick units
     static constexpr float kStickLookPixels = 1800;   // pixels per second of drag at full stick
     static constexpr float kSpeedPerSensitivity = 8;  // look speed per unit of the sensitivity setting
 

@@ -293,6 +293,8 @@ public:
 
     /// The first music clip for a draw r in 0..99: clip 0 for 70..99, 1 for 35..69, 2 below 35.
     static int FirstMusicIndex(int r);
+    /// Inventory places on the screen ("InvImage1" to "InvImage5").
+    static constexpr int kInventorySlots = 5;
     /// The music's volume while the monster sleeps, and while it is awake.
     static constexpr float kMusicVolume = 0.6f;
     static constexpr float kAwakeMusicVolume = 0.2f;

@@ -24,7 +24,6 @@
 namespace nyx {
 
 namespace {
-constexpr int kInventorySlots = 5;
 constexpr float kSearchSeconds = 6.5f;      // an open container
 constexpr float kHardSearchSeconds = 9.0f;  // forcing a stuck container
 constexpr int kPlacementPauseMs = 25;       // before each placed item's generator

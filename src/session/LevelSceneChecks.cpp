@@ -78,68 +78,63 @@ void Objects(SceneCheckContext& ctx) {
         ctx.Problem("\"" + heads.front()->path + "\" must be on the layer \"MonsterHead\"");
 }
 
-void Wiring(SceneCheckContext& ctx) {
-    auto cams = ctx.Tagged("MainCamera");
-    if (cams.size() != 1) return;
-    const auto* gm = SceneCheckContext::EntryOf(*cams.front(), "GameMaster");
-    if (!gm) return;
-    ctx.RequireSet(*cams.front(), *gm,
-                   {"crowbarPrefab",
-                    "lokcPickPrefab",
-                    "keyPrefab",
-                    "dollPrefab",
-                    "blood",
-                    "HandFlashlight",
-                    "clip1",
-                    "clip2",
-                    "clip3",
-                    "sleepclip1",
-                    "sleepclip2",
-                    "sleepclip3",
-                    "sleepclip4",
-                    "siren",
-                    "whisper",
-                    "random",
-                    "randomSleep",
-                    "unlockSound",
-                    "itemPickUp",
-                    "lockpickBrokenSound",
-                    "lockpickDmgSound",
-                    "searchSound",
-                    "searchHardSound",
-                    "camEffect",
-                    "player",
-                    "objectiveCanvas",
-                    "endingAnimation",
-                    "itemHint",
-                    "itemHintCanvas",
-                    "playerTransform",
-                    "lockpickable",
-                    "gameOverCanvas",
-                    "gameCompletedCanvas",
-                    "savingCanvas",
-                    "monster",
-                    "monsterEvil",
-                    "gameEndingClip",
-                    "musicPlayer",
-                    "cameraTransform",
-                    "ps",
-                    "ps2",
-                    "skills",
-                    "playerVisionTarget",
-                    "floor1Objects",
-                    "floor2Objects",
-                    "movementController",
-                    "lockTurnButton",
-                    "lockCancelButton",
-                    "musics",
-                    "adManager"});
-    if (auto m = gm->fields.find("musics"); m != gm->fields.end() && m->is_array() && m->size() < 3)
-        ctx.Problem("GameMaster.musics needs at least three clips, has " + std::to_string(m->size()));
-    // Templates are copied, never live: they sit under an inactive root.
+/// The fields of GameMaster a level must set: the templates, sounds, controls and objects it drives.
+const std::vector<const char*> kWiredFields = {"crowbarPrefab",
+                                               "lokcPickPrefab",
+                                               "keyPrefab",
+                                               "dollPrefab",
+                                               "blood",
+                                               "HandFlashlight",
+                                               "clip1",
+                                               "clip2",
+                                               "clip3",
+                                               "sleepclip1",
+                                               "sleepclip2",
+                                               "sleepclip3",
+                                               "sleepclip4",
+                                               "siren",
+                                               "whisper",
+                                               "random",
+                                               "randomSleep",
+                                               "unlockSound",
+                                               "itemPickUp",
+                                               "lockpickBrokenSound",
+                                               "lockpickDmgSound",
+                                               "searchSound",
+                                               "searchHardSound",
+                                               "camEffect",
+                                               "player",
+                                               "objectiveCanvas",
+                                               "endingAnimation",
+                                               "itemHint",
+                                               "itemHintCanvas",
+                                               "playerTransform",
+                                               "lockpickable",
+                                               "gameOverCanvas",
+                                               "gameCompletedCanvas",
+                                               "savingCanvas",
+                                               "monster",
+                                               "monsterEvil",
+                                               "gameEndingClip",
+                                               "musicPlayer",
+                                               "cameraTransform",
+                                               "ps",
+                                               "ps2",
+                                               "skills",
+                                               "playerVisionTarget",
+                                               "floor1Objects",
+                                               "floor2Objects",
+                                               "movementController",
+                                               "lockTurnButton",
+                                               "lockCancelButton",
+                                               "musics",
+                                               "adManager"};
+
+/// Templates are copied, never live: they sit under an inactive root, switched off.
+void Templates(SceneCheckContext& ctx, const SceneCheckContext::Entry& gm) {
     for (const char* f : {"crowbarPrefab", "lokcPickPrefab", "keyPrefab", "dollPrefab"}) {
-        auto it = gm->fields.find(f);
-        if (it == gm->fields.end() || !it->is_string()) continue;
+        auto it = gm.fields.find(f);
+        if (it == gm.fields.end() || !it->is_string()) continue;
         const auto* t = ctx.Resolve(it->get<std::string>());
         if (!t || !t->object) continue;
         if (t->object->activeInHierarchy())
@@ -150,6 +145,17 @@ void Wiring(SceneCheckContext& ctx) {
             if (!o->fields.contains("enabled") || o->fields["enabled"] != false)
                 ctx.Problem("\"" + t->path + "\": its Outline must start switched off");
     }
+}
+
+void Wiring(SceneCheckContext& ctx) {
+    auto cams = ctx.Tagged("MainCamera");
+    if (cams.size() != 1) return;
+    const auto* gm = SceneCheckContext::EntryOf(*cams.front(), "GameMaster");
+    if (!gm) return;
+    ctx.RequireSet(*cams.front(), *gm, kWiredFields);
+    if (auto m = gm->fields.find("musics"); m != gm->fields.end() && m->is_array() && m->size() < 3)
+        ctx.Problem("GameMaster.musics needs at least three clips, has " + std::to_string(m->size()));
+    Templates(ctx, *gm);
     // The music plays each clip once, so the playlist can move on.
     if (auto it = gm->fields.find("musicPlayer"); it != gm->fields.end() && it->is_string())
         if (const auto* n = ctx.Resolve(it->get<std::string>()))

@@ -12,20 +12,12 @@
 namespace nyx {
 namespace {
 
-class MonsterSightInTheHouse : public test::EngineTest {
-protected:
-    void Run(const std::string& line) {
-        CommandResult r = Console::Execute(line);
-        ASSERT_EQ(r.status, CommandResult::Status::Ok) << line << ": " << r.line;
-        if (r.waitFrames) Frames(r.waitFrames);
-        if (r.waitSeconds > 0) Frames(static_cast<int>(r.waitSeconds * 60 + 0.5));
-    }
-};
+class MonsterSightInTheHouse : public test::EngineTest {};
 
 TEST_F(MonsterSightInTheHouse, SeesInFrontAlongTheHallNotBehind) {
     std::string error;
     ASSERT_TRUE(engine().scenes().LoadNow("Level1", error)) << error;
-    Run("wait 1");  // the level's start-up
+    RunCommand("wait 1");  // the level's start-up
     Evil* evil = FindObjectOfType<Evil>();
     ASSERT_NE(evil, nullptr);
     PerceptionAgent* agent = evil->GetComponent<PerceptionAgent>();
@@ -43,13 +35,13 @@ TEST_F(MonsterSightInTheHouse, SeesInFrontAlongTheHallNotBehind) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Run("monster sleep");
-        Run("monster wake");
-        Run("monster freeze");  // it stands where it is put
-        Run("monster teleport 4.5 -7.1 20");
+        RunCommand("monster sleep");
+        RunCommand("monster wake");
+        RunCommand("monster freeze");  // it stands where it is put
+        RunCommand("monster teleport 4.5 -7.1 20");
         evil->transform()->SetRotation(Quaternion::Euler(0, 0, 0));
-        Run("teleport 4.5 -5.6 " + std::to_string(c.z));
-        Run("wait 1");
+        RunCommand("teleport 4.5 -5.6 " + std::to_string(c.z));
+        RunCommand("wait 1");
         EXPECT_EQ(agent->state == AgentState::Chase, c.chased) << AgentStateName(agent->state);
     }
 }

@@ -13,12 +13,6 @@ namespace {
 
 class NoiseEffectInTheHouse : public test::EngineTest {
 protected:
-    void Run(const std::string& line) {
-        CommandResult r = Console::Execute(line);
-        ASSERT_EQ(r.status, CommandResult::Status::Ok) << line << ": " << r.line;
-        if (r.waitFrames) Frames(r.waitFrames);
-        if (r.waitSeconds > 0) Frames(static_cast<int>(r.waitSeconds * 60 + 0.5));
-    }
     /// Copies of the effect in the scene (the template under "Templates" is switched off).
     std::vector<GameObject*> Effects() {
         std::vector<GameObject*> out;
@@ -31,15 +25,15 @@ protected:
 TEST_F(NoiseEffectInTheHouse, WalkingIntoTheBucketRaisesDustThatSettles) {
     std::string error;
     ASSERT_TRUE(engine().scenes().LoadNow("Level1", error)) << error;
-    Run("wait 1");  // the level's start-up
+    RunCommand("wait 1");  // the level's start-up
     // South of the bucket in the ground floor, facing north, then one second forward.
-    Run("teleport 15 -5.6 8");
-    Run("look 0 0");
-    Run("frames 2");
+    RunCommand("teleport 15 -5.6 8");
+    RunCommand("look 0 0");
+    RunCommand("frames 2");
     ASSERT_TRUE(Effects().empty());
-    Run("key w down");
-    Run("wait 1");
-    Run("key w up");
+    RunCommand("key w down");
+    RunCommand("wait 1");
+    RunCommand("key w up");
     std::vector<GameObject*> dust = Effects();
     ASSERT_EQ(dust.size(), 1u) << "one dust cloud for one step into the zone";
     Vector3 at = dust[0]->transform()->position();
@@ -49,9 +43,9 @@ TEST_F(NoiseEffectInTheHouse, WalkingIntoTheBucketRaisesDustThatSettles) {
     ASSERT_NE(ps, nullptr);
     EXPECT_TRUE(ps->isPlaying());
     EXPECT_GT(ps->particleCount(), 0);
-    Run("wait 3");
+    RunCommand("wait 3");
     EXPECT_EQ(Effects().size(), 1u) << "still raising dust";
-    Run("wait 4");  // five seconds of dust, a second for the last of it to settle
+    RunCommand("wait 4");  // five seconds of dust, a second for the last of it to settle
     EXPECT_TRUE(Effects().empty()) << "the dust cloud stays in the house for good";
 }
 

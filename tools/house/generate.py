@@ -206,34 +206,42 @@ class House:
     def wall_segment(self, walls, floor, w, e0, e1, height, windows, outer):
         length = e1 - e0
         (cx, cz), yaw = self.wall_frame(w, (e0 + e1) / 2)
-        # Local frame: x along the wall, z across it; +z is north for "x" walls, west for "z" walls.
+        # Local frame: x along the wall, z across it; +z is north for "x" walls, east for "z" walls.
         rot = quat_euler(0, yaw, 0)
         n_side = quat_rotate(rot, (0, 0, 1))
-        mat_front = self.side_material(floor, cx + n_side[0] * 0.3, cz + n_side[2] * 0.3, outer)
-        mat_back = self.side_material(floor, cx - n_side[0] * 0.3, cz - n_side[2] * 0.3, outer)
+        # The wall's local x runs along it for "x" walls and against it for "z" walls (turned 90).
+        sign = 1 if w["along"] == "x" else -1
         m = Mesh("Wall")
-        pieces = []  # (a0, a1, y0, y1) stretches of solid wall in local x
+        pieces = []  # (a0, a1, y0, y1) stretches of solid wall, along the wall
         cursor = e0
+        mid = (e0 + e1) / 2
         for v0, v1 in sorted(windows):
             pieces.append((cursor, v0, 0, height))
             pieces.append((v0, v1, 0, SILL))
             pieces.append((v0, v1, LINTEL, height))
             cursor = v1
-            self.window(m, v0 - (e0 + e1) / 2, v1 - (e0 + e1) / 2)
+            self.window(m, *sorted((sign * (v0 - mid), sign * (v1 - mid))))
         pieces.append((cursor, e1, 0, height))
-        mid = (e0 + e1) / 2
+        # Each side of a stretch takes the covering of the room it faces: a wall runs past several.
+        edges = sorted({v for r in self.L["rooms"] if r["floor"] == floor for v in r[w["along"]]})
+        up = (TILE, 1 / height)  # two metres along, the wall's height up
         for p0, p1, y0, y1 in pieces:
             if p1 - p0 < 1e-6:
                 continue
-            c = ((p0 + p1) / 2 - mid, (y0 + y1) / 2, 0)
+            c = (sign * ((p0 + p1) / 2 - mid), (y0 + y1) / 2, 0)
             s = (p1 - p0, y1 - y0, WALL)
-            # One pattern runs on along the wall, across windows and from floor to ceiling.
-            # Wall textures cover two metres along and the wall's height up (dirt at the foot, soot at
-            # the top); one pattern runs on along the wall, across windows and from floor to ceiling.
-            up = (TILE, 1 / height)
-            box(m, mat_front, c, s, faces={"+z"}, uv_scale=up, uv_offset=(p0 * TILE, y0 / height))
-            box(m, mat_back, c, s, faces={"-z"}, uv_scale=up, uv_offset=(-p1 * TILE, y0 / height))
             box(m, MAT["plaster"], c, s, faces={"+x", "-x", "+y", "-y"}, uv_scale=up, uv_offset=(0, y0 / height))
+            cuts = [p0] + [v for v in edges if p0 + 1e-6 < v < p1 - 1e-6] + [p1]
+            for q0, q1 in zip(cuts, cuts[1:]):
+                (qx, qz), _ = self.wall_frame(w, (q0 + q1) / 2)
+                front = self.side_material(floor, qx + n_side[0] * 0.3, qz + n_side[2] * 0.3, outer)
+                back = self.side_material(floor, qx - n_side[0] * 0.3, qz - n_side[2] * 0.3, outer)
+                qc = (sign * ((q0 + q1) / 2 - mid), c[1], 0)
+                qs = (q1 - q0, s[1], WALL)
+                # One pattern runs on along the wall, across windows and rooms.
+                u_front, u_back = (q0 * TILE, -q1 * TILE) if sign > 0 else (-q1 * TILE, q0 * TILE)
+                box(m, front, qc, qs, faces={"+z"}, uv_scale=up, uv_offset=(u_front, y0 / height))
+                box(m, back, qc, qs, faces={"-z"}, uv_scale=up, uv_offset=(u_back, y0 / height))
         seg = walls.add(Node(self.unique("Wall"), pos=(cx, 0, cz), euler=(0, yaw, 0), mesh=m,
                              components=[box_collider((length, height, WALL), (0, height / 2, 0))]))
         fy = self.floors[floor]["y"]
@@ -271,8 +279,9 @@ class House:
         c = (0, (DOOR_HEIGHT + height) / 2, 0)
         s = (g1 - g0, height - DOOR_HEIGHT, WALL)
         up = (TILE, 1 / height)
-        box(m, mf, c, s, faces={"+z"}, uv_scale=up, uv_offset=(g0 * TILE, DOOR_HEIGHT / height))
-        box(m, mb, c, s, faces={"-z"}, uv_scale=up, uv_offset=(-g1 * TILE, DOOR_HEIGHT / height))
+        u_front, u_back = (g0 * TILE, -g1 * TILE) if w["along"] == "x" else (-g1 * TILE, g0 * TILE)
+        box(m, mf, c, s, faces={"+z"}, uv_scale=up, uv_offset=(u_front, DOOR_HEIGHT / height))
+        box(m, mb, c, s, faces={"-z"}, uv_scale=up, uv_offset=(u_back, DOOR_HEIGHT / height))
         box(m, MAT["plaster"], c, s, faces={"-y"}, uv_scale=up, uv_offset=(0, DOOR_HEIGHT / height))
         for side in (-1, 1):  # the door frame
             box(m, MAT["frame"], (side * ((g1 - g0) / 2 - 0.03), DOOR_HEIGHT / 2, 0), (0.06, DOOR_HEIGHT, WALL + 0.04))

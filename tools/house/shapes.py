@@ -98,15 +98,20 @@ def quad(mesh, mat, center, u_axis, v_axis, size, uv_rect=(0, 0, 1, 1), normal=N
     its corners given the texture rectangle (u0, v0, u1, v1) from the corner at -u -v. It faces
     u_axis x v_axis unless `normal` says otherwise."""
     pos, nrm, uv, idx = mesh.part(mat)
-    n = normal or (u_axis[1] * v_axis[2] - u_axis[2] * v_axis[1], u_axis[2] * v_axis[0] - u_axis[0] * v_axis[2],
-                   u_axis[0] * v_axis[1] - u_axis[1] * v_axis[0])
+    cross = (u_axis[1] * v_axis[2] - u_axis[2] * v_axis[1], u_axis[2] * v_axis[0] - u_axis[0] * v_axis[2],
+             u_axis[0] * v_axis[1] - u_axis[1] * v_axis[0])
+    n = normal or cross
+    # The corners wind counter-clockwise seen from the side it faces (a surface drawn from both
+    # sides is lit from the side it is seen from).
+    facing = sum(a * b for a, b in zip(cross, n)) >= 0
     base = len(pos)
     u0, v0, u1, v1 = uv_rect
     for su, sv in ((-1, -1), (1, -1), (1, 1), (-1, 1)):
         pos.append(tuple(center[i] + u_axis[i] * su * size[0] / 2 + v_axis[i] * sv * size[1] / 2 for i in range(3)))
         nrm.append(n)
         uv.append((u0 if su < 0 else u1, v0 if sv < 0 else v1))
-    idx += [base, base + 1, base + 2, base, base + 2, base + 3]
+    idx += [base, base + 1, base + 2, base, base + 2, base + 3] if facing else \
+        [base, base + 2, base + 1, base, base + 3, base + 2]
     return mesh
 
 

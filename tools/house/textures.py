@@ -384,13 +384,13 @@ def wear_atlas(size=512, seed=40):
             return (60, 44, 24, 0)
         rim = smooth((d - 0.8) / 0.15) * (1 - smooth((d - 0.95) / 0.05))
         inner = 0.15 + 0.25 * smooth((d - 0.2) / 0.6) + 0.1 * fine(u, v)
-        return (70 - 34 * rim, 54 - 30 * rim, 30 - 16 * rim, 255 * (inner + 0.5 * rim) * smooth((1 - d) * 12))
+        return (70 - 24 * rim, 54 - 20 * rim, 30 - 10 * rim, 255 * (inner + 0.22 * rim) * smooth((1 - d) * 5))
 
     def peel(u, v, W, H):
         d = math.hypot(u - 0.5, (v - 0.5) * 1.3) * 2.2 + (fine(u, v) - 0.5) * 0.9 + (n(u, v) - 0.5) * 0.5
         if d < 0.8:
             k = n(u * 3, v * 3)
-            return (int(138 + 20 * k), int(130 + 18 * k), int(112 + 14 * k), 255)
+            return (int(92 + 22 * k), int(86 + 20 * k), int(72 + 16 * k), 255)
         if d < 0.92:  # the torn edge, lifted and shadowed
             return (26, 20, 16, 200)
         return (26, 20, 16, 150 * (1 - smooth((d - 0.92) / 0.12)))

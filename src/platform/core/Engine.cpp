@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <map>
 #include <stdexcept>
@@ -57,7 +58,10 @@ Engine::Engine(EngineOptions options, std::unique_ptr<Clock> clock)
     std::stable_sort(entries.begin(), entries.end(),
                      [](const ModuleEntry& a, const ModuleEntry& b) { return a.priority < b.priority; });
     for (auto& m : entries)
-        if (auto mod = m.factory(*this)) modules_.push_back(std::move(mod));
+        if (auto mod = m.factory(*this)) {
+            modules_.push_back(std::move(mod));
+            moduleSlots_.clear();
+        }
 }
 
 Engine::~Engine() {
@@ -65,8 +69,11 @@ Engine::~Engine() {
     scenes_.reset();
     routines_.Clear();
     invokes_.clear();
-    while (!modules_.empty())
+    while (!modules_.empty()) {
+        moduleSlots_.clear();
         modules_.pop_back();
+    }
+    moduleSlots_.clear();
     g_engine = nullptr;
 }
 
@@ -80,6 +87,7 @@ Engine* Engine::Current() {
 
 void Engine::AddModule(std::unique_ptr<EngineModule> m) {
     modules_.push_back(std::move(m));
+    moduleSlots_.clear();
 }
 
 void Engine::Frame() {
@@ -161,6 +169,11 @@ void Engine::RaiseLowMemory() {
     auto listeners = lowMemory_;
     for (auto& l : listeners)
         l.fn();
+}
+
+std::size_t Engine::NextModuleSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
 }
 
 void Engine::CollectGarbage() {

@@ -77,9 +77,19 @@ public:
 
     template <class M>
     M* module() const {
+        // Looked for once per kind of module (components ask every frame), again after a change.
+        static const std::size_t slot = NextModuleSlot();
+        if (slot < moduleSlots_.size() && moduleSlots_[slot].known)
+            return static_cast<M*>(moduleSlots_[slot].module);
+        M* found = nullptr;
         for (auto& m : modules_)
-            if (auto* p = dynamic_cast<M*>(m.get())) return p;
-        return nullptr;
+            if (auto* p = dynamic_cast<M*>(m.get())) {
+                found = p;
+                break;
+            }
+        if (slot >= moduleSlots_.size()) moduleSlots_.resize(slot + 1);
+        moduleSlots_[slot] = {found, true};
+        return found;
     }
     void AddModule(std::unique_ptr<EngineModule> m);
 
@@ -132,6 +142,12 @@ private:
     std::unique_ptr<Prefs> prefs_;
     RoutineScheduler routines_;
     std::vector<std::unique_ptr<EngineModule>> modules_;
+    struct ModuleSlot {
+        void* module = nullptr;  // the M* found
+        bool known = false;
+    };
+    mutable std::vector<ModuleSlot> moduleSlots_;  // by NextModuleSlot() of each M asked for
+    static std::size_t NextModuleSlot();
     std::vector<PendingInvoke> invokes_;
     std::vector<LowMemoryListener> lowMemory_;
     int gcCount_ = 0;

@@ -88,6 +88,8 @@ public:
     static void SetAcceleration(Vector3 g);
     /// Controller stick values (-1..1, y up); applied at the next frame.
     static void SetStick(int stick, Vector2 value);
+    /// A stick this little way off its centre is at rest.
+    static constexpr float kStickDeadZone = 0.15f;
     /// Finger id the next new touch gets (the lowest free one).
     static int FreeFingerId();
     /// True for names the keyboard has ("w", "escape", "left shift", ...).

@@ -14,8 +14,6 @@ namespace nyx {
 
 namespace {
 
-constexpr float kStickDeadZone = 0.15f;
-
 class InputModule final : public EngineModule {
 public:
     explicit InputModule(Engine& e) {
@@ -167,7 +165,7 @@ private:
                 return;
         }
         for (int s = 0; s < 2; ++s)
-            Input::SetStick(s, sticks_[s].magnitude() < kStickDeadZone ? Vector2{} : sticks_[s]);
+            Input::SetStick(s, sticks_[s].magnitude() < Input::kStickDeadZone ? Vector2{} : sticks_[s]);
     }
 
     /// Keys and fingers held while the window loses focus would never be let go.

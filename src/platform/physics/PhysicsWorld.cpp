@@ -434,7 +434,7 @@ void PhysicsWorld::Add(Collider* c) {
     c->entry_ = e.get();
     ColliderEntry& ref = *e;
     entries_.push_back(std::move(e));
-    watch_.push_back({ref.transform, 0, true});
+    watch_.push_back({ref.transform, c, 0, true, {}});
     RebuildShape(ref, c->transform()->lossyScale());
     PlaceObject(ref);
     bodiesDirty_ = true;
@@ -514,6 +514,7 @@ void PhysicsWorld::RebuildShape(ColliderEntry& e, Vector3 scale) {
     }
     e.cached = e.collider->shape();
     e.cachedScale = scale;
+    ++reshapes_;
     std::unique_ptr<btCollisionShape> shape, inner;
     std::unique_ptr<btTriangleIndexVertexArray> array;
     std::shared_ptr<const CollisionMesh> meshData;
@@ -683,18 +684,27 @@ void PhysicsWorld::SyncAll(bool allShapes) {
     // Moved transforms are picked up at once; changed shape settings (sizes, radii) of unmoved
     // colliders a slice at a time, every collider within kShapeCheckSlices steps.
     ++shapeSlice_;
+    if (reshapes_ != reshapesSeen_)  // rebuilt outside this loop (added, or synced on their own)
+        for (size_t i = 0; i < entries_.size(); ++i)
+            watch_[i].shape = entries_[i]->cached;
     for (size_t i = 0, n = entries_.size(); i < n; ++i) {
         Watch& w = watch_[i];
-        bool checkShape = allShapes || w.always || (i + shapeSlice_) % kShapeCheckSlices == 0;
-        if (!checkShape && w.transform->version() == w.seen) continue;
+        bool checkShape = allShapes || w.always;
+        if (!checkShape && w.transform->version() == w.seen) {
+            // Unmoved: only its turn in the slices reads its shape settings again.
+            if ((i + shapeSlice_) % kShapeCheckSlices != 0 || w.collider->shape() == w.shape) continue;
+            checkShape = true;
+        }
         ColliderEntry& e = *entries_[i];
-        SyncEntry(e, checkShape);
+        SyncEntry(e, checkShape || (i + shapeSlice_) % kShapeCheckSlices == 0);
         w.seen = e.version;
+        w.shape = e.cached;
         if (e.fresh) {
             e.fresh = false;
             w.always = e.body;
         }
     }
+    reshapesSeen_ = reshapes_;
     if (additionsSinceOptimize_ > 32) {
         bt_->broadphase.optimize();
         additionsSinceOptimize_ = 0;

@@ -10,6 +10,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/physics/Bounds.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 
 namespace nyx {
@@ -107,10 +108,13 @@ private:
     /// that the step's look for moved colliders reads one small record an unmoved collider.
     struct Watch {
         const Transform* transform;
+        const Collider* collider;
         std::uint64_t seen;
-        bool always;  // a body's or a fresh entry's shape settings are read every step
+        bool always;          // a body's or a fresh entry's shape settings are read every step
+        ColliderShape shape;  // the shape settings last seen, for the slice-by-slice check
     };
     std::vector<Watch> watch_;
+    std::uint64_t reshapes_ = 0, reshapesSeen_ = 0;  // shapes rebuilt, and as far as watch_ knows
     std::vector<ColliderEntry*> bodyEntries_;
     std::vector<Rigidbody*> rigidbodies_;
     std::map<std::uint64_t, Pair> pairs_;

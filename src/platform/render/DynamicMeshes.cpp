@@ -12,6 +12,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/SceneLighting.h"
+#include "platform/render/ShadowPass.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/StaticBatches.h"
 
@@ -30,6 +31,29 @@ void DynamicMeshes::Collect(Scene& scene, StaticBatches& batches) {
     }
     device_.stats.dynamicRenderers = static_cast<int>(renderers_.size());
     batches.FinishWatching();
+}
+
+std::uint64_t DynamicMeshes::CasterKey(const Frustum& light) const {
+    std::uint64_t key = 0;
+    for (const MeshRenderer* r : renderers_) {
+        // One that leaves the light's view changes the key too: it is no longer in it.
+        if (!r->castShadows || !light.Sees(r->worldBounds())) continue;
+        key = ShadowPass::Mix(key, reinterpret_cast<std::uintptr_t>(r));
+        key = ShadowPass::Mix(key, r->transform()->version());
+        key = ShadowPass::Mix(key, r->mesh->uid() * 31 + r->mesh->version);
+        key = ShadowPass::Mix(key, CutoutOf(*r) > 0 ? 1 : 0);
+        for (const auto& m : r->materials) {
+            const Material* mat = m.get();
+            key = ShadowPass::Mix(key, reinterpret_cast<std::uintptr_t>(mat));
+            if (mat)
+                key =
+                    ShadowPass::Mix(key, static_cast<std::uint64_t>(mat->blend) * 2 + (mat->shader ? 1 : 0));
+        }
+        if (Skinned(*r))
+            for (const auto& bone : static_cast<const SkinnedMeshRenderer*>(r)->bones)
+                key = ShadowPass::Mix(key, bone.get() ? bone->version() : 0);
+    }
+    return key;
 }
 
 bool DynamicMeshes::Skinned(const MeshRenderer& r) {

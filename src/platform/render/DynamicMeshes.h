@@ -27,6 +27,9 @@ public:
     /// Their opaque sub-meshes of the `layers` that the frustum sees.
     void DrawOpaque(const Frustum& frustum, SurfaceDraw mode, SceneLighting& lighting,
                     std::uint32_t layers = ~0u);
+    /// What they give the shadow map seen through `light`, as one number: it changes when a caster
+    /// there moves, bends, comes, goes or changes its mesh or materials.
+    std::uint64_t CasterKey(const Frustum& light) const;
     /// Their transparent and additive sub-meshes of the `layers` (blending on, depth writes off).
     void DrawTransparent(SceneLighting& lighting, std::uint32_t layers = ~0u);
 

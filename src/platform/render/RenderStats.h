@@ -29,6 +29,7 @@ struct RenderStats {
     int triangles = 0;
     int lights = 0;
     bool shadows = false;
+    bool shadowMapDrawn = false;  // false: the light and its casters stood still, the last map served
     /// Milliseconds of each part, waited for on the GPU (only with `Renderer::timePasses`).
     double partMs[static_cast<int>(FramePart::Count)] = {};
 };

@@ -18,6 +18,7 @@
 #include "platform/render/BloodOverlay.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DynamicMeshes.h"
+#include "platform/render/Frustum.h"
 #include "platform/render/InterfacePass.h"
 #include "platform/render/Light.h"
 #include "platform/render/OverlayPass.h"
@@ -283,10 +284,13 @@ void Renderer::DrawScene(Scene& scene, const RenderView& view) {
 
     Mat4 shadowMatrix;
     if (shadowLight) {
-        shadowMatrix = p.shadows.Render(*shadowLight, shadowMapSize, [&](const Mat4& vp, const Frustum& f) {
-            DrawOpaque(vp, f, SurfaceDraw::Shadow);
-        });
+        Frustum seen(ShadowPass::ViewProj(*shadowLight));
+        std::uint64_t casters = ShadowPass::Mix(p.batches.CasterKey(), p.dynamics.CasterKey(seen));
+        shadowMatrix = p.shadows.Render(
+            *shadowLight, shadowMapSize, casters,
+            [&](const Mat4& vp, const Frustum& f) { DrawOpaque(vp, f, SurfaceDraw::Shadow); });
         stats_.shadows = true;
+        stats_.shadowMapDrawn = stats_.shadowMapDrawn || p.shadows.drew();
     }
     Lap(FramePart::Shadow);
 

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/core/Transform.h"
 #include "platform/render/Frustum.h"
@@ -36,16 +37,26 @@ void ShadowPass::EnsureTarget(int size) {
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
     size_ = size;
+    valid_ = false;
 }
 
-Mat4 ShadowPass::Render(const Light& light, int size, const DrawCasters& drawCasters) {
-    size = std::clamp(size, kMinSize, kMaxSize);
-    EnsureTarget(size);
+Mat4 ShadowPass::ViewProj(const Light& light) {
     const Transform* lt = light.transform();
     Mat4 lview = Mat4::View(lt->position(), lt->rotation());
     Mat4 lproj = Mat4::Perspective(std::clamp(light.spotAngle + kConeMargin, 5.0f, 170.0f), 1, kNear,
                                    std::max(0.1f, light.range));
-    Mat4 lvp = lproj * lview;
+    return lproj * lview;
+}
+
+Mat4 ShadowPass::Render(const Light& light, int size, std::uint64_t casters, const DrawCasters& drawCasters) {
+    size = std::clamp(size, kMinSize, kMaxSize);
+    EnsureTarget(size);
+    Mat4 lvp = ViewProj(light);
+    Mat4 bias;  // clip space -1..1 to texture space 0..1
+    bias.m[0] = bias.m[5] = bias.m[10] = 0.5f;
+    bias.m[12] = bias.m[13] = bias.m[14] = 0.5f;
+    drew_ = !valid_ || casters != lastCasters_ || std::memcmp(lvp.m, lastViewProj_.m, sizeof lvp.m) != 0;
+    if (!drew_) return bias * lvp;
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glViewport(0, 0, size, size);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -55,9 +66,9 @@ Mat4 ShadowPass::Render(const Light& light, int size, const DrawCasters& drawCas
     drawCasters(lvp, Frustum(lvp));
     glDisable(GL_POLYGON_OFFSET_FILL);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    Mat4 bias;  // clip space -1..1 to texture space 0..1
-    bias.m[0] = bias.m[5] = bias.m[10] = 0.5f;
-    bias.m[12] = bias.m[13] = bias.m[14] = 0.5f;
+    valid_ = true;
+    lastViewProj_ = lvp;
+    lastCasters_ = casters;
     return bias * lvp;
 }
 
@@ -72,6 +83,7 @@ void ShadowPass::Release() {
     if (texture_) glDeleteTextures(1, &texture_);
     fbo_ = texture_ = 0;
     size_ = 0;
+    valid_ = false;
 }
 
 }  // namespace nyx

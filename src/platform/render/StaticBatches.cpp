@@ -14,6 +14,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/SceneLighting.h"
+#include "platform/render/ShadowPass.h"
 
 namespace nyx {
 
@@ -32,7 +33,6 @@ struct StaticBatches::Batch {
         std::uint64_t version = 0;
         GLuint first = 0, count = 0;
         Bounds bounds;
-        bool castShadows = true;
         bool moved = false;
     };
     std::vector<Item> items;
@@ -90,7 +90,19 @@ void StaticBatches::FinishWatching() {
     if (stillWaiting_ >= kRebatchAt) dirty_ = true;  // next frame merges them
 }
 
+std::uint64_t StaticBatches::CasterKey() const {
+    std::uint64_t key = ShadowPass::Mix(0, builds_);
+    for (const auto& b : batches_)
+        for (const auto& it : b->items) {
+            const MeshRenderer* r = it.renderer.get();
+            bool casts = r && !it.moved && r->isActiveAndEnabled() && r->mesh && r->castShadows;
+            key = ShadowPass::Mix(key, casts ? 1 : 2);
+        }
+    return key;
+}
+
 void StaticBatches::Build(Scene& scene) {
+    ++builds_;
     ReleaseGpu();
     still_.clear();
     struct Pending {
@@ -128,7 +140,6 @@ void StaticBatches::Build(Scene& scene) {
             item.renderer = r;
             item.version = r->transform()->version();
             item.first = static_cast<GLuint>(p.idx.size());
-            item.castShadows = r->castShadows;
             bool first = true;
             for (std::uint32_t k = sm.indexStart; k < sm.indexStart + sm.indexCount; ++k) {
                 std::uint32_t src = mesh.indices[k];
@@ -212,7 +223,7 @@ void StaticBatches::Draw(const Frustum& frustum, SurfaceDraw mode, SceneLighting
             MeshRenderer* r = it.renderer.get();
             bool show = r && !it.moved && r->isActiveAndEnabled() && r->mesh &&
                         ((layers >> r->gameObject()->layer) & 1u) && frustum.Sees(it.bounds) &&
-                        (!shadowPass || it.castShadows);
+                        (!shadowPass || r->castShadows);
             if (!show) {
                 flush();
                 continue;

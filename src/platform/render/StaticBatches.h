@@ -36,6 +36,9 @@ public:
     /// `lighting`).
     void Draw(const Frustum& frustum, SurfaceDraw mode, SceneLighting& lighting, std::uint32_t layers = ~0u);
 
+    /// What the batches give the shadow map, as one number: it changes when they are rebuilt or a
+    /// merged renderer is switched on or off or moves out.
+    std::uint64_t CasterKey() const;
     /// The batches are rebuilt before the next frame is drawn.
     void MarkDirty() { dirty_ = true; }
     /// Frees the batches' GPU buffers (the context closes, or a scene goes).
@@ -60,6 +63,7 @@ private:
     std::unordered_map<const MeshRenderer*, Still> still_;  // unbatched renderers, for re-batching
     std::size_t stillWaiting_ = 0;
     bool dirty_ = true;
+    std::uint64_t builds_ = 0;
 };
 
 }  // namespace nyx

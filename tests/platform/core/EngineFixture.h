@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/app/Console.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
@@ -47,6 +48,14 @@ protected:
             ++frames;
         }
         return static_cast<float>(frames) / 60.0f;
+    }
+
+    /// Runs a console command, which must succeed, and the frames it asks to wait.
+    void RunCommand(const std::string& line) {
+        CommandResult r = Console::Execute(line);
+        ASSERT_EQ(r.status, CommandResult::Status::Ok) << line << ": " << r.line;
+        if (r.waitFrames) Frames(r.waitFrames);
+        if (r.waitSeconds > 0) Frames(static_cast<int>(r.waitSeconds * 60 + 0.5));
     }
 
     /// The middle of an interface control (shown or not) on the screen, in pixels.

@@ -138,6 +138,57 @@ TEST_F(Render, WhatIsDrawnFollowsTheScene) {
     EXPECT_EQ(renderer_->stats().batchedRenderers, 7);
 }
 
+TEST_F(Render, TheShadowMapIsDrawnAgainWhenTheLightOrACasterChanges) {
+    BuildRoom();
+    test::Picture base = Snap();
+    ASSERT_TRUE(renderer_->stats().shadowMapDrawn);
+    EXPECT_LT(Snap().Differs(base), 0.001);
+    EXPECT_FALSE(renderer_->stats().shadowMapDrawn) << "nothing moved, yet the shadow map was drawn";
+    MeshRenderer* wardrobe = scene().Find("Wardrobe")->GetComponent<MeshRenderer>();
+    Transform* crate = scene().Find("Crate")->transform();
+    MeshRenderer* crateRenderer = crate->GetComponent<MeshRenderer>();
+    struct Case {
+        const char* label;
+        std::function<void()> change, undo;
+    } cases[] = {
+        {"a merged caster moved",
+         [&] {
+             crate->SetPosition({0.2f, 0.4f, 0});
+         },
+         [&] {
+             crate->SetPosition({1.2f, 0.4f, 1});
+         }},
+        {"a caster drawn on its own moved",
+         [&] {
+             crate->SetPosition({-0.4f, 1.2f, 0.5f});
+         },
+         [&] {
+             crate->SetPosition({1.2f, 0.4f, 1});
+         }},
+        {"a caster switched off", [&] { wardrobe->SetEnabled(false); }, [&] { wardrobe->SetEnabled(true); }},
+        {"a caster that no longer casts", [&] { crateRenderer->castShadows = false; },
+         [&] { crateRenderer->castShadows = true; }},
+        {"the flashlight turned",
+         [&] {
+             camera_->transform()->SetEulerAngles({0, 12, 0});
+         },
+         [&] {
+             camera_->transform()->SetEulerAngles({0, 0, 0});
+         }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        c.change();
+        // Drawing is exact from frame to frame: a stale map would leave the picture as it was.
+        EXPECT_GT(Snap().Differs(base), 0.0005);
+        EXPECT_TRUE(renderer_->stats().shadowMapDrawn);
+        c.undo();
+        // A map left from the change would show its shadows in the picture of the scene as it was.
+        EXPECT_LT(Snap().Differs(base), 0.001);
+        EXPECT_TRUE(renderer_->stats().shadowMapDrawn);
+    }
+}
+
 TEST_F(Render, ASkinnedMeshFollowsItsBonesNotItsObject) {
     BuildRoom();
     // A pale box whose four upper corners follow one bone and the rest another.
