@@ -28,7 +28,7 @@ constexpr float kDangerSeen = 16.0f;     // metres: it sees this far all round
 constexpr float kDangerHeard = 18.0f;    // its sound carries this far
 constexpr float kMemory = 4.0f;          // seconds the bot keeps a monster it no longer perceives in mind
 constexpr int kAimFrames = 6;
-constexpr float kKeepClear = 2.5f;       // metres to keep from the monster, asleep or not
+constexpr float kKeepClear = 1.3f;       // metres to pass a sleeping monster by
 constexpr float kKeepAwayAwake = 7.0f;   // a way passing a hunting monster this close is not taken
 constexpr float kSprintFrom = 1.5f;      // further than this from the goal, walk forward and sideways at once
 constexpr float kNoiseDetour = 12.0f;    // metres a way through a noisy board counts extra while it hunts
@@ -41,6 +41,7 @@ constexpr float kHideLinger = 6.0f;         // seconds to stay hidden after last
 constexpr size_t kRefugesPlanned = 40;      // places to run to whose ways are planned
 constexpr float kOffRound = 2.0f;           // a refuge is this far from the monster's round
 constexpr float kSqueeze = 0.9f;            // past a sleeping monster this close when there is no other way
+constexpr float kSleepClear = 6.0f;         // no search this close to a sleeping monster
 constexpr float kWakeClear = 25.0f;         // the warning shown, a sleeping monster this close is left
 constexpr Vector3 kNavExtents{1.0f, 2.5f, 1.0f};
 
@@ -99,7 +100,7 @@ float Bot::Now() const {
 
 float Bot::KeepClear() const {
     // A sleeping monster stays put: passing it is safe at arm's length.
-    return wasAwake_ ? kKeepAwayAwake : squeeze_ ? kSqueeze : 1.3f;
+    return wasAwake_ ? kKeepAwayAwake : squeeze_ ? kSqueeze : kKeepClear;
 }
 
 // ---- Hands ----------------------------------------------------------------------------------
@@ -502,7 +503,8 @@ bool Bot::SafeToSearch() const {
     float d = monsterAt_ ? Vector3::Distance(*monsterAt_, eyes_.feet()) : 1e9f;
     if (awake) return !monsterAt_;                    // heard or seen: it is near enough to come
     if (eyes_.WarningShown()) return d > kWakeClear;  // it wakes soon, where it sleeps
-    return d > kKeepClear;                            // asleep: only not right beside it
+    // Asleep: it does not hear a search, but a search beside it may outlast the warning.
+    return d > kSleepClear;
 }
 
 bool Bot::TickSummon() {
@@ -531,6 +533,25 @@ bool Bot::TickSummon() {
     summonAt_ = frame_ + 30;
     activity_ = "summoning an item";
     return true;
+}
+
+std::optional<Vector3> Bot::WayAround(Vector3 me, Vector3 to, Vector3 danger, float clear) const {
+    // By a patrol point or a refuge whose ways there and on both keep clear of the monster.
+    std::optional<Vector3> best;
+    float bestLen = 1e9f;
+    std::vector<Vector3> points = explore_;
+    points.insert(points.end(), refuges_.begin(), refuges_.end());
+    for (Vector3 p : points) {
+        if (Vector3::Distance(p, danger) < clear + 1.0f) continue;
+        std::vector<Vector3> a, b;
+        float la = PathLength(me, p, &a);
+        if (la < 0 || la >= bestLen || PathPasses(a, me, danger, clear)) continue;
+        float lb = PathLength(p, to, &b);
+        if (lb < 0 || la + lb >= bestLen || PathPasses(b, p, danger, clear)) continue;
+        bestLen = la + lb;
+        best = p;
+    }
+    return best;
 }
 
 std::optional<Vector3> Bot::PickRefuge(Vector3 me, Vector3 danger) const {
@@ -799,6 +820,20 @@ void Bot::ChooseGoal() {
         c.y = exit_->min().y;
         NavWorld* nav = NavWorld::Active();
         goal_.stands = {nav && nav->Nearest(c, kNavExtents, on) ? on : c};
+        if (monsterAt_) {
+            // The monster on the way out: round it by another way, or wait off its round.
+            std::vector<Vector3> way;
+            if (PathLength(me, goal_.stands[0], &way) >= 0 && PathPasses(way, me, *monsterAt_, KeepClear())) {
+                if (auto via = WayAround(me, goal_.stands[0], *monsterAt_, KeepClear())) {
+                    goal_.via = via;
+                } else if (auto refuge = PickRefuge(me, *monsterAt_)) {
+                    goal_.kind = GoalKind::Wait;
+                    goal_.stands = {*refuge};
+                    goal_.look = *monsterAt_;
+                    activity_ = "waiting for the monster to move on";
+                }
+            }
+        }
         return;
     }
     bool crowbar = eyes_.Count(ItemType::Crowbar) > 0, lockpick = eyes_.Count(ItemType::Lockpick) > 0;
@@ -842,9 +877,13 @@ void Bot::ChooseGoal() {
         std::vector<Vector3> way;
         float len = PathLength(me, g.stands[0], &way) * (c.item ? 0.6f : 1.0f);
         if (monsterAt_ && PathPasses(way, me, *monsterAt_, KeepClear())) continue;
-        if (wasAwake_ && monsterAt_ && Horizontal(g.stands[0], *monsterAt_) < kSummonClear &&
+        if ((wasAwake_ || eyes_.WarningShown()) && monsterAt_ &&
+            Horizontal(g.stands[0], *monsterAt_) < kSummonClear &&
             std::fabs(g.stands[0].y - monsterAt_->y) < 2.5f)
             continue;  // no long search near a hunting monster
+        if (monsterAt_ && !c.item && Horizontal(g.stands[0], *monsterAt_) < kSleepClear &&
+            std::fabs(g.stands[0].y - monsterAt_->y) < 2.5f)
+            continue;  // nor beside a sleeping one
         if (wasAwake_ && NoisyWay(way, me)) len += kNoiseDetour;
         if (len < best) {
             best = len;
@@ -917,6 +956,13 @@ void Bot::WorkGoal() {
     switch (goal_.kind) {
         case GoalKind::Exit:
             activity_ = "leaving by the front door";
+            if (goal_.via) {  // round the monster first
+                if (WalkTo(*goal_.via, 0.8f)) {
+                    goal_.via.reset();
+                    ClearPath();
+                }
+                return;
+            }
             if (WalkTo(stand, 0.2f)) {
                 // In the doorway: keep walking into the trigger.
                 SetKey("w", true);

@@ -74,7 +74,8 @@ private:
         int index = -1;               // into spots_ / items_ / explore_
         std::vector<Vector3> stands;  // where to stand, best first
         size_t stand = 0;
-        Vector3 look;  // what to look at once there
+        Vector3 look;                // what to look at once there
+        std::optional<Vector3> via;  // a point to pass first, to keep clear of the monster
     };
 
     void Send(const std::string& line);
@@ -100,6 +101,9 @@ private:
     /// reaches well before the monster (at `danger`) can, by a way not passing it.
     std::optional<Vector3> PickRefuge(Vector3 me, Vector3 danger) const;
     void FindRefuges();
+    /// A point to pass on the way from `me` to `to` so that both legs keep `clear` metres from
+    /// the monster at `danger`; none when every such way is blocked.
+    std::optional<Vector3> WayAround(Vector3 me, Vector3 to, Vector3 danger, float clear) const;
     /// Whether a search, in which the bot cannot move, may begin now.
     bool SafeToSearch() const;
     /// Whether the way from `from` along `corners` steps on a noisy board.

@@ -15,6 +15,9 @@ namespace {
 constexpr int kTouchFinger = 7;
 constexpr float kOpening = 80.0f;  // degrees: a rod this far round is going all the way
 constexpr int kMaxTurnFrames = 150;
+constexpr float kStillDegrees = 0.05f;  // a rod moving less than this a frame has stopped
+constexpr int kStillFrames = 3;
+constexpr float kSlowingDrop = 0.03f;  // degrees a frame less than the frame before: slowing down
 constexpr float kSpotWidth = 0.3f;     // every lock's sweet spot is this part of the travel wide
 constexpr float kMaxSpotStart = 0.7f;  // and starts anywhere from 0 to here
 constexpr float kFeathering = 0.1f;    // beside it the rod turns part of the way
@@ -39,7 +42,9 @@ float BotLockPicker::NextPosition(const std::vector<std::pair<float, float>>& an
         bool fits = true;
         for (auto& [p, turned] : answers) {
             float c = SweetSpotCloseness(p, r, r + kSpotWidth, kFeathering);
-            if (turned < kFaintTurn ? c >= kFaintTurn + 0.01f : std::fabs(c - turned) > kTurnTolerance) {
+            // (No answer was an opening: a start that puts the try inside the spot is out too.)
+            if (c >= 1.0f ||
+                (turned < kFaintTurn ? c >= kFaintTurn + 0.01f : std::fabs(c - turned) > kTurnTolerance)) {
                 fits = false;
                 break;
             }
@@ -79,6 +84,10 @@ float BotLockPicker::NextPosition(const std::vector<std::pair<float, float>>& an
         }
     }
     return best;
+}
+
+bool BotLockPicker::SlowingDown(int frame, float rod, float step, float lastStep) {
+    return frame >= 3 && rod > 3.0f && step < lastStep - kSlowingDrop;
 }
 
 float BotLockPicker::StopFromSlowing(float rod) {
@@ -191,6 +200,7 @@ void BotLockPicker::Tick(const BotEyes& eyes, const Send& send) {
                 rodLast_ = eyes.RodAngle();
                 rodPeak_ = rodLast_;
                 lastStep_ = 0;
+                still_ = 0;
             }
             return;
         }
@@ -204,12 +214,18 @@ void BotLockPicker::Tick(const BotEyes& eyes, const Send& send) {
             if (hurt) ++damage_;
             rodLast_ = rod;
             rodPeak_ = std::max(rodPeak_, rod);
-            if (rod >= kOpening) return;  // keep holding: it opens at the end stop
-            bool slowing = frames_ >= 3 && rod > 3.0f && step < lastStep_ - 0.001f;
+            if (rod >= kOpening) {
+                // Keep holding: it opens at the end stop, unless it stops just short of it.
+                still_ = std::fabs(step) < kStillDegrees ? still_ + 1 : 0;
+                if (still_ < kStillFrames) return;
+            }
+            bool slowing = rod < kOpening && SlowingDown(frames_, rod, step, lastStep_);
             lastStep_ = step;
             float turned = -1;
             if (slowing)
                 turned = std::clamp(StopFromSlowing(rod) / 90.0f, kFaintTurn, 0.99f);
+            else if (rod >= kOpening)
+                turned = std::min(rod / 90.0f, 0.99f);
             else if (hurt || frames_ > kMaxTurnFrames)
                 turned =
                     std::clamp(rodPeak_ / 90.0f, 0.0f, 0.99f) < kFaintTurn + 0.02f ? 0.0f : rodPeak_ / 90.0f;

@@ -36,6 +36,9 @@ public:
     /// position, how far the rod turned as a fraction of a full turn). `maxReach` is the highest
     /// position a tap can set.
     static float NextPosition(const std::vector<std::pair<float, float>>& answers, float maxReach);
+    /// Whether a rod that turned `step` degrees in its `frame`-th frame of turning, to `rod`
+    /// degrees, after `lastStep` the frame before, is slowing down.
+    static bool SlowingDown(int frame, float rod, float step, float lastStep);
     /// Where a rod seen slowing down at `rod` degrees will stop, in degrees.
     static float StopFromSlowing(float rod);
 
@@ -52,6 +55,7 @@ private:
     float target_ = 0.45f;
     float rodLast_ = 0, rodPeak_ = 0;
     float lastStep_ = 0;  // degrees the rod turned in the last frame
+    int still_ = 0;       // frames the rod has not moved near the end stop
     int tries_ = 0;
     int damage_ = 0;
     bool restart_ = false;

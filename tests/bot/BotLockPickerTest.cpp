@@ -55,6 +55,7 @@ TEST(BotLockPicker, AnswersSteerTheNextTry) {
         {{{0.45f, 0.0f}, {0.7f, 0.0f}}, 0.0f, 0.3f, 1, 0},     // dead right too: the left end
         {{{0.45f, 0.5f}}, 0.12f, 0.38f, 0.53f, 0.75f},         // half a turn: a half-step to either side
         {{{0.45f, 0.5f}, {0.66f, 0.0f}}, 0.12f, 0.38f, 1, 0},  // not to the right: to the left
+        {{{0.452f, 0.984f}}, 0.18f, 0.42f, 0.48f, 0.73f},      // stopped just short: well inside
     };
     for (const Case& c : cases) {
         float p = BotLockPicker::NextPosition(c.answers, kMaxReach);
@@ -77,7 +78,7 @@ TEST(BotLockPicker, ReadsWhereASlowingRodStops) {
             float step = rod.y - last;
             last = rod.y;
             ASSERT_LT(rod.y, stop - 5) << "hurt before it slowed, frame " << frame;
-            if (frame >= 3 && rod.y > 3 && step < lastStep - 0.001f) {
+            if (BotLockPicker::SlowingDown(frame + 1, rod.y, step, lastStep)) {
                 EXPECT_NEAR(BotLockPicker::StopFromSlowing(rod.y), stop, 1.5f);
                 read = true;
             }

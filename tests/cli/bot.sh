@@ -1,14 +1,26 @@
 #!/bin/sh
 # The bot on the shipped level: it plays through the player's controls only, searches the house,
-# and writes one report line per game; the runner's bot options are checked.
+# wins new games with the monster on, and writes one report line per game; the runner's bot
+# options are checked.
 bin="$1"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-# A minute of play: containers searched, and nothing sent but a player's input.
-out=$("$bin" --headless --data-dir "$dir/a" --clock-ms 64352 --exec "bot play 1; wait 70; state") || fail "exit $?"
-state=$(echo "$out" | tail -1)
+# Two whole new games with the monster on, side by side: each must be won, with one report line
+# holding every field, printed too, and the exit status 0. A lost game's line says why.
+for seed in 80732 68110; do
+    "$bin" --headless --data-dir "$dir/g$seed" --clock-ms $seed --bot --bot-report "$dir/r$seed.jsonl" \
+        >"$dir/out$seed" 2>"$dir/err$seed" &
+done
+
+# Meanwhile a minute of play: containers searched, and nothing sent but a player's input; then the
+# level is left for the main menu, which ends the game unwon: its report line gives the reason,
+# and the verdict fails.
+out=$("$bin" --headless --data-dir "$dir/a" --clock-ms 64352 \
+    --exec "bot play 1; wait 60; state; scene MainMenu; wait 1; bot verdict" 2>"$dir/erra")
+rc=$?
+state=$(echo "$out" | grep '^{"scene":"Level1"')
 echo "$state" | grep -q '"searched":true' || fail "nothing searched in a minute: $state"
 cmds=$(echo "$state" | sed 's/.*"commands":{\([^}]*\)}.*/\1/')
 [ -n "$cmds" ] || fail "no commands: $state"
@@ -18,23 +30,21 @@ for c in $(echo "$cmds" | tr ',' '\n' | sed 's/"\([^"]*\)":.*/\1/'); do
         *) fail "the bot sent \"$c\": $cmds" ;;
     esac
 done
+[ $rc -ne 0 ] || fail "a game left unwon passed the verdict"
+echo "$out" | grep -q '"won":false,"reason":"the level closed"' || fail "no reason: $out"
+grep -q 'bot: 0 of 1 games won' "$dir/erra" || fail "verdict: $(tail -3 "$dir/erra")"
 
-# A whole game: one report line with every field; the exit status says whether it was won.
-"$bin" --headless --data-dir "$dir/b" --clock-ms 64352 --bot --bot-report "$dir/r.jsonl" >"$dir/out" 2>"$dir/err"
-rc=$?
-[ "$(wc -l <"$dir/r.jsonl")" -eq 1 ] || fail "report: $(cat "$dir/r.jsonl")"
-line=$(cat "$dir/r.jsonl")
-for f in seed won gameSeconds keysFound containersSearched picksBroken spellsCast deaths framesPerSecond; do
-    echo "$line" | grep -q "\"$f\":" || fail "no $f: $line"
+wait
+for seed in 80732 68110; do
+    [ "$(wc -l <"$dir/r$seed.jsonl")" -eq 1 ] || fail "report of $seed: $(cat "$dir/r$seed.jsonl")"
+    line=$(cat "$dir/r$seed.jsonl")
+    for f in seed won gameSeconds keysFound containersSearched picksBroken spellsCast deaths framesPerSecond; do
+        echo "$line" | grep -q "\"$f\":" || fail "no $f: $line"
+    done
+    grep -qF "$line" "$dir/out$seed" || fail "the line is not printed"
+    echo "$line" | grep -q '"won":true' || fail "game $seed lost: $line"
+    grep -q 'bot: 1 of 1 games won' "$dir/out$seed" || fail "verdict: $(tail -3 "$dir/out$seed")"
 done
-grep -qF "$line" "$dir/out" || fail "the line is not printed"
-if echo "$line" | grep -q '"won":true'; then
-    [ $rc -eq 0 ] || fail "won, exit $rc"
-else
-    [ $rc -eq 1 ] || fail "lost, exit $rc"
-    echo "$line" | grep -q '"reason":"' || fail "a lost game without a reason: $line"
-    grep -q 'bot: 0 of 1 games won' "$dir/err" || fail "verdict: $(cat "$dir/err")"
-fi
 
 # Options that do not fit together are refused with the reason.
 for args in "--bot" "--headless --bot --games 0" "--headless --games 3"; do

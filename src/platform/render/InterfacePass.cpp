@@ -76,6 +76,9 @@ void InterfacePass::Draw(Scene& scene, int rw, int rh, int ww, int wh,
         else
             NyxImGuiGLCore_RenderDrawData(dd);
     }
+    // The font atlas's pixels are on the GPU now; a rebuilt atlas makes them again from its fonts.
+    if (ImFontAtlas* atlas = ImGui::GetIO().Fonts; atlas && atlas->TexID && !atlas->Locked)
+        atlas->ClearTexData();
     ImGui::SetCurrentContext(prev ? prev : ui_->context());
 }
 

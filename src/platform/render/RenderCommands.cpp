@@ -1,7 +1,11 @@
 // The console's `screenshot FILE.png`: in the desktop loop, and headless where an offscreen OpenGL
-// context can be had (a hidden window on SDL's offscreen driver).
+// context can be had (a hidden window on SDL's offscreen driver). The `state` line's "render" part:
+// the frames the window has shown and the seconds on the wall clock since its first (two lines a
+// while apart give the frame rate), the last frame's draw calls and its picture's size, and with
+// NYX_TIME_PASSES=1 in the environment the milliseconds of each part of that frame.
 #include "platform/app/Console.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Screen.h"
 #include "platform/storage/Files.h"
 
 namespace nyx {
@@ -17,6 +21,21 @@ NYX_CONSOLE_COMMAND("screenshot", "screenshot FILE.png", [](const CommandArgs& a
     if (!r->EnsureContext(err)) return CommandResult::Ok("screenshot: not available here: " + err);
     if (!r->Screenshot(path, err)) return CommandResult::Failed("screenshot: " + err);
     return CommandResult::Ok();
+});
+
+NYX_STATE_PROVIDER(60, "render", [](Json& root) {
+    Renderer* r = Renderer::current();
+    if (!r || !r->ready()) return;
+    root["render"] = {{"framesShown", r->framesShown()},
+                      {"seconds", r->secondsShown()},
+                      {"drawCalls", r->stats().drawCalls},
+                      {"picture", {Screen::width(), Screen::height()}}};
+    if (r->timePasses) {
+        Json parts = Json::object();
+        for (int i = 0; i < static_cast<int>(FramePart::Count); ++i)
+            parts[FramePartName(static_cast<FramePart>(i))] = r->stats().partMs[i];
+        root["render"]["partMs"] = parts;
+    }
 });
 
 }  // namespace nyx

@@ -72,6 +72,7 @@ struct Renderer::Passes {
 // ---- Module ---------------------------------------------------------------------------------
 
 Renderer::Renderer(Engine& engine) : passes_(std::make_unique<Passes>(stats_)), headless_(engine.headless()) {
+    timePasses = std::getenv("NYX_TIME_PASSES") != nullptr;
     RenderSettings::Reset();
     if (!g_listenerRegistered) {
         g_listenerRegistered = true;
@@ -171,6 +172,8 @@ void Renderer::Render() {
     float dt = Time::unscaledDeltaTime();
     if (dt > 0) fps_ = fps_ <= 0 ? 1.0f / dt : fps_ + (1.0f / dt - fps_) * std::min(1.0f, dt * 2);
     DrawFrame();
+    lastShown_ = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (framesShown_++ == 0) firstShown_ = lastShown_;
 }
 
 void Renderer::CountDrawCall(int triangles) {

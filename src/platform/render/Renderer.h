@@ -61,11 +61,15 @@ public:
     const Stats& stats() const { return stats_; }
     /// Frames per second, averaged over the last second or so (desktop loop).
     float fps() const { return fps_; }
+    /// Frames the desktop loop has drawn, and wall-clock seconds from the first to the last.
+    long framesShown() const { return framesShown_; }
+    double secondsShown() const { return lastShown_ - firstShown_; }
     bool showFps = false;  // F3
     bool depthPrepass = true;
     int shadowMapSize = 512;  // texels per side
     /// Waits for the GPU after each part of the frame and notes its time in `stats().partMs`
-    /// (benchmarks; it slows the frame down).
+    /// (benchmarks, and the desktop game with NYX_TIME_PASSES=1 in the environment; it slows the
+    /// frame down).
     bool timePasses = false;
 
     // For image effects (Graphics::Blit) and shaders (Shader::isSupported).
@@ -100,8 +104,10 @@ private:
     bool headless_;
     float fps_ = 0;
     bool screenSaverOff_ = false;
-    double lastLap_ = 0;                // seconds, steady clock
-    bool drawingOtherCameras_ = false;  // their laps all go to FramePart::OtherCameras
+    long framesShown_ = 0;
+    double firstShown_ = 0, lastShown_ = 0;  // seconds, steady clock
+    double lastLap_ = 0;                     // seconds, steady clock
+    bool drawingOtherCameras_ = false;       // their laps all go to FramePart::OtherCameras
 };
 
 }  // namespace nyx

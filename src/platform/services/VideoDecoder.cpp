@@ -1,10 +1,15 @@
 #include "platform/services/VideoDecoder.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <memory>
 #include <mutex>
+#include <set>
+#include <string>
 
 #include "platform/core/Engine.h"
 
@@ -48,15 +53,53 @@ namespace {
     X(scale, sws_scale)                     \
     X(scale, sws_freeContext)
 
+/// The file names of the shared objects loaded in the process now.
+std::set<std::string> LoadedObjects() {
+    std::set<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            if (info->dlpi_name && *info->dlpi_name)
+                static_cast<std::set<std::string>*>(out)->insert(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    return names;
+}
+
+/// Gives back the memory holding the read-only parts (code, constants) of the shared objects
+/// named: they are read from their files again when next used. Their data stays.
+void DropReadOnlyPages(const std::set<std::string>& objects) {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* arg) {
+            const auto& wanted = *static_cast<const std::set<std::string>*>(arg);
+            if (!info->dlpi_name || !wanted.count(info->dlpi_name)) return 0;
+            const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+            for (int i = 0; i < info->dlpi_phnum; ++i) {
+                const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+                if (ph.p_type != PT_LOAD || (ph.p_flags & PF_W)) continue;
+                uintptr_t from = (info->dlpi_addr + ph.p_vaddr) & ~(page - 1);
+                uintptr_t to = (info->dlpi_addr + ph.p_vaddr + ph.p_memsz + page - 1) & ~(page - 1);
+                madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+            }
+            return 0;
+        },
+        const_cast<std::set<std::string>*>(&objects));
+}
+
 struct Av {
 #define NYX_AV_POINTER(lib, fn) decltype(&::fn) fn = nullptr;
     NYX_AV_FUNCTIONS(NYX_AV_POINTER)
 #undef NYX_AV_POINTER
-    void* handles[4] = {};  // util, codec, format, scale
+    void* handles[4] = {};          // util, codec, format, scale
+    std::set<std::string> objects;  // the shared objects their loading brought in
 
+    // The libraries stay loaded (unloading them leaked what their start-up code allocates, some
+    // 20 KB at every visit of the menu); what the last clip leaves behind is their code and
+    // constants, which are given back here.
     ~Av() {
         for (int i = 3; i >= 0; --i)
             if (handles[i]) dlclose(handles[i]);
+        DropReadOnlyPages(objects);
     }
 
     std::string Error(int code) const {
@@ -103,18 +146,19 @@ const bool kModuleRegistered = [] {
 }();
 
 /// The libraries of the major versions the program was compiled against, shared by the open
-/// decoders and let go with the last of them (the menu's clip must not weigh on the level).
+/// decoders; their handles are let go with the last of them, the libraries stay loaded.
 /// Null with `error` set when they cannot be loaded.
 std::shared_ptr<const Av> Libraries(std::string& error) {
     std::lock_guard lock(gLibrariesMutex);
     if (auto loaded = gLibraries.lock()) return loaded;
     auto av = std::make_shared<Av>();
+    std::set<std::string> before = LoadedObjects();
     const char* sonames[4] = {"libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR),
                               "libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR),
                               "libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR),
                               "libswscale.so." AV_STRINGIFY(LIBSWSCALE_VERSION_MAJOR)};
     for (int i = 0; i < 4; ++i) {
-        av->handles[i] = dlopen(sonames[i], RTLD_NOW | RTLD_LOCAL);
+        av->handles[i] = dlopen(sonames[i], RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
         if (!av->handles[i]) {
             const char* why = dlerror();
             error = std::string("the video libraries cannot be loaded (") + (why ? why : sonames[i]) + ")";
@@ -133,6 +177,11 @@ std::shared_ptr<const Av> Libraries(std::string& error) {
     }
     NYX_AV_FUNCTIONS(NYX_AV_LOOKUP)
 #undef NYX_AV_LOOKUP
+    // What the first loading brought in; later loadings find it all loaded already.
+    static std::set<std::string> brought;
+    for (const std::string& name : LoadedObjects())
+        if (!before.count(name)) brought.insert(name);
+    av->objects = brought;
     av->av_log_set_level(AV_LOG_QUIET);  // failures are reported by the caller, with the file's name
     gLibraries = av;
     if (Engine::Current()) {  // an engine's frames let them go; without one they stay until the decoder
