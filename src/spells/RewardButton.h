@@ -4,6 +4,7 @@
 #include "platform/core/Ref.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/PointerHandler.h"
+#include "spells/SkillButton.h"
 
 namespace nyx {
 
@@ -22,7 +23,8 @@ public:
         v("gm", gm);
     }
 
-    static constexpr float kDimmedAlpha = 0.3f;
+    /// Dimmed as far as a spell button the dolls do not pay for.
+    static constexpr float kDimmedAlpha = SkillButton::kDimmedAlpha;
 
     void Awake() override;
     void Update() override;

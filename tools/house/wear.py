@@ -153,9 +153,9 @@ class Wear:
             stretch = next((s for s in side.solid if abs((s[0] if first else s[1]) - end) < 1e-6), None)
             if stretch is None:
                 continue
-            w = min(0.4, stretch[1] - stretch[0])
+            w = min(0.3, stretch[1] - stretch[0])
             top = stretch[2] or height
-            h = min(top - SKIRTING, 1.0)
+            h = min(top - SKIRTING, 0.9)
             a = end + (w / 2 if first else -w / 2)
             self.stain(m, side, a, SKIRTING + h / 2, w, h, "corner", flip=not first)
             if stretch[2] is None and rnd.random() < 0.45:
@@ -163,13 +163,12 @@ class Wear:
                 self.stain(m, side, end + (s / 2 if first else -s / 2), height - s / 2, s, s, "web", flip=not first)
         # Water run down from the windows, mould on the sills of some.
         for v0, v1 in side.windows:
-            w = v1 - v0 + 0.3
+            w = v1 - v0
             self.stain(m, side, (v0 + v1) / 2, (SKIRTING + SILL - 0.05) / 2, w, SILL - 0.05 - SKIRTING, "leak",
                        flip=rnd.random() < 0.5)
             if rnd.random() < 0.5:
                 s = rnd.uniform(0.3, 0.5)
                 self.stain(m, side, rnd.uniform(v0, v1), SILL - 0.05 - s / 2, s, s, "mould")
-            self.stain(m, side, (v0 + v1) / 2, LINTEL + 0.25, v1 - v0 + 0.4, 0.45, "stain")
         # A few stains, tears and scuffs on the long stretches of plain wall.
         for s0, s1, top in side.solid:
             if top is not None or s1 - s0 < 1.4:
@@ -213,7 +212,7 @@ class Wear:
         x0, x1 = room["x"][0] + WALL / 2, room["x"][1] - WALL / 2
         z0, z1 = room["z"][0] + WALL / 2, room["z"][1] - WALL / 2
         for cx, cz, ux, vz in ((x0, z0, 1, 1), (x1, z0, -1, 1), (x0, z1, 1, -1), (x1, z1, -1, -1)):
-            s = min(0.6, (x1 - x0) / 2, (z1 - z0) / 2)
+            s = min(0.45, (x1 - x0) / 2, (z1 - z0) / 2)
             c = (cx + ux * s / 2, OFF, cz + vz * s / 2)
             if any(r[0] - 1e-6 <= c[0] - s / 2 and c[0] + s / 2 <= r[1] + 1e-6 and
                    r[2] - 1e-6 <= c[2] - s / 2 and c[2] + s / 2 <= r[3] + 1e-6 for r in rects):
@@ -229,9 +228,9 @@ class Wear:
 
     def ceiling(self, m, floor, room, height, rnd):
         rects = self.open_rects(floor, room, True)
-        for _ in range(rnd.choice((0, 1, 1, 2))):
+        for _ in range(rnd.choice((0, 0, 1))):
             r = rnd.choice(rects)
-            s = rnd.uniform(0.6, 1.2)
+            s = rnd.uniform(0.5, 0.9)
             if r[1] - r[0] < s + 0.3 or r[3] - r[2] < s + 0.3:
                 continue
             c = (rnd.uniform(r[0] + s / 2 + 0.1, r[1] - s / 2 - 0.1), height - OFF,
