@@ -200,8 +200,10 @@ try:
     lock = state()["lockpick"]
     if not lock["open"]:
         fail("no lock-picking attempt: %s" % lock)
-    # A tap where the rod only turns half way (closeness 0.5, feathering 0.1), then Turn held.
-    pos = lock["sweetSpot"]["min"] - 0.05
+    # A tap where the rod only turns half way (closeness 0.5, feathering 0.1), then Turn held. The
+    # tap goes just outside whichever edge of the sweet spot leaves room inside the tap band.
+    spot = lock["sweetSpot"]
+    pos = spot["min"] - 0.05 if spot["min"] >= 0.05 else spot["max"] + 0.05
     xdo(*at((0.1 + 0.8 * pos) * W, 0.52 * H))
     xdo("mousedown", "1")
     time.sleep(0.1)
@@ -210,11 +212,15 @@ try:
     drag(1113, 167, 1113, 167, steps=1, hold=0.8)  # the Turn button
     held = state()["lockpick"]
     xdo("mouseup", "1")
-    time.sleep(0.8)
-    released = state()["lockpick"]
     if not held["turn"] or held["rodAngle"] < 20:
         fail("holding Turn did not turn the rod: %s" % held)
-    if released["turn"] or released["rodAngle"] > 2:
+    # The rod springs back over game time; a loaded machine draws few frames, so give it a while.
+    for _ in range(8):
+        time.sleep(0.5)
+        released = state()["lockpick"]
+        if not released["turn"] and released["rodAngle"] <= 2:
+            break
+    else:
         fail("letting go of Turn did not let the rod spring back: %s" % released)
 
     command("quit")
