@@ -2,6 +2,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Outline.h"
 #include "platform/render/PostProcessLayer.h"
+#include "platform/render/RenderView.h"
 #include "platform/render/VolumetricLightBeam.h"
 
 namespace nyx {
@@ -25,23 +26,9 @@ Material* MeshRenderer::material() {
 }
 
 Bounds MeshRenderer::worldBounds() const {
-    Bounds out;
-    if (!mesh) return out;
-    Bounds mb = mesh->bounds();
-    Vector3 bmin = mb.min(), bmax = mb.max();
+    if (!mesh) return Bounds{};
     const Transform* t = transform();
-    bool first = true;
-    for (int i = 0; i < 8; ++i) {
-        Vector3 c{(i & 1) ? bmax.x : bmin.x, (i & 2) ? bmax.y : bmin.y, (i & 4) ? bmax.z : bmin.z};
-        Vector3 w = t ? t->TransformPoint(c) : c;
-        if (first) {
-            out = Bounds(w, Vector3{});
-            first = false;
-        } else {
-            out.Encapsulate(w);
-        }
-    }
-    return out;
+    return t ? TransformBounds(mesh->bounds(), ModelOf(*t)) : mesh->bounds();
 }
 
 }  // namespace nyx

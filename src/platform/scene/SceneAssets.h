@@ -45,7 +45,6 @@ struct SceneMesh {
 /// A skin of a scene file: the bones a skinned mesh follows and, per bone, the matrix from the
 /// mesh's space at the bind pose to the bone's space (column-major, engine coordinates).
 struct SceneSkin {
-    static constexpr int kMaxBones = 32;
     std::vector<GameObject*> bones;
     std::vector<std::array<float, 16>> bindposes;
 };

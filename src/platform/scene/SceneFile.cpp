@@ -25,6 +25,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/WorldLimits.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/scene/SceneAssets.h"
 #include "platform/storage/Files.h"
 
@@ -1224,8 +1225,8 @@ void Loader::ReadSkin(GameObject& go, int meshIndex, int skinIndex, const std::s
     const auto& skin = model_.skins[static_cast<size_t>(skinIndex)];
     auto mesh = MeshOf(meshIndex, path);
     if (!mesh) return;
-    if (skin.joints.empty() || skin.joints.size() > static_cast<size_t>(SceneSkin::kMaxBones)) {
-        Fail(where, "needs 1 to " + std::to_string(SceneSkin::kMaxBones) + " joints, has " +
+    if (skin.joints.empty() || skin.joints.size() > static_cast<size_t>(SkinnedMeshRenderer::kMaxBones)) {
+        Fail(where, "needs 1 to " + std::to_string(SkinnedMeshRenderer::kMaxBones) + " joints, has " +
                         std::to_string(skin.joints.size()));
         return;
     }
