@@ -18,6 +18,7 @@
 #include "platform/ui/Text.h"
 #include "player/Player.h"
 #include "session/GameMaster.h"
+#include "session/LookAt.h"
 
 namespace nyx {
 
@@ -64,16 +65,12 @@ float WrapDelta(float d) {
     return d;
 }
 constexpr float kLookRayStart = 0.3f;  // the look-at ray starts at the camera's near plane
-constexpr float kLookRayLength = 1.5f;
 
 // Whether the game's look-at ray, from a camera at `eye` turned to (yaw, pitch), meets `target`.
 bool LookRayHits(Vector3 eye, float yaw, float pitch, const GameObject* target) {
     Vector3 fwd = Quaternion::Euler(pitch, yaw, 0) * Vector3::forward();
     RaycastHit hit;
-    if (!Physics::Raycast(eye + fwd * kLookRayStart, fwd, hit, kLookRayLength) || !hit.transform)
-        return false;
-    Transform* t = hit.transform->parent() ? hit.transform->parent() : hit.transform;
-    return t->gameObject() == target;
+    return LookRayTarget(eye + fwd * kLookRayStart, fwd, hit) == target;
 }
 
 std::string Num(float v) {
@@ -752,18 +749,23 @@ bool Bot::PlanContainer(int i, Goal& g) const {
         }
     }
     if (stands.empty()) return false;
+    g = GoalAt(GoalKind::Container, i, std::move(stands), 0.4f);
+    g.look = c;
+    return true;
+}
+
+Bot::Goal Bot::GoalAt(GoalKind kind, int index, std::vector<std::pair<float, Vector3>> stands, float apart) {
     std::sort(stands.begin(), stands.end(), [](auto& a, auto& b) { return a.first < b.first; });
-    g = Goal{};
-    g.kind = GoalKind::Container;
-    g.index = i;
+    Goal g;
+    g.kind = kind;
+    g.index = index;
     for (size_t k = 0; k < stands.size() && g.stands.size() < 5; ++k) {
         bool near = false;
         for (Vector3 t : g.stands)
-            if (Horizontal(t, stands[k].second) < 0.4f) near = true;
+            if (Horizontal(t, stands[k].second) < apart) near = true;
         if (!near) g.stands.push_back(stands[k].second);
     }
-    g.look = c;
-    return true;
+    return g;
 }
 
 Bounds Bot::ItemBox(const Item* it) {
@@ -796,12 +798,7 @@ bool Bot::PlanItem(int i, Goal& g) const {
         }
     }
     if (stands.empty()) return false;
-    std::sort(stands.begin(), stands.end(), [](auto& a, auto& b) { return a.first < b.first; });
-    g = Goal{};
-    g.kind = GoalKind::Item;
-    g.index = i;
-    for (size_t k = 0; k < stands.size() && g.stands.size() < 5; ++k)
-        g.stands.push_back(stands[k].second);
+    g = GoalAt(GoalKind::Item, i, std::move(stands), 0.0f);
     g.look = s.pos;
     return true;
 }

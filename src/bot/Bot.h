@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bot/BotEyes.h"
@@ -119,6 +120,9 @@ private:
     static std::optional<std::pair<float, float>> FindAim(Vector3 eye, const Bounds& box,
                                                           const GameObject* target);
     static Bounds ItemBox(const Item* it);
+    /// A goal of `kind` with up to five of `stands` (path length, place), nearest first, each at
+    /// least `apart` metres across from the ones before it.
+    static Goal GoalAt(GoalKind kind, int index, std::vector<std::pair<float, Vector3>> stands, float apart);
     static bool PathPasses(const std::vector<Vector3>& corners, Vector3 from, Vector3 point, float radius);
     float Now() const;
     float KeepClear() const;

@@ -16,4 +16,7 @@ inline constexpr float kLookRayLength = 1.5f;  // world units, from the near pla
 /// object the hit goes to, or null; `hit` holds the hit.
 GameObject* LookAtTarget(const Camera& camera, Vector3 forward, RaycastHit& hit);
 
+/// The same ray from a given start on the near plane: the object the hit goes to, or null.
+GameObject* LookRayTarget(Vector3 origin, Vector3 forward, RaycastHit& hit);
+
 }  // namespace nyx
