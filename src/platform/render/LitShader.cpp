@@ -2,25 +2,36 @@
 
 #include <algorithm>
 
+#include "platform/render/SkinnedMeshRenderer.h"
+
 namespace nyx {
 
 namespace {
 
-// Every lit variant's vertex shader; SKINNED and SHADOW are defined in front. A skinned vertex
-// follows up to four bones (uBones hold bind space to world). With the shadow map the vertex's
-// place in it is found here (exact between the corners, it is linear in the world position),
-// pushed off the surface toward the light against acne and biased in depth.
+// The bone inputs of a skinned vertex and the blend of its four bones' matrices (uBones hold bind
+// space to world), for the vertex shaders that follow it.
+const char* kSkinning = R"(
+#if SKINNED
+layout(location = 4) in vec4 aBones;
+layout(location = 5) in vec4 aWeights;
+uniform mat4 uBones[MAX_BONES];
+mat4 SkinMatrix() {
+    return uBones[int(aBones.x)] * aWeights.x + uBones[int(aBones.y)] * aWeights.y +
+           uBones[int(aBones.z)] * aWeights.z + uBones[int(aBones.w)] * aWeights.w;
+}
+#endif
+)";
+
+// Every lit variant's vertex shader, after SkinningHead; SHADOW is defined in front. With the shadow map the
+// vertex's place in it is found here (exact between the corners, it is linear in the world position), pushed
+// off the surface toward the light against acne and biased in depth.
 const char* kVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
 uniform mat4 uViewProj;
 uniform vec2 uUVScale;
-#if SKINNED
-layout(location = 4) in vec4 aBones;
-layout(location = 5) in vec4 aWeights;
-uniform mat4 uBones[32];
-#else
+#if !SKINNED
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 #endif
@@ -34,8 +45,7 @@ out vec3 vNormal;
 out vec2 vUV;
 void main() {
 #if SKINNED
-    mat4 s = uBones[int(aBones.x)] * aWeights.x + uBones[int(aBones.y)] * aWeights.y +
-             uBones[int(aBones.z)] * aWeights.z + uBones[int(aBones.w)] * aWeights.w;
+    mat4 s = SkinMatrix();
     vec4 w = s * vec4(aPos, 1.0);
     vNormal = mat3(s) * aNormal;
 #else
@@ -174,10 +184,14 @@ LitVariant LitVariant::Normalized() const {
     return v;
 }
 
+std::string SkinningHead(bool skinned) {
+    return std::string("#define SKINNED ") + (skinned ? "1" : "0") + "\n#define MAX_BONES " +
+           std::to_string(SkinnedMeshRenderer::kMaxBones) + "\n" + kSkinning;
+}
+
 std::string LitVertexSource(const LitVariant& in) {
     LitVariant v = in.Normalized();
-    return std::string("#define SKINNED ") + (v.skinned ? "1" : "0") + "\n#define SHADOW " +
-           (v.shadow ? "1" : "0") + "\n" + kVertex;
+    return SkinningHead(v.skinned) + "#define SHADOW " + (v.shadow ? "1" : "0") + "\n" + kVertex;
 }
 
 std::string LitFragmentSource(const LitVariant& in) {

@@ -28,6 +28,9 @@ struct LitVariant {
     int Key() const;
 };
 
+/// What a vertex shader needs in front to follow bones when `skinned` (SKINNED, the bone inputs,
+/// `SkinMatrix()`), or to know it does not (SKINNED 0).
+std::string SkinningHead(bool skinned);
 /// The vertex shader of `v` (without the version line).
 std::string LitVertexSource(const LitVariant& v);
 /// The fragment shader of `v` (without the version line).

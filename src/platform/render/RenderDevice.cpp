@@ -48,8 +48,8 @@ RenderDevice::~RenderDevice() {
 bool RenderDevice::Init() {
     if (ready_) return true;
     gles = !epoxy_is_desktop_gl();
-    const std::string still = std::string("#define SKINNED 0\n") + shaders::kDepthVertex,
-                      skinned = std::string("#define SKINNED 1\n") + shaders::kDepthVertex;
+    const std::string still = SkinningHead(false) + shaders::kDepthVertex,
+                      skinned = SkinningHead(true) + shaders::kDepthVertex;
     struct P {
         GlProgram* prog;
         std::string vs;

@@ -4,22 +4,17 @@ namespace nyx::shaders {
 
 // The lit programs are written per variant (LitShader.cpp).
 
-// Depth only, for the shadow map and the depth pre-pass; with SKINNED 1 (defined in front) the
-// vertices follow their bones (uBones hold bind space to world).
+// Depth only, for the shadow map and the depth pre-pass; put after SkinningHead (LitShader.h), so
+// that skinned vertices follow their bones.
 inline const char* kDepthVertex = R"(
 layout(location = 0) in vec3 aPos;
 uniform mat4 uViewProj;
-#if SKINNED
-layout(location = 4) in vec4 aBones;
-layout(location = 5) in vec4 aWeights;
-uniform mat4 uBones[32];
-#else
+#if !SKINNED
 uniform mat4 uModel;
 #endif
 void main() {
 #if SKINNED
-    mat4 m = uBones[int(aBones.x)] * aWeights.x + uBones[int(aBones.y)] * aWeights.y +
-             uBones[int(aBones.z)] * aWeights.z + uBones[int(aBones.w)] * aWeights.w;
+    mat4 m = SkinMatrix();
 #else
     mat4 m = uModel;
 #endif
