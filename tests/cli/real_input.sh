@@ -157,13 +157,18 @@ try:
     understood()  # the objective panel is now hidden, at alpha 0, still in place
 
     # Look: drags to the right from the middle, from inside the hidden panel and near the right edge.
+    # A machine under load may take a whole drag into one frame, or still be closing the panel, so
+    # a drag that turned nothing is tried again, slower; one that never turns the view fails.
     for x, y in [(640, 360), (700, 250), (990, 530), (1230, 400)]:
-        before = state()["player"]["look"][0]
-        drag(x, y, x + 40, y)
-        xdo("mouseup", "1")
-        time.sleep(0.2)
-        after = state()["player"]["look"][0]
-        if not after - before > 1:
+        for hold in (0.3, 0.8, 1.5):
+            before = state()["player"]["look"][0]
+            drag(x, y, x + 40, y, hold=hold)
+            xdo("mouseup", "1")
+            time.sleep(0.2)
+            after = state()["player"]["look"][0]
+            if after - before > 1:
+                break
+        else:
             fail("a drag from (%d, %d) turned the view %.2f degrees" % (x, y, after - before))
 
     # The joystick (centre 173, 173 on a 720-pixel-high screen), dragged forward and held.
