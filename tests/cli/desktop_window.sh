@@ -49,7 +49,7 @@ for i in $(seq 1 40); do
 done
 sleep 0.5
 console state
-xdotool keydown i; sleep 1.2; xdotool keyup i; sleep 0.3
+xdotool keydown i; sleep 2; xdotool keyup i; sleep 0.3
 console state
 console quit
 for i in $(seq 1 30); do kill -0 $game 2>/dev/null || break; sleep 0.2; done
@@ -74,6 +74,8 @@ before, after = [json.loads(l) for l in sys.stdin]
 assert before["scene"] == "Level1" and before["player"]["gameStarted"], before.get("scene")
 assert before["desktop"]["keys"]["forward"] == "i", before["desktop"]["keys"]
 moved = before["player"]["pos"][2] - after["player"]["pos"][2]
-assert moved > 1.0, "holding I moved the player %.2f m forward" % moved
+# Slow frames (a loaded machine, the sanitizer build) give the game less time than the wall clock:
+# any clear step forward shows the binding.
+assert moved > 0.4, "holding I moved the player %.2f m forward" % moved
 ' || fail "playing with the new key: $(grep -c '^{' "$dir/out") state lines; $(cat "$dir/driver")"
 echo ok
