@@ -11,40 +11,14 @@ frames 2; slider LightSlider 1; click ResumeButton; frames 5; state; screenshot 
 case "$out" in
     *"not available here"*) echo "skip: no offscreen OpenGL on this machine"; exit 0 ;;
 esac
-echo "$out" | python3 -c '
-import json, struct, sys, zlib
+echo "$out" | PYTHONDONTWRITEBYTECODE=1 PYTHONPATH="$(dirname "$0")" python3 -c '
+import json, sys
+from png import read_png
 
 def mean(path):
-    """Mean of the colour channels in the left quarter of an 8-bit RGB or RGBA PNG (away from the
-    flashlight; a row decodes from its left end, so the rest of it is skipped)."""
-    data = open(path, "rb").read()
-    i, idat = 8, b""
-    while i < len(data):
-        n, = struct.unpack(">I", data[i:i + 4])
-        kind, body = data[i + 4:i + 8], data[i + 8:i + 8 + n]
-        i += 12 + n
-        if kind == b"IHDR":
-            w, h, depth, colour = struct.unpack(">IIBB", body[:10])
-        elif kind == b"IDAT":
-            idat += body
-    raw, bpp = zlib.decompress(idat), 4 if colour == 6 else 3
-    stride, part = w * bpp, (w // 4) * bpp
-    prev, total, p = bytearray(part), 0, 0
-    for _ in range(h):
-        f, line = raw[p], bytearray(raw[p + 1:p + 1 + part])
-        p += 1 + stride
-        for x in range(part):
-            a = line[x - bpp] if x >= bpp else 0
-            b, c = prev[x], prev[x - bpp] if x >= bpp else 0
-            if f == 1: line[x] = (line[x] + a) & 255
-            elif f == 2: line[x] = (line[x] + b) & 255
-            elif f == 3: line[x] = (line[x] + (a + b) // 2) & 255
-            elif f == 4:
-                pa, pb, pc = abs(b - c), abs(a - c), abs(a + b - 2 * c)
-                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        total += sum(v for k, v in enumerate(line) if k % bpp < 3)
-        prev = line
-    return total / ((w // 4) * h * 3)
+    """Mean of the colour channels in the left quarter of the picture (away from the flashlight)."""
+    w, h, bpp, rows = read_png(path, left=0.25)
+    return sum(v for line in rows for k, v in enumerate(line) if k % bpp < 3) / (len(rows[0]) // bpp * h * 3)
 
 states = [json.loads(l) for l in sys.stdin if l.startswith("{")]
 assert len(states) == 2, states

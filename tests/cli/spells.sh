@@ -7,7 +7,7 @@ bin="$1"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 
-python3 - "$bin" "$dir" <<'PY' || exit 1
+PYTHONDONTWRITEBYTECODE=1 PYTHONPATH="$(dirname "$0")" python3 - "$bin" "$dir" <<'PY' || exit 1
 import json, subprocess, sys
 
 binary, data = sys.argv[1], sys.argv[2]
@@ -60,39 +60,8 @@ if closed["rewards"]["showing"] or closed["rewards"]["lastItemId"] != 100:
 
 # Each spell is seen cast in front of the player: its circle of cards, light and particles change
 # the lower middle of the picture (skipped where the machine has no offscreen OpenGL).
-import os, struct, zlib
-
-def pixels(path):
-    data = open(path, "rb").read()
-    pos, idat, w, h = 8, b"", 0, 0
-    while pos < len(data):
-        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + n]
-        if kind == b"IHDR":
-            w, h, depth, ctype = struct.unpack(">IIBB", body[:10])
-            if depth != 8 or ctype not in (2, 6):
-                fail("unexpected PNG format %d/%d" % (depth, ctype))
-            bpp = 4 if ctype == 6 else 3
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + n
-    raw, rows, stride = zlib.decompress(idat), [], w * bpp
-    prev = bytearray(stride)
-    for y in range(h):
-        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - bpp] if i >= bpp else 0
-            b, c = prev[i], prev[i - bpp] if i >= bpp else 0
-            if f == 1: line[i] = (line[i] + a) & 255
-            elif f == 2: line[i] = (line[i] + b) & 255
-            elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
-            elif f == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(line)
-        prev = line
-    return w, h, bpp, rows
+import os
+from png import read_png as pixels
 
 def changed(path_a, path_b, x0, y0, x1, y1):
     """The share of pixels of a rectangle (fractions, top row first) that differ by over 40."""
