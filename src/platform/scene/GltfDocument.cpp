@@ -593,11 +593,21 @@ bool ReadDocument(std::string_view bytes, bool binary, const std::string& baseDi
         if (!SplitGlb(bytes, glb, error)) return false;
         text = glb.json;
     }
-    // One parser per thread: its buffers are kept for the next file.
+    // One parser per thread: its buffers are kept for the next file (and so is the depth limit).
     thread_local simdjson::dom::parser parser;
+    thread_local bool limited = false;
+    if (!limited) {
+        if (auto e = parser.allocate(1 << 16, kMaxDepth)) {
+            error = std::string("cannot parse: ") + simdjson::error_message(e);
+            return false;
+        }
+        limited = true;
+    }
     element root;
     if (auto e = parser.parse(text.data(), text.size()).get(root)) {
-        error = std::string("damaged JSON: ") + simdjson::error_message(e);
+        error = e == simdjson::DEPTH_ERROR
+                    ? "damaged JSON: values nested deeper than " + std::to_string(kMaxDepth) + " levels"
+                    : std::string("damaged JSON: ") + simdjson::error_message(e);
         return false;
     }
     out = Document{};

@@ -43,43 +43,7 @@ using json = nlohmann::json;
 
 constexpr size_t kMaxErrors = 25;                           // the rest are counted, not listed
 constexpr size_t kMaxSceneBytes = Files::kDefaultMaxBytes;  // for the file and each of its buffers
-constexpr size_t kMaxJsonDepth = 64;                        // arrays and objects inside each other
 constexpr int kMaxNodeDepth = 64;                           // nodes below each other
-
-/// How deeply the arrays and objects of a JSON text nest, counting no further than `limit` + 1.
-size_t NestingDepth(std::string_view text, size_t limit) {
-    size_t depth = 0, deepest = 0;
-    bool inString = false, escaped = false;
-    for (char ch : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (ch == '\\')
-                escaped = true;
-            else if (ch == '"')
-                inString = false;
-            continue;
-        }
-        if (ch == '"') {
-            inString = true;
-        } else if (ch == '[' || ch == '{') {
-            deepest = std::max(deepest, ++depth);
-            if (deepest > limit) return deepest;
-        } else if ((ch == ']' || ch == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return deepest;
-}
-
-/// The JSON chunk of a binary glTF file (the whole input when the header does not hold up: the
-/// parser then reports it).
-std::string_view JsonChunk(std::string_view bytes) {
-    if (bytes.size() < 20 || bytes.substr(0, 4) != "glTF") return bytes;
-    std::uint32_t length = 0;
-    std::memcpy(&length, bytes.data() + 12, 4);
-    return bytes.substr(20, std::min<size_t>(length, bytes.size() - 20));
-}
 
 std::string Describe(const json& j) {
     std::string s = j.dump();
@@ -558,13 +522,6 @@ bool Loader::ParseFile(const std::string& path, std::string& error) {
 }
 
 bool Loader::Parse(std::string_view bytes, bool binary, const std::string& baseDir, std::string& error) {
-    // Extras become JSON values by recursion: a deep enough file would overflow the stack.
-    std::string_view text = binary ? JsonChunk(bytes) : bytes;
-    if (size_t depth = NestingDepth(text, kMaxJsonDepth); depth > kMaxJsonDepth) {
-        error = file_ + ": damaged scene file: values nested deeper than " + std::to_string(kMaxJsonDepth) +
-                " levels";
-        return false;
-    }
     std::string why;
     std::vector<std::string> notes;
     if (!gltf::ReadDocument(bytes, binary, baseDir, kMaxSceneBytes, model_, why, notes)) {
