@@ -66,6 +66,7 @@ public:
     double secondsShown() const { return lastShown_ - firstShown_; }
     bool showFps = false;  // F3
     bool depthPrepass = true;
+    bool roomCulling = true;  // leaves out what lies in rooms the camera cannot see (RoomCulling)
     int shadowMapSize = 512;  // texels per side
     /// Waits for the GPU after each part of the frame and notes its time in `stats().partMs`
     /// (benchmarks, and the desktop game with NYX_TIME_PASSES=1 in the environment; it slows the
