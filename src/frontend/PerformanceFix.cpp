@@ -1,5 +1,6 @@
 #include "frontend/PerformanceFix.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -45,12 +46,23 @@ void PerformanceFix::Update() {
         fpsLabel->text = "Fix level: " + std::to_string(fixLevel) + " - " +
                          std::to_string(static_cast<int>(avgFps)) + " - " + std::to_string(fixCount);
     if (StaticVariables::performanceFix) return;
-    if (r <= kSlowFrameRate) ++lowFpsCount;
+    bool slowLately = SlowLately(r);
+    if (r <= kSlowFrameRate && slowLately) ++lowFpsCount;
     if (lowFpsCount >= kSlowFramesToFix) {
         StaticVariables::performanceFix = true;
         ++fixCount;
         changeResolution();
     }
+}
+
+bool PerformanceFix::SlowLately(int rate) {
+    recent_[static_cast<size_t>(next_)] = rate;
+    next_ = (next_ + 1) % kJudgeFrames;
+    if (seen_ < kJudgeFrames) ++seen_;
+    if (seen_ < kJudgeFrames) return false;
+    std::array<int, kJudgeFrames> sorted = recent_;
+    std::nth_element(sorted.begin(), sorted.begin() + kJudgeFrames / 2, sorted.end());
+    return sorted[kJudgeFrames / 2] <= kSlowFrameRate;
 }
 
 void PerformanceFix::changeResolution() {

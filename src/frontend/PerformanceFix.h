@@ -3,6 +3,13 @@
 // after four slow frames, lowers the render resolution once for the rest of the run (by 1.2, or by
 // 1.4 on a very slow device). StaticVariables::performanceFix remembers the decision across scene
 // loads.
+//
+// A frame counts as slow only while the machine is slow: the frame itself and the median of the
+// last kJudgeFrames frames both at the slow rate or less. Lone stalls (a level coming in, a program
+// compiled at first sight, the allocator handing pages back) among fast frames do not count, and
+// nothing is judged until the first kJudgeFrames frames of the started game have been seen.
+#include <array>
+
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
@@ -22,6 +29,7 @@ public:
     static constexpr double kMildDivisor = 1.2;      // fixLevel 1
     static constexpr double kStrongDivisor = 1.4;    // fixLevel 2
     static constexpr float kDebugLineDelay = 0.5f;   // seconds before the debug resolution line
+    static constexpr int kJudgeFrames = 9;           // frames whose median rate judges a slow one
 
     int lowFpsCount = 0;
     double avgFps = 0;
@@ -53,6 +61,14 @@ public:
 
     /// The whole frames per second of a frame that took `unscaledSeconds` (truncated).
     static int FrameRate(float unscaledSeconds);
+
+private:
+    /// Notes a frame's rate; true once the median of the last kJudgeFrames rates is slow.
+    bool SlowLately(int rate);
+
+    std::array<int, kJudgeFrames> recent_{};  // the last rates, oldest overwritten first
+    int next_ = 0;                            // where the next rate goes
+    int seen_ = 0;                            // rates noted since the game started, up to kJudgeFrames
 };
 
 }  // namespace nyx

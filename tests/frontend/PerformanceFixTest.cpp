@@ -4,11 +4,15 @@
 #include <climits>
 #include <deque>
 #include <filesystem>
+#include <vector>
 
 #include "frontend/PerformanceFix.h"
+#include "platform/core/Asset.h"
 #include "platform/core/EngineFixture.h"
+#include "platform/input/Input.h"
 #include "platform/render/Screen.h"
 #include "platform/services/Application.h"
+#include "platform/ui/RectTransform.h"
 #include "player/Player.h"
 #include "session/GameMaster.h"
 #include "session/StaticVariables.h"
@@ -97,21 +101,62 @@ TEST_F(Governor, AsksForThreeHundredFramesAndNotesTheWidth) {
     EXPECT_EQ(fix->resLabel->text, "1920");
 }
 
-TEST_F(Governor, FourthSlowFrameAtAnyLaterTimeReducesOnce) {
-    FramesAt({20, 24, 15});
-    for (int i = 0; i < 200; ++i)
-        FramesAt({60});
-    EXPECT_EQ(fix->lowFpsCount, 3);
-    EXPECT_EQ(Width(), 1920);
-    FramesAt({24});
-    EXPECT_TRUE(StaticVariables::performanceFix);
-    EXPECT_EQ(fix->fixCount, 1);
-    EXPECT_EQ(fix->fixLevel, 1);
-    EXPECT_EQ(Width(), 1600);
-    EXPECT_EQ(Screen::currentResolution().height, 900);
-    FramesAt({5, 5, 5, 5, 5, 5});
+TEST_F(Governor, OnlyFramesOfASlowStretchCountAndTheFourthReducesOnce) {
+    // Runs of frames at one rate each; a frame counts once the median of the last nine is slow too.
+    struct Run {
+        double rate;
+        int frames;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Run> runs;
+        int slowCounted;
+        int width;
+    };
+    const std::vector<Case> cases = {
+        {"a slow machine: the fourth frame after the first nine", {{20, 12}}, 4, 1600},
+        {"one short of it", {{20, 11}}, 3, 1920},
+        {"the level coming in", {{1, 3}, {5, 2}, {60, 300}}, 0, 1920},
+        {"a stall every fifth frame",
+         {{60, 4},
+          {2, 1},
+          {60, 4},
+          {2, 1},
+          {60, 4},
+          {2, 1},
+          {60, 4},
+          {2, 1},
+          {60, 4},
+          {2, 1},
+          {60, 4},
+          {2, 1},
+          {60, 4},
+          {2, 1},
+          {60, 200}},
+         0,
+         1920},
+        {"four at a time, nine in a row",
+         {{60, 20}, {2, 4}, {60, 20}, {2, 4}, {60, 20}, {2, 4}, {60, 20}},
+         0,
+         1920},
+        {"two short slow stretches a while apart", {{60, 20}, {20, 6}, {60, 200}, {20, 6}, {60, 5}}, 4, 1600},
+        {"a slow stretch after a fast start", {{60, 100}, {15, 8}}, 4, 1600},
+    };
+    for (const Case& c : cases) {
+        StaticVariables::Reset();
+        Screen::SetResolution(1920, 1080, true);
+        NewLevel();
+        for (const Run& r : c.runs)
+            for (int i = 0; i < r.frames; ++i)
+                FramesAt({r.rate});
+        EXPECT_EQ(fix->lowFpsCount, c.slowCounted) << c.what;
+        EXPECT_EQ(Width(), c.width) << c.what;
+        EXPECT_EQ(StaticVariables::performanceFix, c.width != 1920) << c.what;
+    }
+    FramesAt({5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5});
     EXPECT_EQ(fix->fixCount, 1);  // done for the run
     EXPECT_EQ(Width(), 1600);
+    EXPECT_EQ(Screen::currentResolution().height, 900);
 }
 
 TEST_F(Governor, StrongReductionAtAnAverageOfTenOrLess) {
@@ -134,7 +179,8 @@ TEST_F(Governor, AverageStartsAtTheFirstRateThenHalvesTowardEachNewOne) {
     EXPECT_DOUBLE_EQ(fix->avgFps, 40);
     FramesAt({32});
     EXPECT_DOUBLE_EQ(fix->avgFps, 36);
-    FramesAt({5, 5, 5, 5});  // the average falls to 20.5, 12.75, 8.875, 6.9375: a strong reduction
+    FramesAt({5, 5, 5, 5, 5, 5, 5, 5, 5, 5});  // the average falls toward 5: a strong reduction
+    EXPECT_EQ(fix->fixCount, 1);
     EXPECT_EQ(fix->fixLevel, 2);
     EXPECT_EQ(Width(), 1371);
     FramesAt({5});
@@ -146,18 +192,23 @@ TEST_F(Governor, AverageStartsAtTheFirstRateThenHalvesTowardEachNewOne) {
 
 TEST_F(Governor, FramesBeforeTheGameStartsAreNotWatched) {
     NewLevel(false);
-    FramesAt({5, 5, 5, 5, 5});
+    FramesAt({5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5});
     EXPECT_EQ(fix->lowFpsCount, 0);
     EXPECT_DOUBLE_EQ(fix->avgFps, 0);
+    EXPECT_FALSE(StaticVariables::performanceFix);
+    // Nor do they fill the frames the first judgement waits for.
+    gm->player->gameStarted = true;
+    FramesAt({5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5});
+    EXPECT_EQ(fix->lowFpsCount, 3);
     EXPECT_FALSE(StaticVariables::performanceFix);
 }
 
 TEST_F(Governor, ALaterLevelInTheSameRunNeitherCountsNorReduces) {
-    FramesAt({10, 10, 10, 10});
+    FramesAt({10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10});
     ASSERT_TRUE(StaticVariables::performanceFix);
     int width = Width();
     NewLevel();
-    FramesAt({5, 5, 5, 5, 5});
+    FramesAt({5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5});
     EXPECT_EQ(fix->lowFpsCount, 0);
     EXPECT_EQ(fix->fixCount, 0);
     EXPECT_EQ(Width(), width);
@@ -170,6 +221,43 @@ TEST_F(Governor, ManualFixReducesWithoutEndingTheWatch) {
     EXPECT_EQ(fix->fixCount, 1);
     EXPECT_EQ(Width(), 1600);
     EXPECT_FALSE(StaticVariables::performanceFix);
+}
+
+TEST_F(Governor, InTheShippedLevelOnlyASlowMachineGetsTheLowerResolution) {
+    // A new game of Level1 started with the mouse on the objective's button, then two machines: one
+    // that keeps up after the stalls of the level coming in, one that stays slow.
+    struct Case {
+        const char* what;
+        double rate;
+        int width;
+    };
+    for (Case c : {Case{"fast", 60, 1920}, Case{"slow", 12, 1600}}) {
+        StaticVariables::Reset();
+        Screen::SetResolution(1920, 1080, true);
+        std::string error;
+        ASSERT_TRUE(engine->scenes().LoadNow("Level1", error)) << error;
+        FramesAt({2, 3, 5});  // the first frames wait for the level's programs and pages
+        for (int i = 0; i < 40; ++i)
+            FramesAt({60});  // the start-up sequence
+        Scene& s = engine->scenes().active();
+        auto* button = s.FindIncludingInactive("ObjectiveButton");
+        ASSERT_NE(button, nullptr);
+        Vector2 at = button->GetComponent<RectTransform>()->ScreenRect().center();
+        Input::QueueMouseMove(at, {});
+        FramesAt({4});
+        Input::QueueMouseButton(0, true);
+        FramesAt({4});
+        Input::QueueMouseButton(0, false);
+        FramesAt({4});
+        auto governors = s.FindObjectsOfType<PerformanceFix>();
+        ASSERT_EQ(governors.size(), 1u);
+        ASSERT_TRUE(governors[0]->gm->player->gameStarted) << c.what;
+        FramesAt({3, 60, 60, 4, 60, 60, 60, 2, 60, 5});  // things seen for the first time
+        for (int i = 0; i < 120; ++i)
+            FramesAt({c.rate});
+        EXPECT_EQ(Width(), c.width) << c.what;
+    }
+    Assets::SetRoot("");
 }
 
 TEST(GovernorRate, FrameRateIsTruncatedAndSafeForAZeroFrame) {

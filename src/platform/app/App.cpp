@@ -252,9 +252,6 @@ int RunDesktop(const Options& o) {
         std::uint64_t holdFrame = 0;
         std::function<bool()> waitFor;  // a command's condition that holds the rest of the queue
         bool running = true;
-        auto glClear = reinterpret_cast<void (*)(unsigned)>(SDL_GL_GetProcAddress("glClear"));
-        auto glClearColor =
-            reinterpret_cast<void (*)(float, float, float, float)>(SDL_GL_GetProcAddress("glClearColor"));
         while (running && !engine.quitRequested()) {
             auto frameStart = std::chrono::steady_clock::now();
             SDL_Event e;
@@ -300,10 +297,6 @@ int RunDesktop(const Options& o) {
                 if (r.waitSeconds > 0 || r.waitFrames > 0 || r.until || !running) break;
             }
             if (!running) break;
-            if (glClear && glClearColor) {
-                glClearColor(0.02f, 0.02f, 0.03f, 1.0f);
-                glClear(0x00004000u | 0x00000100u);  // colour and depth
-            }
             engine.Frame();
             Display::Swap();
             // Without vertical sync (offscreen, some drivers) the loop would spin as fast as it

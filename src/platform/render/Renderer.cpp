@@ -372,7 +372,6 @@ void Renderer::EnsureTargets(int w, int h, bool post) {
 }
 
 void Renderer::Present(RenderTexture* picture, bool drawnDirect, int ww, int wh) {
-    RenderDevice& d = passes_->device;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, ww, wh);
     glDisable(GL_DEPTH_TEST);
@@ -381,17 +380,18 @@ void Renderer::Present(RenderTexture* picture, bool drawnDirect, int ww, int wh)
     glDisable(GL_CULL_FACE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
-    if (!drawnDirect) {
+    if (drawnDirect) return;
+    if (!picture) {
         glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT);
+        return;
     }
-    if (picture) {
-        d.copy.Use();
-        d.copy.Set("_MainTex", 0);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, picture->colorTexture());
-        d.Fullscreen();
-    }
+    // The picture covers the whole window: copied (and scaled up) by the driver's blit, nothing to
+    // clear first. The interface and the other cameras draw no depth of their own into the window.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, picture->framebuffer());
+    glBlitFramebuffer(0, 0, picture->width(), picture->height(), 0, 0, ww, wh, GL_COLOR_BUFFER_BIT,
+                      picture->width() == ww && picture->height() == wh ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 std::vector<std::string> Renderer::FrameCounterLines(int rw, int rh) const {

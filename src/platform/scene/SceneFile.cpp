@@ -1,7 +1,6 @@
 #include "platform/scene/SceneFile.h"
 
 #include <cxxabi.h>
-#include <tiny_gltf.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -26,6 +25,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/WorldLimits.h"
 #include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/scene/GltfDocument.h"
 #include "platform/scene/SceneAssets.h"
 #include "platform/storage/Files.h"
 
@@ -43,70 +43,7 @@ using json = nlohmann::json;
 
 constexpr size_t kMaxErrors = 25;                           // the rest are counted, not listed
 constexpr size_t kMaxSceneBytes = Files::kDefaultMaxBytes;  // for the file and each of its buffers
-constexpr size_t kMaxJsonDepth = 64;                        // arrays and objects inside each other
 constexpr int kMaxNodeDepth = 64;                           // nodes below each other
-
-/// How deeply the arrays and objects of a JSON text nest, counting no further than `limit` + 1.
-size_t NestingDepth(std::string_view text, size_t limit) {
-    size_t depth = 0, deepest = 0;
-    bool inString = false, escaped = false;
-    for (char ch : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (ch == '\\')
-                escaped = true;
-            else if (ch == '"')
-                inString = false;
-            continue;
-        }
-        if (ch == '"') {
-            inString = true;
-        } else if (ch == '[' || ch == '{') {
-            deepest = std::max(deepest, ++depth);
-            if (deepest > limit) return deepest;
-        } else if ((ch == ']' || ch == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return deepest;
-}
-
-/// The JSON chunk of a binary glTF file (the whole input when the header does not hold up: the
-/// parser then reports it).
-std::string_view JsonChunk(std::string_view bytes) {
-    if (bytes.size() < 20 || bytes.substr(0, 4) != "glTF") return bytes;
-    std::uint32_t length = 0;
-    std::memcpy(&length, bytes.data() + 12, 4);
-    return bytes.substr(20, std::min<size_t>(length, bytes.size() - 20));
-}
-
-json ToJson(const tinygltf::Value& v) {
-    switch (v.Type()) {
-        case tinygltf::BOOL_TYPE:
-            return v.Get<bool>();
-        case tinygltf::INT_TYPE:
-            return v.Get<int>();
-        case tinygltf::REAL_TYPE:
-            return v.Get<double>();
-        case tinygltf::STRING_TYPE:
-            return v.Get<std::string>();
-        case tinygltf::ARRAY_TYPE: {
-            json a = json::array();
-            for (size_t i = 0; i < v.ArrayLen(); ++i)
-                a.push_back(ToJson(v.Get(static_cast<int>(i))));
-            return a;
-        }
-        case tinygltf::OBJECT_TYPE: {
-            json o = json::object();
-            for (auto& k : v.Keys())
-                o[k] = ToJson(v.Get(k));
-            return o;
-        }
-        default:
-            return nullptr;
-    }
-}
 
 std::string Describe(const json& j) {
     std::string s = j.dump();
@@ -130,11 +67,6 @@ Vector3 Mirror(Vector3 v) {
 }
 Quaternion Mirror(Quaternion q) {
     return {-q.x, -q.y, q.z, q.w};
-}
-
-bool SkipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int,
-               void*) {
-    return true;  // textures are assets of their own; only the uri is kept
 }
 
 class Loader {
@@ -175,10 +107,10 @@ private:
     bool ParseFile(const std::string& path, std::string& error);
     void CreateTree(const std::vector<int>& roots);
     Transform* CreateNode(int index, Transform* parent, const std::string& parentPath, std::set<int>& seen);
-    bool ReadPose(const tinygltf::Node& n, Transform& t, const std::string& path);
+    bool ReadPose(const gltf::Node& n, Transform& t, const std::string& path);
     void CheckPlacement();
     void ReadExtras(int index);
-    void ReadComponents(GameObject& go, const std::string& path, const json& list,
+    void ReadComponents(GameObject& go, const gltf::Node& node, const std::string& path, json& list,
                         std::vector<SceneFileReport::Entry>& entries);
     void ReadMesh(GameObject& go, int meshIndex, const std::string& path);
     std::shared_ptr<const SceneMesh> MeshOf(int meshIndex, const std::string& path);
@@ -196,7 +128,7 @@ private:
     Scene& scene_;
     std::string file_;
     SceneFileReport& report_;
-    tinygltf::Model model_;
+    gltf::Document model_;
     std::vector<std::string> errors_;
     size_t extraErrors_ = 0;
 
@@ -590,61 +522,14 @@ bool Loader::ParseFile(const std::string& path, std::string& error) {
 }
 
 bool Loader::Parse(std::string_view bytes, bool binary, const std::string& baseDir, std::string& error) {
-    // tinygltf reads nested values by recursion: a deep enough file would overflow the stack.
-    std::string_view text = binary ? JsonChunk(bytes) : bytes;
-    if (size_t depth = NestingDepth(text, kMaxJsonDepth); depth > kMaxJsonDepth) {
-        error = file_ + ": damaged scene file: values nested deeper than " + std::to_string(kMaxJsonDepth) +
-                " levels";
+    std::string why;
+    std::vector<std::string> notes;
+    if (!gltf::ReadDocument(bytes, binary, baseDir, kMaxSceneBytes, model_, why, notes)) {
+        error = file_ + ": not a readable glTF file: " + why;
         return false;
     }
-    tinygltf::TinyGLTF gltf;
-    gltf.SetImageLoader(SkipImage, nullptr);
-    // Buffers in files of their own are read like the scene file: regular files of bounded size.
-    tinygltf::FsCallbacks fs{};
-    fs.FileExists = [](const std::string& p, void*) { return Files::Present(p); };
-    fs.ExpandFilePath = [](const std::string& p, void*) { return p; };
-    fs.ReadWholeFile = [](std::vector<unsigned char>* out, std::string* err, const std::string& p, void*) {
-        std::string why;
-        auto data = Files::ReadText(p, &why, kMaxSceneBytes);
-        if (!data) {
-            if (err) *err += "cannot read " + p + ": " + why + "\n";
-            return false;
-        }
-        out->assign(data->begin(), data->end());
-        return true;
-    };
-    fs.WriteWholeFile = [](std::string* err, const std::string&, const std::vector<unsigned char>&, void*) {
-        if (err) *err += "scene files are not written here\n";
-        return false;
-    };
-    fs.user_data = nullptr;
-    gltf.SetFsCallbacks(fs);
-    std::string err, warn;
-    const auto length = static_cast<unsigned int>(bytes.size());
-    bool ok = binary ? gltf.LoadBinaryFromMemory(&model_, &err, &warn,
-                                                 reinterpret_cast<const unsigned char*>(bytes.data()), length,
-                                                 baseDir)
-                     : gltf.LoadASCIIFromString(&model_, &err, &warn, bytes.data(), length, baseDir);
-    if (!ok) {
-        while (!err.empty() && (err.back() == '\n' || err.back() == ' '))
-            err.pop_back();
-        error = file_ + ": not a readable glTF file: " + (err.empty() ? "unknown error" : err);
-        return false;
-    }
-    // tinygltf's notes, one per line; a missing image is worth its own plain message.
-    std::string line;
-    for (char ch : warn + "\n") {
-        if (ch != '\n') {
-            line += ch;
-            continue;
-        }
-        static const std::string kMissing = "File not found : ";
-        if (line.rfind(kMissing, 0) == 0)
-            report_.warnings.push_back(file_ + ": image file not found: " + line.substr(kMissing.size()));
-        else if (!line.empty() && line.rfind("Failed to load external", 0) != 0)
-            report_.warnings.push_back(file_ + ": " + line);
-        line.clear();
-    }
+    for (auto& n : notes)
+        report_.warnings.push_back(file_ + ": " + n);
     return true;
 }
 
@@ -752,7 +637,7 @@ Transform* Loader::CreateNode(int index, Transform* parent, const std::string& p
         Fail("node " + std::to_string(index), "listed more than once in the node tree");
         return nullptr;
     }
-    const tinygltf::Node& n = model_.nodes[static_cast<size_t>(index)];
+    const gltf::Node& n = model_.nodes[static_cast<size_t>(index)];
     std::string name = n.name.empty() ? "Node " + std::to_string(index) : n.name;
     std::string path = parentPath + "/" + name;
     if (name.find('/') != std::string::npos) Fail(NodeWhere(path), "a node name may not contain '/'");
@@ -783,7 +668,7 @@ std::string Numbers(const std::vector<double>& v) {
 }
 }  // namespace
 
-bool Loader::ReadPose(const tinygltf::Node& n, Transform& transform, const std::string& path) {
+bool Loader::ReadPose(const gltf::Node& n, Transform& transform, const std::string& path) {
     // Positions and scales beyond what the physics can hold are refused here, with the field.
     const double kCoord = WorldLimits::kMaxCoordinate, kScale = WorldLimits::kMaxScale;
     std::string limits = "within " + std::to_string(static_cast<int>(kCoord)) + " of the origin";
@@ -895,20 +780,22 @@ void Loader::CheckPlacement() {
 }
 
 void Loader::ReadExtras(int index) {
-    const tinygltf::Node& n = model_.nodes[static_cast<size_t>(index)];
+    gltf::Node& n = model_.nodes[static_cast<size_t>(index)];
     GameObject& go = *objects_[static_cast<size_t>(index)];
     const std::string& path = paths_[static_cast<size_t>(index)];
     SceneFileReport::Node rec;
     rec.object = &go;
     rec.path = path;
 
-    json extras = ToJson(n.extras);
-    if (!extras.is_null() && !extras.is_object()) {
-        Fail(NodeWhere(path), "extras must be an object, got " + Describe(extras));
-        extras = json::object();
+    // The extras are the document's own: component entries move on into the report.
+    json none = json::object();
+    json* extras = &n.extras;
+    if (!extras->is_null() && !extras->is_object()) {
+        Fail(NodeWhere(path), "extras must be an object, got " + Describe(*extras));
+        extras = &none;
     }
-    if (extras.is_null()) extras = json::object();
-    for (auto& [key, value] : extras.items()) {
+    if (extras->is_null()) extras = &none;
+    for (auto& [key, value] : extras->items()) {
         if (key == "tag") {
             if (value.is_string() && !value.get<std::string>().empty())
                 go.tag = value.get<std::string>();
@@ -931,7 +818,7 @@ void Loader::ReadExtras(int index) {
             if (!value.is_array())
                 Fail(NodeWhere(path), "components: expected a list, got " + Describe(value));
             else
-                ReadComponents(go, path, value, rec.entries);
+                ReadComponents(go, n, path, value, rec.entries);
         } else {
             NoteUnknownField("extras", key, path);
         }
@@ -943,10 +830,10 @@ void Loader::ReadExtras(int index) {
     report_.nodes.push_back(std::move(rec));
 }
 
-void Loader::ReadComponents(GameObject& go, const std::string& path, const json& list,
+void Loader::ReadComponents(GameObject& go, const gltf::Node& node, const std::string& path, json& list,
                             std::vector<SceneFileReport::Entry>& entries) {
     for (size_t i = 0; i < list.size(); ++i) {
-        const json& e = list[i];
+        json& e = list[i];
         std::string where = NodeWhere(path) + ": component " + std::to_string(i);
         if (!e.is_object() || !e.contains("type") || !e["type"].is_string() ||
             e["type"].get<std::string>().empty()) {
@@ -954,19 +841,26 @@ void Loader::ReadComponents(GameObject& go, const std::string& path, const json&
             continue;
         }
         std::string type = e["type"].get<std::string>();
-        SceneFileReport::Entry entry;
-        entry.type = type;
-        entry.fields = e;
-        entry.fields.erase("type");
-        if (auto f = e.find("fields"); f != e.end()) {
-            if (!f->is_object()) {
-                Fail(where + " (" + type + ")", "fields: expected an object, got " + Describe(*f));
-                continue;
-            }
-            entry.fields.erase("fields");
-            for (auto& [k, v] : f->items())
-                entry.fields[k] = v;
+        if (auto f = e.find("fields"); f != e.end() && !f->is_object()) {
+            Fail(where + " (" + type + ")", "fields: expected an object, got " + Describe(*f));
+            continue;
         }
+        // The entry as written goes to the report once it has been read: its fields beside
+        // "type", those under "fields" among them.
+        auto record = [&](bool created) {
+            SceneFileReport::Entry entry;
+            entry.type = type;
+            entry.created = created;
+            entry.fields = std::move(e);
+            entry.fields.erase("type");
+            if (auto f = entry.fields.find("fields"); f != entry.fields.end()) {
+                json inner = std::move(*f);
+                entry.fields.erase("fields");
+                for (auto& [k, v] : inner.items())
+                    entry.fields[k] = std::move(v);
+            }
+            entries.push_back(std::move(entry));
+        };
         if (type == "Transform") {
             Fail(where, "the transform comes from the node's translation, rotation and scale");
             continue;
@@ -980,7 +874,7 @@ void Loader::ReadComponents(GameObject& go, const std::string& path, const json&
             auto& u = unknownTypes_[type];
             if (u.count++ == 0) u.first = "node \"" + path + "\"";
             skippedOn_[&go].insert(type);
-            entries.push_back(std::move(entry));
+            record(false);
             continue;
         }
         Component* raw = go.AddComponent(std::move(c));
@@ -989,18 +883,14 @@ void Loader::ReadComponents(GameObject& go, const std::string& path, const json&
         reader.ReportUnused();
         if (auto it = e.find("enabled"); it != e.end()) raw->SetEnabled(it->get<bool>());
         if (type == "MeshCollider" && !e.contains("mesh")) {
-            const tinygltf::Node* node = nullptr;
-            for (size_t k = 0; k < objects_.size(); ++k)
-                if (objects_[k] == &go) node = &model_.nodes[k];
-            if (node && node->mesh >= 0) {
-                meshColliders_.push_back({raw, node->mesh});
+            if (node.mesh >= 0) {
+                meshColliders_.push_back({raw, node.mesh});
                 meshColliderPaths_.push_back(path);
             } else {
                 Fail(NodeWhere(path) + ": MeshCollider", "the node has no mesh to collide with");
             }
         }
-        entry.created = true;
-        entries.push_back(std::move(entry));
+        record(true);
     }
 }
 
@@ -1014,12 +904,13 @@ bool Loader::ReadAccessor(int accessorIndex, int components, std::vector<T>& out
         return false;
     }
     const auto& a = model_.accessors[static_cast<size_t>(accessorIndex)];
-    int want = components == 1   ? TINYGLTF_TYPE_SCALAR
-               : components == 2 ? TINYGLTF_TYPE_VEC2
-               : components == 3 ? TINYGLTF_TYPE_VEC3
-               : components == 4 ? TINYGLTF_TYPE_VEC4
-                                 : TINYGLTF_TYPE_MAT4;
-    if (a.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT || a.type != want) {
+    using gltf::AccessorType;
+    AccessorType want = components == 1   ? AccessorType::Scalar
+                        : components == 2 ? AccessorType::Vec2
+                        : components == 3 ? AccessorType::Vec3
+                        : components == 4 ? AccessorType::Vec4
+                                          : AccessorType::Mat4;
+    if (a.componentType != gltf::kFloat || a.type != want) {
         Fail(where, "accessor " + std::to_string(accessorIndex) + " must hold " + std::to_string(components) +
                         " floats per element");
         return false;
@@ -1055,11 +946,11 @@ bool Loader::ReadIndices(int accessorIndex, std::vector<std::uint32_t>& out, con
         return false;
     }
     const auto& a = model_.accessors[static_cast<size_t>(accessorIndex)];
-    size_t elem = a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE    ? 1
-                  : a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT ? 2
-                  : a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT   ? 4
-                                                                              : 0;
-    const int type = components == 4 ? TINYGLTF_TYPE_VEC4 : TINYGLTF_TYPE_SCALAR;
+    size_t elem = a.componentType == gltf::kUnsignedByte    ? 1
+                  : a.componentType == gltf::kUnsignedShort ? 2
+                  : a.componentType == gltf::kUnsignedInt   ? 4
+                                                            : 0;
+    const auto type = components == 4 ? gltf::AccessorType::Vec4 : gltf::AccessorType::Scalar;
     const size_t n = static_cast<size_t>(components);
     if (!elem || a.type != type || a.bufferView < 0 ||
         a.bufferView >= static_cast<int>(model_.bufferViews.size())) {
@@ -1084,7 +975,8 @@ bool Loader::ReadIndices(int accessorIndex, std::vector<std::uint32_t>& out, con
     out.resize(a.count * n);
     for (size_t i = 0; i < a.count; ++i) {
         for (size_t c = 0; c < n; ++c) {
-            const unsigned char* p = buf.data() + start + i * stride + c * elem;
+            const auto* p =
+                reinterpret_cast<const unsigned char*>(buf.data()) + start + i * stride + c * elem;
             std::uint32_t& o = out[i * n + c];
             if (elem == 1) o = p[0];
             if (elem == 2) {
@@ -1104,16 +996,12 @@ std::shared_ptr<const SceneMaterial> Loader::MaterialOf(int index) {
     const auto& m = model_.materials[static_cast<size_t>(index)];
     auto out = std::make_shared<SceneMaterial>();
     out->name = m.name;
-    const auto& pbr = m.pbrMetallicRoughness;
-    if (pbr.baseColorFactor.size() == 4)
-        out->baseColor = {float(pbr.baseColorFactor[0]), float(pbr.baseColorFactor[1]),
-                          float(pbr.baseColorFactor[2]), float(pbr.baseColorFactor[3])};
-    out->roughness = float(pbr.roughnessFactor);
-    out->metallic = float(pbr.metallicFactor);
-    if (m.emissiveFactor.size() == 3)
-        out->emissive = {float(m.emissiveFactor[0]), float(m.emissiveFactor[1]), float(m.emissiveFactor[2]),
-                         1};
-    int tex = pbr.baseColorTexture.index;
+    out->baseColor = {float(m.baseColorFactor[0]), float(m.baseColorFactor[1]), float(m.baseColorFactor[2]),
+                      float(m.baseColorFactor[3])};
+    out->roughness = float(m.roughnessFactor);
+    out->metallic = float(m.metallicFactor);
+    out->emissive = {float(m.emissiveFactor[0]), float(m.emissiveFactor[1]), float(m.emissiveFactor[2]), 1};
+    int tex = m.baseColorTexture;
     if (tex >= 0 && tex < static_cast<int>(model_.textures.size())) {
         int img = model_.textures[static_cast<size_t>(tex)].source;
         if (img >= 0 && img < static_cast<int>(model_.images.size())) {
@@ -1139,7 +1027,7 @@ std::shared_ptr<const SceneMesh> Loader::MeshOf(int index, const std::string& pa
     out->name = m.name;
     bool first = true;
     for (const auto& p : m.primitives) {
-        if (p.mode != TINYGLTF_MODE_TRIANGLES) continue;
+        if (p.mode != gltf::kTriangles) continue;
         SceneMesh::Primitive prim;
         auto pos = p.attributes.find("POSITION");
         if (pos == p.attributes.end()) {
@@ -1285,17 +1173,17 @@ void Loader::ReadAnimations() {
         }
         bool ok = true;
         for (const auto& ch : a.channels) {
-            if (ch.sampler < 0 || ch.sampler >= static_cast<int>(a.samplers.size()) || ch.target_node < 0 ||
-                ch.target_node >= static_cast<int>(objects_.size()) ||
-                !objects_[static_cast<size_t>(ch.target_node)]) {
+            if (ch.sampler < 0 || ch.sampler >= static_cast<int>(a.samplers.size()) || ch.targetNode < 0 ||
+                ch.targetNode >= static_cast<int>(objects_.size()) ||
+                !objects_[static_cast<size_t>(ch.targetNode)]) {
                 Fail(where, "a channel names a missing sampler or node");
                 ok = false;
                 break;
             }
             const auto& s = a.samplers[static_cast<size_t>(ch.sampler)];
             SceneClip::Channel c;
-            c.target = objects_[static_cast<size_t>(ch.target_node)];
-            c.targetPath = paths_[static_cast<size_t>(ch.target_node)];
+            c.target = objects_[static_cast<size_t>(ch.targetNode)];
+            c.targetPath = paths_[static_cast<size_t>(ch.targetNode)];
             c.step = s.interpolation == "STEP";
             if (s.interpolation == "CUBICSPLINE") {
                 Fail(where, "cubic spline keys are not supported; use LINEAR or STEP");
@@ -1306,7 +1194,7 @@ void Loader::ReadAnimations() {
                 ok = false;
                 break;
             }
-            if (ch.target_path == "rotation") {
+            if (ch.targetPath == "rotation") {
                 c.path = SceneClip::Path::Rotation;
                 std::vector<Quaternion> q;
                 if (!ReadAccessor(s.output, 4, q, where)) {
@@ -1316,8 +1204,8 @@ void Loader::ReadAnimations() {
                 for (auto& r : q)
                     r = Mirror(r.Normalized());
                 c.rotations = std::move(q);
-            } else if (ch.target_path == "translation" || ch.target_path == "scale") {
-                c.path = ch.target_path == "scale" ? SceneClip::Path::Scale : SceneClip::Path::Translation;
+            } else if (ch.targetPath == "translation" || ch.targetPath == "scale") {
+                c.path = ch.targetPath == "scale" ? SceneClip::Path::Scale : SceneClip::Path::Translation;
                 if (!ReadAccessor(s.output, 3, c.vectors, where)) {
                     ok = false;
                     break;
