@@ -5,6 +5,7 @@
 //
 //   build/bench/bench_render            (SDL_VIDEODRIVER=offscreen is used when there is no display)
 //   LP_NUM_THREADS=2 build/bench/bench_render   (llvmpipe on two cores)
+//   NYX_BENCH_PARTS=1 (ms per part of the frame), NYX_BENCH_CULLING=0, NYX_BENCH_PREPASS=0
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #include <sys/resource.h>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <string>
 #include <tuple>
 
 #include "platform/app/Display.h"
@@ -180,6 +182,13 @@ void Measure(benchmark::State& state, bool level) {
     // the whole frame slower; the parts say where its time goes).
     const bool parts = std::getenv("NYX_BENCH_PARTS") != nullptr;
     w.renderer->timePasses = parts;
+    // NYX_BENCH_CULLING=0 / NYX_BENCH_PREPASS=0: the frame without room culling or the depth pre-pass.
+    auto off = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && std::string(v) == "0";
+    };
+    w.renderer->roomCulling = !off("NYX_BENCH_CULLING");
+    w.renderer->depthPrepass = !off("NYX_BENCH_PREPASS");
     double partSum[static_cast<int>(FramePart::Count)] = {};
     // The processor time of every thread (the rasteriser's too): steadier than the wall clock on
     // a shared machine.

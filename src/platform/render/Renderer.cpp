@@ -27,6 +27,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/RenderView.h"
+#include "platform/render/RoomCulling.h"
 #include "platform/render/SceneLighting.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Shader.h"
@@ -51,7 +52,7 @@ bool CompileForShader(const Shader& s, int pass, std::string& error) {
 struct Renderer::Passes {
     explicit Passes(RenderStats& stats)
         : device(stats),
-          batches(device),
+          batches(device, rooms),
           dynamics(device),
           lighting(device),
           overlays(device),
@@ -59,6 +60,7 @@ struct Renderer::Passes {
           post(device),
           interface(device) {}
     RenderDevice device;
+    RoomCulling rooms;
     StaticBatches batches;
     DynamicMeshes dynamics;
     SceneLighting lighting;
@@ -307,9 +309,14 @@ void Renderer::DrawScene(Scene& scene, const RenderView& view) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
 
+    // What the view sees: its frustum, narrowed to the rooms seen through their doorways.
+    p.rooms.enabled = roomCulling;
+    p.rooms.See(view);
+    Frustum seen = view.frustum;
+    seen.rooms = &p.rooms;
     if (depthPrepass) {
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-        DrawOpaque(view.viewProj, view.frustum, SurfaceDraw::Depth, view.layers);
+        DrawOpaque(view.viewProj, seen, SurfaceDraw::Depth, view.layers);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glDepthMask(GL_FALSE);
         glDepthFunc(GL_LEQUAL);
@@ -318,7 +325,7 @@ void Renderer::DrawScene(Scene& scene, const RenderView& view) {
 
     p.lighting.Begin(view, shadowMatrix);
     p.shadows.Bind(shadowLight != nullptr);
-    p.lighting.DrawSplit(view, splitLitByCones, [&](const Frustum& part) {
+    p.lighting.DrawSplit(view, seen, splitLitByCones, [&](const Frustum& part) {
         DrawOpaque(view.viewProj, part, SurfaceDraw::Lit, view.layers);
     });
 
@@ -333,7 +340,7 @@ void Renderer::DrawScene(Scene& scene, const RenderView& view) {
     glDisable(GL_CULL_FACE);
     p.lighting.Interrupt();
     p.shadows.Bind(shadowLight != nullptr);
-    p.dynamics.DrawTransparent(p.lighting, view.layers);
+    p.dynamics.DrawTransparent(seen, p.lighting, view.layers);
     p.overlays.DrawParticles(scene, view);
     p.beams.Draw(scene, view, p.lighting.haze());
     glDepthMask(GL_TRUE);

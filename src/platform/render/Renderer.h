@@ -66,6 +66,7 @@ public:
     double secondsShown() const { return lastShown_ - firstShown_; }
     bool showFps = false;  // F3
     bool depthPrepass = true;
+    bool roomCulling = true;  // leaves out what lies in rooms the camera cannot see (RoomCulling)
     /// The pixels the flashlight and its haze cannot reach drawn by programs without them.
     bool splitLitByCones = true;
     int shadowMapSize = 512;  // texels per side

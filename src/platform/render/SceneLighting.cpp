@@ -191,7 +191,7 @@ GlProgram* SceneLighting::Use(const Bounds& where, const LitVariant& surface) {
     return p;
 }
 
-void SceneLighting::DrawSplit(const RenderView& view, bool split,
+void SceneLighting::DrawSplit(const RenderView& view, const Frustum& seen, bool split,
                               const std::function<void(const Frustum&)>& draw) {
     // Where the first spot light (the one at the head of the lights) and the haze can show.
     PixelRect cone;
@@ -213,7 +213,7 @@ void SceneLighting::DrawSplit(const RenderView& view, bool split,
     const long all = static_cast<long>(view.width) * view.height;
     if (!cones || (!coneLights && !haze_) || cone.Area() * 10 > all * kSplitBelowTenths) {
         device_.stats.litParts += 1;
-        draw(view.frustum);
+        draw(seen);
         return;
     }
     glEnable(GL_SCISSOR_TEST);
@@ -223,7 +223,11 @@ void SceneLighting::DrawSplit(const RenderView& view, bool split,
         leftOut_ = without ? coneLights : 0;
         hazeLeftOut_ = without;
         glScissor(view.x + r.x0, view.y + r.y0, r.x1 - r.x0, r.y1 - r.y0);
-        draw(FrustumOfRect(view.viewProj, view.width, view.height, r));
+        Frustum f = FrustumOfRect(view.viewProj, view.width, view.height, r);
+        f.rooms = seen.rooms;
+        f.eye = seen.eye;
+        f.hasEye = seen.hasEye;
+        draw(f);
     };
     if (cone.Empty()) {
         part({0, 0, view.width, view.height}, true);

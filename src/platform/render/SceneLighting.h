@@ -34,10 +34,12 @@ public:
     /// The lit program for a surface (`SurfaceOf` its material) inside `where`, bound and given
     /// the lights that reach it.
     GlProgram* Use(const Bounds& where, const LitVariant& surface);
-    /// Draws the view's lit surfaces by `draw` (given the frustum of the part it draws). The first
-    /// spot light and the haze light only a part of the screen around their cones: with `split`,
-    /// the pixels around that part are drawn by programs without them (the same picture, cheaper).
-    void DrawSplit(const RenderView& view, bool split, const std::function<void(const Frustum&)>& draw);
+    /// Draws the view's lit surfaces by `draw`, given `seen` (what the view sees) or the part of it
+    /// drawn. The first spot light and the haze light only a part of the screen around their
+    /// cones: with `split`, the pixels around that part are drawn by programs without them (the
+    /// same picture, cheaper).
+    void DrawSplit(const RenderView& view, const Frustum& seen, bool split,
+                   const std::function<void(const Frustum&)>& draw);
     /// Other programs ran in between: the next `Use` binds its program again.
     void Interrupt() { current_ = nullptr; }
 
