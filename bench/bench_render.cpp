@@ -10,6 +10,7 @@
 // shaders are started on, hidden ones too): the work, however busy the machine is.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -204,6 +205,15 @@ void Measure(benchmark::State& state, bool level) {
     w.renderer->roomCulling = !off("NYX_BENCH_CULLING");
     w.renderer->depthPrepass = !off("NYX_BENCH_PREPASS");
     double partSum[static_cast<int>(FramePart::Count)] = {};
+    // The processor time of every thread (the rasteriser's too): steadier than the wall clock on
+    // a shared machine.
+    auto cpuSeconds = [] {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+               static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+    };
+    const double cpuStart = cpuSeconds();
     for (auto _ : state) {
         w.renderer->DrawFrame();
         glFinish();
@@ -212,6 +222,9 @@ void Measure(benchmark::State& state, bool level) {
                 partSum[i] += w.renderer->stats().partMs[i];
     }
     w.renderer->timePasses = false;
+    if (state.iterations() > 0)
+        state.counters["cpu_ms"] =
+            (cpuSeconds() - cpuStart) * 1000.0 / static_cast<double>(state.iterations());
     if (parts && state.iterations() > 0)
         for (int i = 0; i < static_cast<int>(FramePart::Count); ++i)
             state.counters[std::string("ms_") + FramePartName(static_cast<FramePart>(i))] =

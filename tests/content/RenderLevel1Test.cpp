@@ -89,6 +89,37 @@ TEST_F(RenderLevel1, TheFloorUnderfootIsDrawnAtTheStartAndOnBothWaysOverTheStair
     ExpectDrawn(2);
 }
 
+TEST_F(RenderLevel1, AwayFromTheFlashlightsConeThePictureIsDrawnWithoutItAndLooksTheSame) {
+    // The start, then turned by dragging on the right half of the screen and walked with the keys.
+    auto drag = [&](float dx) {
+        Vector2 at{Screen::width() * 0.75f, Screen::height() * 0.5f};
+        Input::QueueMouseMove(at, {});
+        Frames(1);
+        Input::QueueMouseButton(0, true);
+        Frames(1);
+        for (int i = 1; i <= 6; ++i) {
+            Input::QueueMouseMove({at.x + dx * i, at.y}, {dx, 0});
+            Frames(1);
+        }
+        Input::QueueMouseButton(0, false);
+        Frames(2);
+    };
+    for (int step = 0; step < 3; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        if (step == 1) drag(12);
+        if (step == 2) Hold("w", 40);
+        renderer_->splitLitByCones = true;
+        test::Picture split = Snap();
+        EXPECT_GT(renderer_->stats().litParts, 1) << "the flashlight's part was not drawn apart";
+        renderer_->splitLitByCones = false;
+        test::Picture whole = Snap();
+        EXPECT_EQ(renderer_->stats().litParts, 1);
+        EXPECT_LT(split.Differs(whole, 1), 0.0005) << "the picture changed where the flashlight cannot reach";
+        EXPECT_GT(whole.StdDev(), 3) << "nothing to compare: the picture is flat";
+    }
+    renderer_->splitLitByCones = true;
+}
+
 TEST_F(RenderLevel1, TheLockIsDrawnDuringAnAttemptAndMovesWithThePick) {
     constexpr int kLocked = 26;  // upstairs, in front of the start
     Container* box = nullptr;

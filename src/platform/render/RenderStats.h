@@ -28,6 +28,7 @@ struct RenderStats {
     int dynamicRenderers = 0;
     int triangles = 0;
     int lights = 0;
+    int litParts = 0;  // screen rectangles the lit surfaces were drawn in (1: the whole view at once)
     bool shadows = false;
     bool shadowMapDrawn = false;  // false: the light and its casters stood still, the last map served
     /// Milliseconds of each part, waited for on the GPU (only with `Renderer::timePasses`).

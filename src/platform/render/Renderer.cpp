@@ -325,7 +325,9 @@ void Renderer::DrawScene(Scene& scene, const RenderView& view) {
 
     p.lighting.Begin(view, shadowMatrix);
     p.shadows.Bind(shadowLight != nullptr);
-    DrawOpaque(view.viewProj, seen, SurfaceDraw::Lit, view.layers);
+    p.lighting.DrawSplit(view, seen, splitLitByCones, [&](const Frustum& part) {
+        DrawOpaque(view.viewProj, part, SurfaceDraw::Lit, view.layers);
+    });
 
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);

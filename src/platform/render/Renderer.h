@@ -67,6 +67,8 @@ public:
     bool showFps = false;  // F3
     bool depthPrepass = true;
     bool roomCulling = true;  // leaves out what lies in rooms the camera cannot see (RoomCulling)
+    /// The pixels the flashlight and its haze cannot reach drawn by programs without them.
+    bool splitLitByCones = true;
     int shadowMapSize = 512;  // texels per side
     /// Waits for the GPU after each part of the frame and notes its time in `stats().partMs`
     /// (benchmarks, and the desktop game with NYX_TIME_PASSES=1 in the environment; it slows the

@@ -9,9 +9,12 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
 #include "platform/render/BeamPass.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/LightCone.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderView.h"
+#include "platform/render/VolumetricLightBeam.h"
 
 namespace nyx {
 
@@ -137,14 +140,14 @@ GlProgram* SceneLighting::Use(const Bounds& where, const LitVariant& surface) {
     if (!surface.unlit)
         for (size_t i = 0; i < lights_.size(); ++i) {
             const auto& e = lights_[i];
-            if (e.everywhere || e.reach.Intersects(where)) {
+            if ((e.everywhere || e.reach.Intersects(where)) && !((leftOut_ >> i) & 1u)) {
                 mask |= 1u << i;
                 ++v.lights;
                 if (static_cast<int>(i) < spots_) ++v.spots;
             }
         }
     v.shadow = shadowLight_ && (mask & 1u);
-    v.beam = haze_ != nullptr;
+    v.beam = haze_ != nullptr && !hazeLeftOut_;
     v.fog = fog_;
     GlProgram* p = device_.LitProgram(v);
     if (!p) {  // the plainest program draws what a richer one could not
@@ -186,6 +189,58 @@ GlProgram* SceneLighting::Use(const Bounds& where, const LitVariant& surface) {
         }
     }
     return p;
+}
+
+void SceneLighting::DrawSplit(const RenderView& view, const Frustum& seen, bool split,
+                              const std::function<void(const Frustum&)>& draw) {
+    // Where the first spot light (the one at the head of the lights) and the haze can show.
+    PixelRect cone;
+    std::uint32_t coneLights = 0;
+    const bool cones = split && view.camera && !view.camera->orthographic;  // perspective views only
+    if (cones && spots_ > 0 && !lights_.empty()) {
+        const Light& l = *lights_[0].light;
+        cone = ConeOnScreen(view.viewProj, view.width, view.height, l.transform()->position(),
+                            l.transform()->forward(), std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f,
+                            std::max(0.01f, l.range));
+        coneLights = 1;
+    }
+    if (cones && haze_) {
+        float half = 0, length = 0;
+        BeamPass::HazeReach(*haze_, half, length);
+        cone = cone.Union(ConeOnScreen(view.viewProj, view.width, view.height, haze_->transform()->position(),
+                                       haze_->transform()->forward(), half, length));
+    }
+    const long all = static_cast<long>(view.width) * view.height;
+    if (!cones || (!coneLights && !haze_) || cone.Area() * 10 > all * kSplitBelowTenths) {
+        device_.stats.litParts += 1;
+        draw(seen);
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    auto part = [&](const PixelRect& r, bool without) {
+        if (r.Empty()) return;
+        ++device_.stats.litParts;
+        leftOut_ = without ? coneLights : 0;
+        hazeLeftOut_ = without;
+        glScissor(view.x + r.x0, view.y + r.y0, r.x1 - r.x0, r.y1 - r.y0);
+        Frustum f = FrustumOfRect(view.viewProj, view.width, view.height, r);
+        f.rooms = seen.rooms;
+        f.eye = seen.eye;
+        f.hasEye = seen.hasEye;
+        draw(f);
+    };
+    if (cone.Empty()) {
+        part({0, 0, view.width, view.height}, true);
+    } else {
+        part(cone, false);
+        part({0, 0, view.width, cone.y0}, true);
+        part({0, cone.y1, view.width, view.height}, true);
+        part({0, cone.y0, cone.x0, cone.y1}, true);
+        part({cone.x1, cone.y0, view.width, cone.y1}, true);
+    }
+    leftOut_ = 0;
+    hazeLeftOut_ = false;
+    glDisable(GL_SCISSOR_TEST);
 }
 
 }  // namespace nyx
