@@ -6,6 +6,8 @@
 //   build/bench/bench_render            (SDL_VIDEODRIVER=offscreen is used when there is no display)
 //   LP_NUM_THREADS=2 build/bench/bench_render   (llvmpipe on two cores)
 //   NYX_BENCH_PARTS=1 (ms per part of the frame), NYX_BENCH_CULLING=0, NYX_BENCH_PREPASS=0
+// The "fragments" counter is what one frame rasterizes (llvmpipe counts every fragment its
+// shaders are started on, hidden ones too): the work, however busy the machine is.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #include <sys/resource.h>
@@ -178,6 +180,19 @@ void Measure(benchmark::State& state, bool level) {
         std::string err;
         w.renderer->Screenshot(pic, err);
     }
+    // The fragments one frame rasterizes (where the driver counts them).
+    double fragments = -1;
+    if (epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query")) {
+        GLuint q = 0;
+        glGenQueries(1, &q);
+        glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, q);
+        w.renderer->DrawFrame();
+        glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+        GLuint64 n = 0;
+        glGetQueryObjectui64v(q, GL_QUERY_RESULT, &n);
+        glDeleteQueries(1, &q);
+        fragments = static_cast<double>(n);
+    }
     // NYX_BENCH_PARTS=1: each part of the frame waited for and timed on its own (the waits make
     // the whole frame slower; the parts say where its time goes).
     const bool parts = std::getenv("NYX_BENCH_PARTS") != nullptr;
@@ -214,6 +229,7 @@ void Measure(benchmark::State& state, bool level) {
         for (int i = 0; i < static_cast<int>(FramePart::Count); ++i)
             state.counters[std::string("ms_") + FramePartName(static_cast<FramePart>(i))] =
                 partSum[i] / static_cast<double>(state.iterations());
+    if (fragments >= 0) state.counters["fragments"] = fragments;
     const auto& s = w.renderer->stats();
     state.counters["draw_calls"] = s.drawCalls;
     state.counters["batched_runs"] = s.batchRuns;
