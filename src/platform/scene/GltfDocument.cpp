@@ -2,6 +2,7 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -593,15 +594,12 @@ bool ReadDocument(std::string_view bytes, bool binary, const std::string& baseDi
         if (!SplitGlb(bytes, glb, error)) return false;
         text = glb.json;
     }
-    // One parser per thread: its buffers are kept for the next file (and so is the depth limit).
-    thread_local simdjson::dom::parser parser;
-    thread_local bool limited = false;
-    if (!limited) {
-        if (auto e = parser.allocate(1 << 16, kMaxDepth)) {
-            error = std::string("cannot parse: ") + simdjson::error_message(e);
-            return false;
-        }
-        limited = true;
+    // A parser of its own for each file: kept between loads, its buffers (several times the
+    // text's size) would stay resident for the whole game.
+    simdjson::dom::parser parser;
+    if (auto e = parser.allocate(std::max<std::size_t>(text.size(), 64), kMaxDepth)) {
+        error = std::string("cannot parse: ") + simdjson::error_message(e);
+        return false;
     }
     element root;
     if (auto e = parser.parse(text.data(), text.size()).get(root)) {
