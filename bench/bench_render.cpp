@@ -248,8 +248,21 @@ void BM_RenderLevel1_1280x720(benchmark::State& state) {
     }
     Measure(state, true);
 }
+// The same frame with the lit pass drawn at once, the flashlight's programs over the whole screen
+// (what drawing the pixels away from its cone apart saves).
+void BM_RenderLevel1Unsplit_1280x720(benchmark::State& state) {
+    if (!std::filesystem::exists(std::string(NYX_SOURCE_DIR) + "/assets/scenes/Level1.gltf")) {
+        state.SkipWithError("assets/scenes/Level1.gltf is not there yet");
+        return;
+    }
+    World& w = Get(true);
+    if (w.renderer) w.renderer->splitLitByCones = false;
+    Measure(state, true);
+    if (w.renderer) w.renderer->splitLitByCones = true;
+}
 
 }  // namespace
 
 BENCHMARK(BM_RenderHouse1280x720)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_RenderLevel1_1280x720)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_RenderLevel1Unsplit_1280x720)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
