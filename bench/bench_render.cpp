@@ -5,13 +5,16 @@
 //
 //   build/bench/bench_render            (SDL_VIDEODRIVER=offscreen is used when there is no display)
 //   LP_NUM_THREADS=2 build/bench/bench_render   (llvmpipe on two cores)
+//   NYX_BENCH_PARTS=1 (ms per part of the frame), NYX_BENCH_CULLING=0, NYX_BENCH_PREPASS=0
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <string>
 #include <tuple>
 
 #include "platform/app/Console.h"
@@ -187,7 +190,23 @@ void Measure(benchmark::State& state, bool level) {
     // the whole frame slower; the parts say where its time goes).
     const bool parts = std::getenv("NYX_BENCH_PARTS") != nullptr;
     w.renderer->timePasses = parts;
+    // NYX_BENCH_CULLING=0 / NYX_BENCH_PREPASS=0: the frame without room culling or the depth pre-pass.
+    auto off = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && std::string(v) == "0";
+    };
+    w.renderer->roomCulling = !off("NYX_BENCH_CULLING");
+    w.renderer->depthPrepass = !off("NYX_BENCH_PREPASS");
     double partSum[static_cast<int>(FramePart::Count)] = {};
+    // The processor time of every thread (the rasteriser's too): steadier than the wall clock on
+    // a shared machine.
+    auto cpuSeconds = [] {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+               static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+    };
+    const double cpuStart = cpuSeconds();
     for (auto _ : state) {
         w.renderer->DrawFrame();
         glFinish();
@@ -196,6 +215,9 @@ void Measure(benchmark::State& state, bool level) {
                 partSum[i] += w.renderer->stats().partMs[i];
     }
     w.renderer->timePasses = false;
+    if (state.iterations() > 0)
+        state.counters["cpu_ms"] =
+            (cpuSeconds() - cpuStart) * 1000.0 / static_cast<double>(state.iterations());
     if (parts && state.iterations() > 0)
         for (int i = 0; i < static_cast<int>(FramePart::Count); ++i)
             state.counters[std::string("ms_") + FramePartName(static_cast<FramePart>(i))] =

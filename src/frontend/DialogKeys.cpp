@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
@@ -13,14 +14,6 @@ NYX_REGISTER_COMPONENT(DialogKeys);
 
 namespace {
 constexpr int kEnterFinger = 80;  // Enter presses with this finger id
-
-bool Shown(const GameObject* go) {
-    if (!go || !go->activeInHierarchy()) return false;
-    for (const auto& c : go->components())
-        if (const auto* g = dynamic_cast<const CanvasGroup*>(c.get()))
-            if (g->enabled() && (g->alpha <= 0 || !g->interactable)) return false;
-    return true;
-}
 
 /// Whether `b` is among ButtonsOf(dialog): an interactable button active below the dialog.
 bool StillOffered(const Button* b, const GameObject* dialog) {
@@ -37,6 +30,39 @@ std::vector<Button*> ButtonsOf(const GameObject* dialog) {
     return out;
 }
 }  // namespace
+
+const std::vector<const CanvasGroup*>& DialogKeys::GroupsOf(const GameObject* go) const {
+    // Looked up again only after a component joined or left the dialog's scene.
+    // (The handle reads null once the dialog is gone, so a new object in its place is not taken
+    // for it.)
+    const Scene* scene = go->scene();
+    std::uint64_t version = scene ? scene->componentsVersion() : 0;
+    Groups* found = nullptr;
+    for (Groups& g : groups_)
+        if (g.dialog.get() == go) found = &g;
+    if (!found) {
+        groups_.erase(
+            std::remove_if(groups_.begin(), groups_.end(), [](const Groups& g) { return !g.dialog; }),
+            groups_.end());
+        found = &groups_.emplace_back();
+        found->dialog = const_cast<GameObject*>(go);
+    } else if (found->scene == scene && found->version == version) {
+        return found->list;
+    }
+    found->scene = scene;
+    found->version = version;
+    found->list.clear();
+    for (CanvasGroup* g : go->GetComponents<CanvasGroup>())
+        found->list.push_back(g);
+    return found->list;
+}
+
+bool DialogKeys::Shown(const GameObject* go) const {
+    if (!go || !go->activeInHierarchy()) return false;
+    for (const CanvasGroup* g : GroupsOf(go))
+        if (g->enabled() && (g->alpha <= 0 || !g->interactable)) return false;
+    return true;
+}
 
 GameObject* DialogKeys::shownDialog() const {
     for (const auto& d : dialogs)

@@ -3,6 +3,7 @@
 // (Tab, the arrow keys; Shift+Tab back), the focused one is tinted, and Enter presses it as a
 // finger would. A dialog is shown when its object is active and its canvas group, if it has one,
 // is visible and interactable. The first shown dialog of the list has the focus.
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -10,6 +11,9 @@
 #include "platform/ui/Button.h"
 
 namespace nyx {
+
+class CanvasGroup;
+class Scene;
 
 class DialogKeys : public Component {
     NYX_COMPONENT(DialogKeys)
@@ -29,6 +33,16 @@ public:
 
 private:
     void Focus(Button* b);
+    bool Shown(const GameObject* go) const;
+    const std::vector<const CanvasGroup*>& GroupsOf(const GameObject* go) const;
+    /// The canvas groups of each dialog shown so far, as of its scene's components version.
+    struct Groups {
+        Ref<GameObject> dialog;
+        const Scene* scene = nullptr;
+        std::uint64_t version = 0;
+        std::vector<const CanvasGroup*> list;
+    };
+    mutable std::vector<Groups> groups_;
     Ref<GameObject> dialog_;
     Ref<Button> focused_;
 };

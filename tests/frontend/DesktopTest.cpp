@@ -226,6 +226,14 @@ TEST_F(Desktop, KeysMoveTheFocusInAShownDialogAndEnterPressesIt) {
     Tap("return");
     EXPECT_EQ(no->clickCount(), 1);
     EXPECT_EQ(yes->clickCount(), 0);
+    // A canvas group added later hides the dialog as well; gone again, the dialog is back.
+    auto* veil = dialog->AddComponent<CanvasGroup>();
+    veil->interactable = false;
+    Frames(1);
+    EXPECT_EQ(keys->focusedButton(), nullptr);
+    scene().Destroy(veil);
+    Frames(2);
+    EXPECT_EQ(keys->focusedButton(), yes);
 }
 
 TEST_F(Desktop, CaptionsFollowTheSoundPathOnlyWhileSwitchedOnAndOnlyForSoundsThatMatter) {

@@ -26,6 +26,7 @@ import models  # noqa: E402
 import navbake  # noqa: E402
 import gesture_testbed
 import textures  # noqa: E402
+import visibility  # noqa: E402
 import wear  # noqa: E402
 from gltf import Animation, Material, Mesh, Node, Writer, quat_euler, quat_rotate  # noqa: E402
 from shapes import box  # noqa: E402
@@ -398,7 +399,7 @@ class House:
             ramps.append((name, x, cy, cz, rot, length))
         node.add(Node("Steps", mesh=m, components=[
             box_collider((x1 - x0, 0.2, landing_z - z0), ((x0 + x1) / 2, mid_y - 0.1, (z0 + landing_z) / 2))]))
-        self.stairwell_shaft(node, g + self.floors["ground"]["height"], u - 0.2)
+        self.stairwell_shaft(node, g + self.floors["ground"]["height"], u - 0.2, u)
         # Railings along the well and around the opening above.
         rail = Mesh("Railing")
         well0, well1 = x0 + width, x1 - width
@@ -420,10 +421,11 @@ class House:
             node.add(r)
         return ramps
 
-    def stairwell_shaft(self, group, y0, y1):
+    def stairwell_shaft(self, group, y0, y1, shown_to):
         """Walls around the stairwell between the ground floor's wall tops and the upper floor's
         slab: the landing lies at that height, and without them a player could walk off it over
-        the ceilings of the rooms around the well."""
+        the ceilings of the rooms around the well. They are drawn up to the upper floor's surface
+        (`shown_to`), so no slit under the upper walls shows what lies between the floors."""
         st = self.L["stairs"]
         (ax0, ax1), (az0, az1) = st["x"], st["z"]
         shaft = group.add(Node("Stairwell Shaft"))
@@ -435,7 +437,7 @@ class House:
                      ((ax1, (az0 + az1) / 2), (WALL, az1 - az0))):
             centre = (c[0], y0 + h / 2, c[1])
             size = (s[0], h, s[1])
-            box(m, MAT["ceiling"], centre, size)
+            box(m, MAT["ceiling"], (c[0], (y0 + shown_to) / 2, c[1]), (s[0], shown_to - y0, s[1]))
             shaft.components.append(box_collider(size, centre))
             self.solids.append(("stairwell shaft", c[0] - s[0] / 2, c[0] + s[0] / 2, c[1] - s[1] / 2,
                                 c[1] + s[1] / 2, y0, y1))
@@ -524,5 +526,5 @@ def main():
 if __name__ == "__main__":
     try:
         main()
-    except LayoutError as e:
+    except (LayoutError, visibility.LayoutError) as e:
         sys.exit("house layout: %s" % e)

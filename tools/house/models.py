@@ -7,6 +7,7 @@ import math
 import creature
 import furniture as F
 import interface
+import visibility
 from gltf import Animation, Material, Mesh, Node, quat_euler, quat_rotate
 from shapes import box, cylinder, sphere
 
@@ -91,7 +92,8 @@ class Level:
         h.stairs(stairwell)
         self.containers = containers
 
-        roots = [self.environment(), self.practical_lights(), house, self.volumes(), self.patrol()]
+        roots = [self.environment(), self.practical_lights(), house, visibility.build(self.L), self.volumes(),
+                 self.patrol()]
         player, camera = self.player_and_camera()
         roots += [player, camera, self.monster(), self.lock(), self.paths(), self.sounds(), self.managers(),
                   self.interface(), self.start_items(), self.templates()]

@@ -4,9 +4,10 @@ paper, scuffs, cobwebs, mould). The dirt along the foot of the walls and the soo
 ceilings are in the wall textures themselves; the stains are kept small, as every pixel they
 cover is drawn twice.
 
-Everything of a floor goes into two meshes: the skirting (opaque, merged with the rest of the
-house) and the stains (blended, one draw for the whole floor). Neither has a collider, so nothing
-the player touches, sees through the look-at ray or walks on changes. The placement is drawn from
+Everything of a room goes into two meshes: the skirting (opaque, merged with the rest of the
+house) and the stains (blended, one draw for the room, left out with the room when it is not
+seen). Neither has a collider, so nothing the player touches, sees through the look-at ray or
+walks on changes. The placement is drawn from
 a fixed seed per room, so every run writes the same house.
 """
 
@@ -117,20 +118,22 @@ class Wear:
     def build(self, group, floor):
         fy = self.L["floors"][floor]["y"]
         height = self.L["floors"][floor]["height"]
-        stains = Mesh("Wear")
-        skirting = Mesh("Skirting")
+        node = group.add(Node("Wear", pos=(0, fy, 0)))
         for k, room in enumerate(r for r in self.L["rooms"] if r["floor"] == floor):
+            stains = Mesh("Wear")
+            skirting = Mesh("Skirting")
             rnd = random.Random("%s %d" % (room["name"], k))
             papered = room["walls"].startswith("wallpaper")
             for side in room_sides(self.L, room):
                 self.wall(stains, skirting, side, height, rnd, papered)
             self.floor(stains, floor, room, rnd)
             self.ceiling(stains, floor, room, height, rnd)
-        node = group.add(Node("Wear", pos=(0, fy, 0)))
-        if not skirting.empty():
-            node.add(Node("Skirting", mesh=skirting))
-        if not stains.empty():
-            node.add(Node("Stains", mesh=stains))
+            # A room's wear is its own, so what is not seen of the room is not drawn.
+            of_room = node.add(Node(room["name"]))
+            if not skirting.empty():
+                of_room.add(Node("Skirting", mesh=skirting))
+            if not stains.empty():
+                of_room.add(Node("Stains", mesh=stains))
 
     # ---- Walls ----------------------------------------------------------------------------------
     def stain(self, m, side, a, y, w, h, cell, flip=False):

@@ -105,7 +105,15 @@ Quaternion TransformCurve::SampleRotation(float t) const {
     Locate(times, t, i, f);
     if (rotations.size() < 2) return rotations.front();
     if (step) return f >= 1 ? rotations[i + 1] : rotations[i];
-    return Quaternion::Slerp(rotations[i], rotations[i + 1], f);
+    const Quaternion& a = rotations[i];
+    const Quaternion& b = rotations[i + 1];
+    if (spans_.size() < rotations.size() - 1) spans_.resize(rotations.size() - 1);
+    Span& s = spans_[i];
+    auto same = [](const Quaternion& p, const Quaternion& q) {
+        return p.x == q.x && p.y == q.y && p.z == q.z && p.w == q.w;
+    };
+    if (!s.known || !same(s.from, a) || !same(s.key, b)) s = {a, b, Quaternion::ArcBetween(a, b), true};
+    return Quaternion::SlerpAlong(a, s.arc, f);
 }
 
 std::shared_ptr<AnimationClip> AnimationClip::Make(const std::string& name, float seconds, WrapMode wrap) {

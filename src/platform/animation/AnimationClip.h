@@ -52,6 +52,16 @@ struct TransformCurve {
     /// The interpolated value at `t` (clamped to the first and last key).
     Vector3 SampleVector(float t) const;
     Quaternion SampleRotation(float t) const;
+
+private:
+    /// The arc between rotation keys i and i + 1, worked out when first blended along and kept
+    /// while those two keys hold the same values.
+    struct Span {
+        Quaternion from, key;
+        Quaternion::Arc arc;
+        bool known = false;
+    };
+    mutable std::vector<Span> spans_;
 };
 
 class AnimationClip final : public Asset {

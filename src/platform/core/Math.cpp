@@ -59,23 +59,36 @@ Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
     return q.Normalized();
 }
 
-Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
-    t = std::clamp(t, 0.0f, 1.0f);
+Quaternion::Arc Quaternion::ArcBetween(Quaternion a, Quaternion b) {
+    Arc arc;
     float d = Dot(a, b);
     if (d < 0) {
         b = {-b.x, -b.y, -b.z, -b.w};
         d = -d;
     }
-    if (d > 0.9995f) {
+    arc.to = b;
+    if (d > 0.9995f) return arc;
+    arc.angle = std::acos(d);
+    arc.sin = std::sin(arc.angle);
+    return arc;
+}
+
+Quaternion Quaternion::SlerpAlong(Quaternion a, const Arc& arc, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    const Quaternion& b = arc.to;
+    if (arc.angle == 0) {
         Quaternion r{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
                      a.w + (b.w - a.w) * t};
         return r.Normalized();
     }
-    float th = std::acos(d);
-    float s = std::sin(th);
+    float th = arc.angle, s = arc.sin;
     float wa = std::sin((1 - t) * th) / s, wb = std::sin(t * th) / s;
     return Quaternion{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}
         .Normalized();
+}
+
+Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
+    return SlerpAlong(a, ArcBetween(a, b), t);
 }
 
 }  // namespace nyx

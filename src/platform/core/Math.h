@@ -159,10 +159,22 @@ struct Quaternion {
     Vector3 eulerAngles() const;
     static Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3::up());
     static Quaternion Slerp(Quaternion a, Quaternion b, float t);
+    /// For blends along the same two rotations again and again (animation keys): what does not
+    /// depend on the blend factor, worked out once.
+    struct Arc;
+    static Arc ArcBetween(Quaternion a, Quaternion b);
+    /// Slerp(a, b, t) with `arc` = ArcBetween(a, b), the same to the last bit.
+    static Quaternion SlerpAlong(Quaternion a, const Arc& arc, float t);
     static float Angle(const Quaternion& a, const Quaternion& b) {
         float d = std::min(std::fabs(Dot(a, b)), 1.0f);
         return d > 1.0f - 1e-6f ? 0.0f : 2.0f * std::acos(d) * kRad2Deg;
     }
+};
+
+/// The part of a spherical blend from `a` to `b` that does not depend on the blend factor.
+struct Quaternion::Arc {
+    Quaternion to;             // `b`, or its negation for the shorter way
+    float angle = 0, sin = 0;  // angle 0: close enough for a straight blend
 };
 
 struct Color {

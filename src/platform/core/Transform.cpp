@@ -17,8 +17,18 @@ Vector3 SafeInverse(Vector3 s) {
 
 void Transform::Touch() {
     version_ = ++g_versionCounter;
+    for (TransformWatcher* w : watchers_)
+        w->TransformMoved();
     for (Transform* c : children_)
         c->Touch();
+}
+
+void Transform::AddWatcher(TransformWatcher* w) {
+    if (std::find(watchers_.begin(), watchers_.end(), w) == watchers_.end()) watchers_.push_back(w);
+}
+
+void Transform::RemoveWatcher(TransformWatcher* w) {
+    watchers_.erase(std::remove(watchers_.begin(), watchers_.end(), w), watchers_.end());
 }
 
 // Setting the value a transform already has is no move: nothing that follows it works again.

@@ -11,6 +11,15 @@ namespace nyx {
 
 enum class Space { World, Self };
 
+/// Told whenever the transform it watches or an ancestor of it moves (Transform::AddWatcher).
+class TransformWatcher {
+public:
+    virtual void TransformMoved() = 0;
+
+protected:
+    ~TransformWatcher() = default;
+};
+
 class Transform final : public Component {
     NYX_COMPONENT(Transform)
 public:
@@ -70,6 +79,10 @@ public:
 
     /// Raised whenever this transform or an ancestor moves; lets physics and rendering resync lazily.
     std::uint64_t version() const { return version_; }
+    /// `w` is told of every move from now on, until removed; it must be removed before either goes.
+    /// Copies of the transform are not watched.
+    void AddWatcher(TransformWatcher* w);
+    void RemoveWatcher(TransformWatcher* w);
 
 private:
     friend class GameObject;
@@ -91,6 +104,7 @@ private:
     Vector3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    std::vector<TransformWatcher*> watchers_;
     std::uint64_t version_ = 1;
 };
 

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <functional>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/core/Log.h"
@@ -28,10 +30,15 @@ struct Event {
     float wheel = 0;
 };
 
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 struct State {
     std::vector<Event> queue;
     std::vector<Touch> touches;
-    std::set<std::string> held, down, up;
+    std::set<std::string, std::less<>> held, down, up;
     bool mouseHeld[kMouseButtons] = {}, mouseDown[kMouseButtons] = {}, mouseUp[kMouseButtons] = {};
     bool mouseSeen = false;
     Vector2 mousePos, mouseDelta;
@@ -47,7 +54,7 @@ struct State {
     std::set<std::string> warned;
     // Whether SDL knows a key name: its lookup compares against every key name it has, and the
     // components ask for the same few names every frame.
-    std::unordered_map<std::string, bool> keyNames;
+    std::unordered_map<std::string, bool, NameHash, std::equal_to<>> keyNames;
 };
 constexpr size_t kMaxKnownKeyNames = 1024;  // typed names are not remembered past this
 State& S() {
@@ -212,7 +219,7 @@ InputDevice Input::lastDevice() {
 bool Input::IsKeyName(const std::string& name) {
     if (name.empty()) return false;
     auto& known = S().keyNames;
-    if (auto it = known.find(name); it != known.end()) return it->second;
+    if (auto it = known.find(std::string_view(name)); it != known.end()) return it->second;
     bool isKey = SDL_GetKeyFromName(name.c_str()) != SDLK_UNKNOWN;
     if (known.size() < kMaxKnownKeyNames) known.emplace(name, isKey);
     return isKey;
@@ -238,17 +245,29 @@ bool CheckKey(const std::string& name) {
 }
 }  // namespace
 
-bool Input::GetKey(const std::string& name) {
+namespace {
+bool IsLower(const std::string& s) {
+    return std::all_of(s.begin(), s.end(), [](char c) {
+        return std::tolower(static_cast<unsigned char>(c)) == static_cast<unsigned char>(c);
+    });
+}
+/// Whether the key `name` is in `keys`; the names the components ask for are mostly in lower case
+/// already, and the lists are mostly empty.
+bool KeyIn(const std::set<std::string, std::less<>>& keys, const std::string& name) {
+    if (IsLower(name)) return CheckKey(name) && !keys.empty() && keys.count(name);
     std::string k = Lower(name);
-    return CheckKey(k) && S().held.count(k);
+    return CheckKey(k) && !keys.empty() && keys.count(k);
+}
+}  // namespace
+
+bool Input::GetKey(const std::string& name) {
+    return KeyIn(S().held, name);
 }
 bool Input::GetKeyDown(const std::string& name) {
-    std::string k = Lower(name);
-    return CheckKey(k) && S().down.count(k);
+    return KeyIn(S().down, name);
 }
 bool Input::GetKeyUp(const std::string& name) {
-    std::string k = Lower(name);
-    return CheckKey(k) && S().up.count(k);
+    return KeyIn(S().up, name);
 }
 bool Input::anyKey() {
     auto& s = S();

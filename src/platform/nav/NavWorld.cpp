@@ -209,6 +209,13 @@ bool FitsTheGrid(rcConfig& cfg, const std::string& scene) {
         return false;
     }
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    // A grid without a column or a row (every static collider in one thin slab) would have Recast
+    // write outside its height field.
+    if (cfg.width < 1 || cfg.height < 1) {
+        Log::Warning(Subject(scene) + " not built: the static colliders are thinner than one cell of " +
+                     std::to_string(cfg.cs) + " units across");
+        return false;
+    }
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
 
 namespace nyx {
@@ -24,8 +25,8 @@ inline btQuaternion ToBt(Quaternion q) {
     return {q.x, q.y, q.z, q.w};
 }
 
-/// One collider in the world.
-struct ColliderEntry {
+/// One collider in the world; it watches its transform, so that a step looks only at moved ones.
+struct ColliderEntry final : TransformWatcher {
     Collider* collider = nullptr;
     Transform* transform = nullptr;  // the collider's, cached
     PhysicsWorld* world = nullptr;
@@ -46,9 +47,11 @@ struct ColliderEntry {
     Rigidbody* rigidbody = nullptr;
     std::size_t bodyIndex = 0;
     bool moved = false;              // placed, reshaped or added since the last contact search
+    bool touched = false;            // its transform moved since the last SyncAll (in the world's list)
     std::uint8_t hears = 0;          // Component::kHears* of the objects told about its contacts
     std::uint64_t hearsVersion = 0;  // the scene's components version `hears` was read at (0: never)
 
+    void TransformMoved() override;
     bool trigger() const { return collider->isTrigger; }
     /// Gap within which two solids count as touching: the controller keeps its skin width away.
     float contactOffset() const;

@@ -271,6 +271,12 @@ PhysicsModule* g_module = nullptr;
 
 }  // namespace
 
+void ColliderEntry::TransformMoved() {
+    if (touched) return;
+    touched = true;
+    world->touched_.push_back(this);
+}
+
 float ColliderEntry::contactOffset() const {
     constexpr float kContactOffset = 0.01f;  // units
     return controller ? controller->skinWidth + kContactOffset : kContactOffset;
@@ -403,6 +409,7 @@ PhysicsWorld::~PhysicsWorld() {
         rb->world_ = nullptr;
     for (auto& e : entries_) {
         if (e->inBroadphase) bt_->world.removeCollisionObject(&e->object);
+        e->transform->RemoveWatcher(e.get());
         e->collider->entry_ = nullptr;
     }
     entries_.clear();
@@ -434,7 +441,9 @@ void PhysicsWorld::Add(Collider* c) {
     c->entry_ = e.get();
     ColliderEntry& ref = *e;
     entries_.push_back(std::move(e));
-    watch_.push_back({ref.transform, c, 0, true, {}});
+    watch_.push_back({c, {}});
+    fresh_.push_back(&ref);
+    ref.transform->AddWatcher(&ref);
     RebuildShape(ref, c->transform()->lossyScale());
     PlaceObject(ref);
     bodiesDirty_ = true;
@@ -464,6 +473,9 @@ void PhysicsWorld::Remove(Collider* c, bool notify) {
     }
     if (e->controller) bodiesDirty_ = true;
     moved_.erase(std::remove(moved_.begin(), moved_.end(), e), moved_.end());
+    e->transform->RemoveWatcher(e);
+    if (e->touched) touched_.erase(std::remove(touched_.begin(), touched_.end(), e), touched_.end());
+    if (e->fresh) fresh_.erase(std::remove(fresh_.begin(), fresh_.end(), e), fresh_.end());
     c->entry_ = nullptr;
     auto at = std::find_if(entries_.begin(), entries_.end(), [e](auto& p) { return p.get() == e; });
     watch_.erase(watch_.begin() + (at - entries_.begin()));
@@ -503,7 +515,6 @@ void PhysicsWorld::RefreshBodies() {
         e.object.setCollisionFlags(e.body ? btCollisionObject::CF_KINEMATIC_OBJECT
                                           : btCollisionObject::CF_STATIC_OBJECT);
         if (e.body) bodyEntries_.push_back(&e);
-        watch_[i].always = e.body || e.fresh;
     }
 }
 
@@ -681,30 +692,43 @@ void PhysicsWorld::Sync(Collider* c) {
 
 void PhysicsWorld::SyncAll(bool allShapes) {
     if (bodiesDirty_) RefreshBodies();
-    // Moved transforms are picked up at once; changed shape settings (sizes, radii) of unmoved
+    // Moved transforms are picked up at once (their entries were told of the move), so are the
+    // bodies' and new colliders' shape settings; changed shape settings (sizes, radii) of unmoved
     // colliders a slice at a time, every collider within kShapeCheckSlices steps.
     ++shapeSlice_;
-    if (reshapes_ != reshapesSeen_)  // rebuilt outside this loop (added, or synced on their own)
+    auto seeShapes = [this] {
+        if (reshapes_ == reshapesSeen_) return;  // rebuilt since watch_ was written
         for (size_t i = 0; i < entries_.size(); ++i)
             watch_[i].shape = entries_[i]->cached;
-    for (size_t i = 0, n = entries_.size(); i < n; ++i) {
-        Watch& w = watch_[i];
-        bool checkShape = allShapes || w.always;
-        if (!checkShape && w.transform->version() == w.seen) {
-            // Unmoved: only its turn in the slices reads its shape settings again.
-            if ((i + shapeSlice_) % kShapeCheckSlices != 0 || w.collider->shape() == w.shape) continue;
-            checkShape = true;
-        }
-        ColliderEntry& e = *entries_[i];
-        SyncEntry(e, checkShape || (i + shapeSlice_) % kShapeCheckSlices == 0);
-        w.seen = e.version;
-        w.shape = e.cached;
-        if (e.fresh) {
-            e.fresh = false;
-            w.always = e.body;
-        }
+        reshapesSeen_ = reshapes_;
+    };
+    seeShapes();
+    syncing_.clear();
+    if (allShapes) {
+        for (auto& e : entries_)
+            syncing_.push_back(e.get());
+    } else {
+        syncing_.insert(syncing_.end(), touched_.begin(), touched_.end());
+        syncing_.insert(syncing_.end(), bodyEntries_.begin(), bodyEntries_.end());
+        syncing_.insert(syncing_.end(), fresh_.begin(), fresh_.end());
+        size_t n = entries_.size();
+        for (size_t i = (kShapeCheckSlices - shapeSlice_ % kShapeCheckSlices) % kShapeCheckSlices; i < n;
+             i += kShapeCheckSlices)
+            if (!(watch_[i].collider->shape() == watch_[i].shape)) syncing_.push_back(entries_[i].get());
+        // In the order of the entries (their ids grow with it), each once, as a full pass would.
+        std::sort(syncing_.begin(), syncing_.end(),
+                  [](const ColliderEntry* a, const ColliderEntry* b) { return a->id < b->id; });
+        syncing_.erase(std::unique(syncing_.begin(), syncing_.end()), syncing_.end());
     }
-    reshapesSeen_ = reshapes_;
+    for (ColliderEntry* e : syncing_)
+        SyncEntry(*e, true);
+    for (ColliderEntry* e : touched_)
+        e->touched = false;
+    touched_.clear();
+    for (ColliderEntry* e : fresh_)
+        e->fresh = false;
+    fresh_.clear();
+    seeShapes();
     if (additionsSinceOptimize_ > 32) {
         bt_->broadphase.optimize();
         additionsSinceOptimize_ = 0;

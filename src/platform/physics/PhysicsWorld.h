@@ -1,7 +1,7 @@
 #pragma once
 // The physics world of one scene (Bullet collision world), and the engine module that owns the
 // worlds and steps them at a fixed 1/60 s. Colliders join the world of their scene while switched
-// on; moved transforms are picked up lazily through Transform::version().
+// on; each collider's entry watches its transform, so a step looks only at the moved ones.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -70,6 +70,7 @@ public:
     BulletState& bullet() { return *bt_; }
 
 private:
+    friend struct ColliderEntry;
     struct Pair {
         Collider* a = nullptr;  // lower id first
         Collider* b = nullptr;
@@ -104,16 +105,16 @@ private:
     Scene* scene_;
     std::unique_ptr<BulletState> bt_;
     std::vector<std::unique_ptr<ColliderEntry>> entries_;
-    /// Beside each entry (same index): its transform and the version it was last seen at, so
-    /// that the step's look for moved colliders reads one small record an unmoved collider.
+    /// Beside each entry (same index): its collider and the shape settings last seen, so that the
+    /// slice-by-slice check for changed settings reads one small record and the collider.
     struct Watch {
-        const Transform* transform;
         const Collider* collider;
-        std::uint64_t seen;
-        bool always;          // a body's or a fresh entry's shape settings are read every step
-        ColliderShape shape;  // the shape settings last seen, for the slice-by-slice check
+        ColliderShape shape;
     };
     std::vector<Watch> watch_;
+    std::vector<ColliderEntry*> touched_;  // entries whose transform moved since the last SyncAll
+    std::vector<ColliderEntry*> fresh_;    // entries added since the last SyncAll
+    std::vector<ColliderEntry*> syncing_;  // SyncAll's list of the entries it looks at, kept for its room
     std::uint64_t reshapes_ = 0, reshapesSeen_ = 0;  // shapes rebuilt, and as far as watch_ knows
     std::vector<ColliderEntry*> bodyEntries_;
     std::vector<Rigidbody*> rigidbodies_;

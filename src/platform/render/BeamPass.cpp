@@ -49,15 +49,22 @@ const VolumetricLightBeam* BeamPass::PickHaze(Scene& scene, const RenderView& vi
     return haze;
 }
 
+void BeamPass::HazeReach(const VolumetricLightBeam& haze, float& halfAngle, float& length) {
+    Shape b;
+    ShapeOf(haze, b);
+    halfAngle = std::clamp(b.angle, 1.0f, 170.0f) * 0.5f;
+    length = std::max(b.length, 0.01f);
+}
+
 void BeamPass::SetHaze(GlProgram& p, const VolumetricLightBeam& haze, Vector3 eye) {
     Shape b;
     ShapeOf(haze, b);
     const Transform* bt = haze.transform();
     Vector3 axis = bt->forward(), offset = eye - bt->position();
-    float outer = std::clamp(b.angle, 1.0f, 170.0f) * 0.5f;
+    float outer = 0, length = 0;
+    HazeReach(haze, outer, length);
     float cosOuter = std::cos(outer * kDeg2Rad), cosInner = std::cos(outer * 0.45f * kDeg2Rad);
     float coneScale = 1.0f / std::max(cosInner - cosOuter, 1e-5f);
-    float length = std::max(b.length, 0.01f);
     p.Set("uBeamDir", axis);
     glUniform4f(p.Loc("uBeamEye"), offset.x, offset.y, offset.z, Vector3::Dot(offset, offset));
     glUniform4f(p.Loc("uBeamCone"), coneScale, -cosOuter * coneScale, 1.0f / length,

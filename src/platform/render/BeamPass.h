@@ -27,6 +27,9 @@ public:
     static bool ShapeOf(const VolumetricLightBeam& b, Shape& out);
     /// The beam drawn as haze this frame: the nearest showing one to the view.
     static const VolumetricLightBeam* PickHaze(Scene& scene, const RenderView& view);
+    /// How far the haze of a showing beam reaches: its cone's half angle (degrees) and length; none
+    /// shows outside them.
+    static void HazeReach(const VolumetricLightBeam& haze, float& halfAngle, float& length);
     /// Gives a lit program the haze beam's place, cone and glow as seen from `eye`.
     static void SetHaze(GlProgram& p, const VolumetricLightBeam& haze, Vector3 eye);
 

@@ -121,13 +121,17 @@ void DynamicMeshes::DrawOpaque(const Frustum& frustum, SurfaceDraw mode, SceneLi
     }
 }
 
-void DynamicMeshes::DrawTransparent(SceneLighting& lighting, std::uint32_t layers) {
+void DynamicMeshes::DrawTransparent(const Frustum& frustum, SceneLighting& lighting, std::uint32_t layers) {
     for (MeshRenderer* r : renderers_) {
         if (!((layers >> r->gameObject()->layer) & 1u)) continue;
+        const Bounds wb = r->worldBounds();
+        int asked = -1;  // whether the frustum sees it, asked only of renderers with something to blend
         for (int s = 0; s < r->mesh->subMeshCount(); ++s) {
             const Material* m = MaterialAt(*r, s);
             if (!m || m->blend == Material::Blend::Opaque || m->shader) continue;
-            GlProgram& p = *lighting.Use(r->worldBounds(), SurfaceOf(*r, m));
+            if (asked < 0) asked = frustum.Sees(wb) ? 1 : 0;
+            if (!asked) break;
+            GlProgram& p = *lighting.Use(wb, SurfaceOf(*r, m));
             if (m->blend == Material::Blend::Additive)
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE);
             else

@@ -30,8 +30,9 @@ public:
     /// What they give the shadow map seen through `light`, as one number: it changes when a caster
     /// there moves, bends, comes, goes or changes its mesh or materials.
     std::uint64_t CasterKey(const Frustum& light) const;
-    /// Their transparent and additive sub-meshes of the `layers` (blending on, depth writes off).
-    void DrawTransparent(SceneLighting& lighting, std::uint32_t layers = ~0u);
+    /// Their transparent and additive sub-meshes of the `layers` that the frustum sees (blending
+    /// on, depth writes off).
+    void DrawTransparent(const Frustum& frustum, SceneLighting& lighting, std::uint32_t layers = ~0u);
 
 private:
     /// Its vertices follow bones (a skinned renderer with a skinned mesh).

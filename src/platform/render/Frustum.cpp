@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/render/GlProgram.h"
+#include "platform/render/RoomCulling.h"
 
 namespace nyx {
 
@@ -28,7 +29,7 @@ bool Frustum::Sees(const Bounds& b) const {
                   planes_[i][2] >= 0 ? bmax.z : bmin.z};
         if (planes_[i][0] * p.x + planes_[i][1] * p.y + planes_[i][2] * p.z + planes_[i][3] < 0) return false;
     }
-    return true;
+    return !rooms || rooms->Sees(b);
 }
 
 Bounds TransformBounds(const Bounds& b, const Mat4& m) {

@@ -1,17 +1,25 @@
 #pragma once
-// The six planes of a view-projection: what a camera or a shadow-casting light can see.
+// The six planes of a view-projection: what a camera or a shadow-casting light can see; for a
+// camera's view also the rooms it sees through their doorways (RoomCulling), and where its eye is.
 #include "platform/physics/Bounds.h"
 
 namespace nyx {
 
 struct Mat4;
+class RoomCulling;
 
 class Frustum {
 public:
     Frustum() = default;
     explicit Frustum(const Mat4& viewProj);
-    /// Whether any part of the box can be inside.
+    /// Whether any part of the box can be inside (and, with rooms, be seen through them).
     bool Sees(const Bounds& b) const;
+
+    /// What the camera sees of the rooms, asked after the planes (null: everything in them).
+    const RoomCulling* rooms = nullptr;
+    /// Where a camera's eye is, for drawing near things first.
+    Vector3 eye;
+    bool hasEye = false;
 
 private:
     float planes_[6][4] = {};  // a, b, c, d: inside where ax + by + cz + d >= 0

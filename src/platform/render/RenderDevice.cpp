@@ -130,6 +130,7 @@ GlProgram* RenderDevice::LitProgram(const LitVariant& variant) {
             return nullptr;
         }
         slot = std::move(p);
+        ++stats.litProgramsMade;
     }
     return slot.get();
 }

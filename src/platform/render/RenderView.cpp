@@ -22,6 +22,8 @@ RenderView RenderView::ForCamera(Camera& cam, unsigned framebuffer, int w, int h
                     : Mat4::Perspective(cam.fieldOfView, aspect, zNear, zFar);
     v.viewProj = proj * view;
     v.frustum = Frustum(v.viewProj);
+    v.frustum.eye = v.position;
+    v.frustum.hasEye = true;
     v.framebuffer = framebuffer;
     v.width = w;
     v.height = h;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "platform/app/Display.h"
 #include "platform/core/Log.h"
@@ -27,6 +28,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/RenderView.h"
+#include "platform/render/RoomCulling.h"
 #include "platform/render/SceneLighting.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Shader.h"
@@ -51,7 +53,7 @@ bool CompileForShader(const Shader& s, int pass, std::string& error) {
 struct Renderer::Passes {
     explicit Passes(RenderStats& stats)
         : device(stats),
-          batches(device),
+          batches(device, rooms),
           dynamics(device),
           lighting(device),
           overlays(device),
@@ -59,6 +61,7 @@ struct Renderer::Passes {
           post(device),
           interface(device) {}
     RenderDevice device;
+    RoomCulling rooms;
     StaticBatches batches;
     DynamicMeshes dynamics;
     SceneLighting lighting;
@@ -109,6 +112,7 @@ void Renderer::OnContext(bool opened) {
 
 void Renderer::OnSceneLoaded(Scene&) {
     passes_->batches.MarkDirty();
+    warmUpLit_ = true;
 }
 
 void Renderer::OnSceneUnloading(Scene&) {
@@ -124,6 +128,7 @@ void Renderer::InitGl() {
     p.interface.Init();
     Shader::SetCompiler(&CompileForShader);
     p.batches.MarkDirty();
+    warmUpLit_ = true;
     const char* ver = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* ren = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     Log::Info(std::string("renderer: ") + (ver ? ver : "?") + " on " + (ren ? ren : "?"));
@@ -307,9 +312,14 @@ void Renderer::DrawScene(Scene& scene, const RenderView& view) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
 
+    // What the view sees: its frustum, narrowed to the rooms seen through their doorways.
+    p.rooms.enabled = roomCulling;
+    p.rooms.See(view);
+    Frustum seen = view.frustum;
+    seen.rooms = &p.rooms;
     if (depthPrepass) {
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-        DrawOpaque(view.viewProj, view.frustum, SurfaceDraw::Depth, view.layers);
+        DrawOpaque(view.viewProj, seen, SurfaceDraw::Depth, view.layers);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glDepthMask(GL_FALSE);
         glDepthFunc(GL_LEQUAL);
@@ -318,7 +328,10 @@ void Renderer::DrawScene(Scene& scene, const RenderView& view) {
 
     p.lighting.Begin(view, shadowMatrix);
     p.shadows.Bind(shadowLight != nullptr);
-    DrawOpaque(view.viewProj, view.frustum, SurfaceDraw::Lit, view.layers);
+    p.lighting.DrawSplit(view, seen, splitLitByCones, [&](const Frustum& part) {
+        DrawOpaque(view.viewProj, part, SurfaceDraw::Lit, view.layers);
+    });
+    if (std::exchange(warmUpLit_, false)) p.lighting.WarmUp(scene, p.batches);  // a level's first frame
 
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
@@ -331,7 +344,7 @@ void Renderer::DrawScene(Scene& scene, const RenderView& view) {
     glDisable(GL_CULL_FACE);
     p.lighting.Interrupt();
     p.shadows.Bind(shadowLight != nullptr);
-    p.dynamics.DrawTransparent(p.lighting, view.layers);
+    p.dynamics.DrawTransparent(seen, p.lighting, view.layers);
     p.overlays.DrawParticles(scene, view);
     p.beams.Draw(scene, view, p.lighting.haze());
     glDepthMask(GL_TRUE);

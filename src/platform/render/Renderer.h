@@ -66,6 +66,9 @@ public:
     double secondsShown() const { return lastShown_ - firstShown_; }
     bool showFps = false;  // F3
     bool depthPrepass = true;
+    bool roomCulling = true;  // leaves out what lies in rooms the camera cannot see (RoomCulling)
+    /// The pixels the flashlight and its haze cannot reach drawn by programs without them.
+    bool splitLitByCones = true;
     int shadowMapSize = 512;  // texels per side
     /// Waits for the GPU after each part of the frame and notes its time in `stats().partMs`
     /// (benchmarks, and the desktop game with NYX_TIME_PASSES=1 in the environment; it slows the
@@ -102,6 +105,7 @@ private:
     std::unique_ptr<Passes> passes_;
     std::unique_ptr<RenderTexture> sceneTarget_;
     bool headless_;
+    bool warmUpLit_ = false;  // the next view drawn readies the scene's lit programs
     float fps_ = 0;
     bool screenSaverOff_ = false;
     long framesShown_ = 0;

@@ -3,6 +3,7 @@
 // with the lights whose reach touches it, by the program compiled for that many lights; the
 // shadow-casting light always comes first, where the programs look for it.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/physics/Bounds.h"
@@ -11,8 +12,10 @@
 
 namespace nyx {
 
+class Frustum;
 class Light;
 class Scene;
+class StaticBatches;
 class VolumetricLightBeam;
 struct RenderView;
 
@@ -32,11 +35,24 @@ public:
     /// The lit program for a surface (`SurfaceOf` its material) inside `where`, bound and given
     /// the lights that reach it.
     GlProgram* Use(const Bounds& where, const LitVariant& surface);
+    /// Draws the view's lit surfaces by `draw`, given `seen` (what the view sees) or the part of it
+    /// drawn. The first spot light and the haze light only a part of the screen around their
+    /// cones: with `split`, the pixels around that part are drawn by programs without them (the
+    /// same picture, cheaper).
+    void DrawSplit(const RenderView& view, const Frustum& seen, bool split,
+                   const std::function<void(const Frustum&)>& draw);
+    /// Readies every lit program the scene's opaque surfaces can be drawn with, so that none is
+    /// made while the player walks: each kind of surface with as many lights as can reach one of
+    /// them, with the flashlight (its shadow and haze) and without. Each is compiled and drawn
+    /// once where nothing shows, which also has the driver build its code for the state in force;
+    /// so it is called inside the lit pass of the main view. Gives how many were readied.
+    int WarmUp(Scene& scene, const StaticBatches& batches);
     /// Other programs ran in between: the next `Use` binds its program again.
     void Interrupt() { current_ = nullptr; }
 
 private:
     static constexpr int kMaxLights = RenderDevice::kMaxLights;
+    static constexpr long kSplitBelowTenths = 8;  // split when the cones' part is below 8/10 of the view
     void Prepare(GlProgram& p, bool shadow);
 
     RenderDevice& device_;
@@ -45,6 +61,8 @@ private:
     int fog_ = 0;                 // the fog mode in force (0: none)
     Light* shadowLight_ = nullptr;
     const VolumetricLightBeam* haze_ = nullptr;
+    std::uint32_t leftOut_ = 0;  // lights Use leaves out now (DrawSplit, away from their cones)
+    bool hazeLeftOut_ = false;
 
     struct Entry {
         Light* light;

@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -13,6 +14,7 @@
 #include "platform/render/MaterialBinding.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderDevice.h"
+#include "platform/render/RoomCulling.h"
 #include "platform/render/SceneLighting.h"
 #include "platform/render/ShadowPass.h"
 
@@ -21,7 +23,7 @@ namespace nyx {
 namespace {
 constexpr std::uint64_t kStillFrames = 120;  // a renderer that has not moved this long may be batched
 constexpr size_t kRebatchAt = 8;             // ... once this many such renderers wait
-constexpr float kBatchCell = 8;              // world units: static geometry is merged per cell and material
+constexpr float kBatchCell = 8;  // world units: geometry outside the rooms is merged per cell and material
 }  // namespace
 
 struct StaticBatches::Batch {
@@ -39,7 +41,7 @@ struct StaticBatches::Batch {
     Bounds bounds;  // of every item
 };
 
-StaticBatches::StaticBatches(RenderDevice& device) : device_(device) {}
+StaticBatches::StaticBatches(RenderDevice& device, RoomCulling& rooms) : device_(device), rooms_(rooms) {}
 StaticBatches::~StaticBatches() = default;
 
 void StaticBatches::ReleaseGpu() {
@@ -55,6 +57,7 @@ void StaticBatches::ReleaseGpu() {
 
 void StaticBatches::Clear() {
     ReleaseGpu();
+    rooms_.Clear();
     still_.clear();
     dirty_ = true;
 }
@@ -101,10 +104,16 @@ std::uint64_t StaticBatches::CasterKey() const {
     return key;
 }
 
+void StaticBatches::ForEachBatch(const std::function<void(const Bounds&, const Material*)>& f) const {
+    for (const auto& b : batches_)
+        f(b->bounds, b->material);
+}
+
 void StaticBatches::Build(Scene& scene) {
     ++builds_;
     ReleaseGpu();
     still_.clear();
+    rooms_.Collect(scene);
     struct Pending {
         std::shared_ptr<Material> ref;
         const Material* mat;
@@ -112,7 +121,7 @@ void StaticBatches::Build(Scene& scene) {
         std::vector<std::uint32_t> idx;
         std::vector<Batch::Item> items;
     };
-    std::map<std::tuple<std::uint64_t, long, long, long>, Pending> groups;
+    std::map<std::tuple<std::uint64_t, int, long, long, long>, Pending> groups;
     for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
         if (!r->mesh || r->mesh->positions.empty() || r->skinned() || r->HasPropertyBlock()) continue;
         const Mesh& mesh = *r->mesh.ptr;
@@ -125,11 +134,15 @@ void StaticBatches::Build(Scene& scene) {
             const Material* mat = MaterialAt(*r, s);
             if (!mat || mat->blend != Material::Blend::Opaque || mat->shader) continue;
             any = true;
-            // One batch per material and cell of space, so lights and culling can pick batches.
-            Vector3 c = ModelOf(*r->transform()).TransformPoint(mesh.bounds().center);
-            auto cell = [](float v) { return static_cast<long>(std::floor(v / kBatchCell)); };
+            // One batch per material and room (or cell of space), so lights and culling can pick
+            // batches.
+            Vector3 c = model.TransformPoint(mesh.bounds().center);
+            int room = rooms_.CellAt(c);
+            auto cell = [&](float v) {
+                return room >= 0 ? 0 : static_cast<long>(std::floor(v / kBatchCell));
+            };
             Pending& p =
-                groups[{mat == &DefaultMaterial() ? 0 : mat->uid(), cell(c.x), cell(c.y), cell(c.z)}];
+                groups[{mat == &DefaultMaterial() ? 0 : mat->uid(), room, cell(c.x), cell(c.y), cell(c.z)}];
             p.mat = mat;
             if (mat != &DefaultMaterial() && !p.ref) p.ref = r->materials[static_cast<size_t>(s)].ptr;
             Mesh::SubMesh sm = mesh.subMesh(s);
@@ -198,9 +211,16 @@ void StaticBatches::Draw(const Frustum& frustum, SurfaceDraw mode, SceneLighting
     static const Mat4 identity;
     const float nmIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     const bool depthOnly = mode != SurfaceDraw::Lit, shadowPass = mode == SurfaceDraw::Shadow;
+    // Nearest batches first, so the depth test turns away what they hide.
+    order_.clear();
+    for (auto& b : batches_)
+        if (frustum.Sees(b->bounds))
+            order_.emplace_back(frustum.hasEye ? b->bounds.SqrDistance(frustum.eye) : 0.0f, b.get());
+    if (frustum.hasEye)
+        std::stable_sort(order_.begin(), order_.end(),
+                         [](const auto& a, const auto& c) { return a.first < c.first; });
     // Consecutive visible renderers of a batch are one draw call.
-    for (auto& b : batches_) {
-        if (!frustum.Sees(b->bounds)) continue;
+    for (auto& [distance, b] : order_) {
         GlProgram& p = depthOnly ? device_.depth : *lighting.Use(b->bounds, SurfaceOf(b->material));
         BindMaterial(device_, b->material, depthOnly ? nullptr : &p);
         if (shadowPass) glDisable(GL_CULL_FACE);

@@ -1,8 +1,10 @@
 #pragma once
-// Static geometry merged into one buffer per material and cell of space, drawn in as few calls as
-// the enabled renderers allow. A merged renderer that moves leaves its batch and is drawn one by
-// one; renderers that have stood still for a while are merged when the batches are next rebuilt.
+// Static geometry merged into one buffer per material and room (the scene's visibility cells; cells
+// of space outside them), drawn in as few calls as the enabled renderers allow, nearest first. A merged
+// renderer that moves leaves its batch and is drawn one by one; renderers that have stood still for a while
+// are merged when the batches are next rebuilt.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -14,14 +16,17 @@
 namespace nyx {
 
 class Frustum;
+class Material;
 class MeshRenderer;
 class RenderDevice;
+class RoomCulling;
 class Scene;
 class SceneLighting;
 
 class StaticBatches {
 public:
-    explicit StaticBatches(RenderDevice& device);
+    /// The batches take the scene's rooms into `rooms` when they are built.
+    StaticBatches(RenderDevice& device, RoomCulling& rooms);
     ~StaticBatches();
 
     /// Rebuilds the batches when asked to, and takes renderers that moved out of them.
@@ -39,6 +44,8 @@ public:
     /// What the batches give the shadow map, as one number: it changes when they are rebuilt or a
     /// merged renderer is switched on or off or moves out.
     std::uint64_t CasterKey() const;
+    /// Each batch's bounds and material, as the lit programs are chosen for them.
+    void ForEachBatch(const std::function<void(const Bounds&, const Material*)>& f) const;
     /// The batches are rebuilt before the next frame is drawn.
     void MarkDirty() { dirty_ = true; }
     /// Frees the batches' GPU buffers (the context closes, or a scene goes).
@@ -53,7 +60,9 @@ private:
     void Build(Scene& scene);
 
     RenderDevice& device_;
+    RoomCulling& rooms_;
     std::vector<std::unique_ptr<Batch>> batches_;
+    std::vector<std::pair<float, Batch*>> order_;  // this draw's batches, nearest first
     std::unordered_set<const MeshRenderer*> batched_;
     struct Still {
         Ref<MeshRenderer> renderer;

@@ -2,6 +2,7 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -593,11 +594,18 @@ bool ReadDocument(std::string_view bytes, bool binary, const std::string& baseDi
         if (!SplitGlb(bytes, glb, error)) return false;
         text = glb.json;
     }
-    // One parser per thread: its buffers are kept for the next file.
-    thread_local simdjson::dom::parser parser;
+    // A parser of its own for each file: kept between loads, its buffers (several times the
+    // text's size) would stay resident for the whole game.
+    simdjson::dom::parser parser;
+    if (auto e = parser.allocate(std::max<std::size_t>(text.size(), 64), kMaxDepth)) {
+        error = std::string("cannot parse: ") + simdjson::error_message(e);
+        return false;
+    }
     element root;
     if (auto e = parser.parse(text.data(), text.size()).get(root)) {
-        error = std::string("damaged JSON: ") + simdjson::error_message(e);
+        error = e == simdjson::DEPTH_ERROR
+                    ? "damaged JSON: values nested deeper than " + std::to_string(kMaxDepth) + " levels"
+                    : std::string("damaged JSON: ") + simdjson::error_message(e);
         return false;
     }
     out = Document{};

@@ -106,10 +106,15 @@ struct Document {
     std::vector<Animation> animations;
 };
 
+/// Arrays and objects inside each other, at most: extras become JSON values by recursion, and a
+/// deep enough file would take the call stack with it.
+constexpr std::size_t kMaxDepth = 64;
+
 /// Reads a glTF file's `bytes` (binary glTF when `binary`) into `out`. Buffers in files of their
 /// own are read from `baseDir`: regular files of at most `maxBufferBytes`, each of exactly the
 /// length the file gives. Returns false with `error` saying what is damaged and where
-/// ("accessors[3].count: expected a whole number from 0"). Images are not read; one whose file is
+/// ("accessors[3].count: expected a whole number from 0"); values nested deeper than kMaxDepth
+/// are refused before any is read. Images are not read; one whose file is
 /// not in `baseDir` adds a line "image file not found: ../textures/x.png" to `warnings`.
 bool ReadDocument(std::string_view bytes, bool binary, const std::string& baseDir, std::size_t maxBufferBytes,
                   Document& out, std::string& error, std::vector<std::string>& warnings);

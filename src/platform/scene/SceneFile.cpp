@@ -43,43 +43,7 @@ using json = nlohmann::json;
 
 constexpr size_t kMaxErrors = 25;                           // the rest are counted, not listed
 constexpr size_t kMaxSceneBytes = Files::kDefaultMaxBytes;  // for the file and each of its buffers
-constexpr size_t kMaxJsonDepth = 64;                        // arrays and objects inside each other
 constexpr int kMaxNodeDepth = 64;                           // nodes below each other
-
-/// How deeply the arrays and objects of a JSON text nest, counting no further than `limit` + 1.
-size_t NestingDepth(std::string_view text, size_t limit) {
-    size_t depth = 0, deepest = 0;
-    bool inString = false, escaped = false;
-    for (char ch : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (ch == '\\')
-                escaped = true;
-            else if (ch == '"')
-                inString = false;
-            continue;
-        }
-        if (ch == '"') {
-            inString = true;
-        } else if (ch == '[' || ch == '{') {
-            deepest = std::max(deepest, ++depth);
-            if (deepest > limit) return deepest;
-        } else if ((ch == ']' || ch == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return deepest;
-}
-
-/// The JSON chunk of a binary glTF file (the whole input when the header does not hold up: the
-/// parser then reports it).
-std::string_view JsonChunk(std::string_view bytes) {
-    if (bytes.size() < 20 || bytes.substr(0, 4) != "glTF") return bytes;
-    std::uint32_t length = 0;
-    std::memcpy(&length, bytes.data() + 12, 4);
-    return bytes.substr(20, std::min<size_t>(length, bytes.size() - 20));
-}
 
 std::string Describe(const json& j) {
     std::string s = j.dump();
@@ -146,7 +110,7 @@ private:
     bool ReadPose(const gltf::Node& n, Transform& t, const std::string& path);
     void CheckPlacement();
     void ReadExtras(int index);
-    void ReadComponents(GameObject& go, const gltf::Node& node, const std::string& path, const json& list,
+    void ReadComponents(GameObject& go, const gltf::Node& node, const std::string& path, json& list,
                         std::vector<SceneFileReport::Entry>& entries);
     void ReadMesh(GameObject& go, int meshIndex, const std::string& path);
     std::shared_ptr<const SceneMesh> MeshOf(int meshIndex, const std::string& path);
@@ -558,13 +522,6 @@ bool Loader::ParseFile(const std::string& path, std::string& error) {
 }
 
 bool Loader::Parse(std::string_view bytes, bool binary, const std::string& baseDir, std::string& error) {
-    // Extras become JSON values by recursion: a deep enough file would overflow the stack.
-    std::string_view text = binary ? JsonChunk(bytes) : bytes;
-    if (size_t depth = NestingDepth(text, kMaxJsonDepth); depth > kMaxJsonDepth) {
-        error = file_ + ": damaged scene file: values nested deeper than " + std::to_string(kMaxJsonDepth) +
-                " levels";
-        return false;
-    }
     std::string why;
     std::vector<std::string> notes;
     if (!gltf::ReadDocument(bytes, binary, baseDir, kMaxSceneBytes, model_, why, notes)) {
@@ -823,20 +780,21 @@ void Loader::CheckPlacement() {
 }
 
 void Loader::ReadExtras(int index) {
-    const gltf::Node& n = model_.nodes[static_cast<size_t>(index)];
+    gltf::Node& n = model_.nodes[static_cast<size_t>(index)];
     GameObject& go = *objects_[static_cast<size_t>(index)];
     const std::string& path = paths_[static_cast<size_t>(index)];
     SceneFileReport::Node rec;
     rec.object = &go;
     rec.path = path;
 
-    static const json kNoExtras = json::object();
-    const json* extras = &n.extras;
+    // The extras are the document's own: component entries move on into the report.
+    json none = json::object();
+    json* extras = &n.extras;
     if (!extras->is_null() && !extras->is_object()) {
         Fail(NodeWhere(path), "extras must be an object, got " + Describe(*extras));
-        extras = &kNoExtras;
+        extras = &none;
     }
-    if (extras->is_null()) extras = &kNoExtras;
+    if (extras->is_null()) extras = &none;
     for (auto& [key, value] : extras->items()) {
         if (key == "tag") {
             if (value.is_string() && !value.get<std::string>().empty())
@@ -872,10 +830,10 @@ void Loader::ReadExtras(int index) {
     report_.nodes.push_back(std::move(rec));
 }
 
-void Loader::ReadComponents(GameObject& go, const gltf::Node& node, const std::string& path, const json& list,
+void Loader::ReadComponents(GameObject& go, const gltf::Node& node, const std::string& path, json& list,
                             std::vector<SceneFileReport::Entry>& entries) {
     for (size_t i = 0; i < list.size(); ++i) {
-        const json& e = list[i];
+        json& e = list[i];
         std::string where = NodeWhere(path) + ": component " + std::to_string(i);
         if (!e.is_object() || !e.contains("type") || !e["type"].is_string() ||
             e["type"].get<std::string>().empty()) {
@@ -883,19 +841,26 @@ void Loader::ReadComponents(GameObject& go, const gltf::Node& node, const std::s
             continue;
         }
         std::string type = e["type"].get<std::string>();
-        SceneFileReport::Entry entry;
-        entry.type = type;
-        entry.fields = e;
-        entry.fields.erase("type");
-        if (auto f = e.find("fields"); f != e.end()) {
-            if (!f->is_object()) {
-                Fail(where + " (" + type + ")", "fields: expected an object, got " + Describe(*f));
-                continue;
-            }
-            entry.fields.erase("fields");
-            for (auto& [k, v] : f->items())
-                entry.fields[k] = v;
+        if (auto f = e.find("fields"); f != e.end() && !f->is_object()) {
+            Fail(where + " (" + type + ")", "fields: expected an object, got " + Describe(*f));
+            continue;
         }
+        // The entry as written goes to the report once it has been read: its fields beside
+        // "type", those under "fields" among them.
+        auto record = [&](bool created) {
+            SceneFileReport::Entry entry;
+            entry.type = type;
+            entry.created = created;
+            entry.fields = std::move(e);
+            entry.fields.erase("type");
+            if (auto f = entry.fields.find("fields"); f != entry.fields.end()) {
+                json inner = std::move(*f);
+                entry.fields.erase("fields");
+                for (auto& [k, v] : inner.items())
+                    entry.fields[k] = std::move(v);
+            }
+            entries.push_back(std::move(entry));
+        };
         if (type == "Transform") {
             Fail(where, "the transform comes from the node's translation, rotation and scale");
             continue;
@@ -909,7 +874,7 @@ void Loader::ReadComponents(GameObject& go, const gltf::Node& node, const std::s
             auto& u = unknownTypes_[type];
             if (u.count++ == 0) u.first = "node \"" + path + "\"";
             skippedOn_[&go].insert(type);
-            entries.push_back(std::move(entry));
+            record(false);
             continue;
         }
         Component* raw = go.AddComponent(std::move(c));
@@ -925,8 +890,7 @@ void Loader::ReadComponents(GameObject& go, const gltf::Node& node, const std::s
                 Fail(NodeWhere(path) + ": MeshCollider", "the node has no mesh to collide with");
             }
         }
-        entry.created = true;
-        entries.push_back(std::move(entry));
+        record(true);
     }
 }
 

@@ -34,6 +34,14 @@ TEST(AnimationClips, ParseSamplesAndWraps) {
     EXPECT_FLOAT_EQ(clip->curves[0].SampleVector(0.5f).x, 1);
     EXPECT_FLOAT_EQ(clip->curves[0].SampleVector(9).z, -2);  // clamped past the last key
     EXPECT_NEAR(clip->curves[1].SampleRotation(1).eulerAngles().y, 45, 1e-3);
+    // Keys changed in place after sampling are blended as they are now (the long way round is
+    // never taken: a key past 180 degrees blends the short way).
+    clip->curves[1].rotations[1] = Quaternion::Euler({0, 300, 0});
+    EXPECT_NEAR(Quaternion::Angle(clip->curves[1].SampleRotation(1), Quaternion::Euler({0, -30, 0})), 0,
+                1e-2);
+    clip->curves[1].rotations[0] = Quaternion::Euler({0, 20, 0});
+    EXPECT_NEAR(Quaternion::Angle(clip->curves[1].SampleRotation(1), Quaternion::Euler({0, -20, 0})), 0,
+                1e-2);
 
     struct Case {
         WrapMode wrap;

@@ -79,6 +79,7 @@ TEST_F(InputTest, KeysAreDownForOneFrameAndHeldUntilReleased) {
     Frames(1);
     EXPECT_FALSE(Input::GetKeyDown("w"));
     EXPECT_TRUE(Input::GetKey("w"));
+    EXPECT_TRUE(Input::GetKey("W")) << "key names are read in any case";
     Console::Execute("key w up");
     Frames(1);
     EXPECT_TRUE(Input::GetKeyUp("w"));

@@ -96,6 +96,52 @@ TEST_F(Raycasts, MovedAndResizedCollidersAreFollowed) {
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 20));
 }
 
+TEST_F(Raycasts, MovesReachCollidersThroughParentsAndAfterASwitchOff) {
+    GameObject* holder = scene().CreateGameObject("Holder");
+    BoxCollider* child = AddBox(scene(), "Child", {0, 0, 5}, {1, 1, 1});
+    child->transform()->SetParent(holder->transform());
+    BoxCollider* other = AddBox(scene(), "Other", {20, 0, 5}, {1, 1, 1});
+    Frames(1);
+    RaycastHit hit;
+    auto hitAt = [&](float x) {
+        return Physics::Raycast({x, 0, 0}, {0, 0, 1}, hit, 20) ? hit.collider->gameObject()->name : "";
+    };
+    ASSERT_EQ(hitAt(0), "Child");
+    // The parent moves, the child's collider goes with it.
+    holder->transform()->SetPosition({10, 0, 0});
+    Frames(1);
+    EXPECT_EQ(hitAt(0), "");
+    EXPECT_EQ(hitAt(10), "Child");
+    // Moved to another parent, and that parent moved.
+    child->transform()->SetParent(other->transform(), false);
+    other->transform()->SetPosition({30, 0, 5});
+    Frames(1);
+    EXPECT_EQ(hitAt(10), "");
+    EXPECT_EQ(hitAt(30), "Other");
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    // Switched off, moved while off, switched on again: found where it is now, and moves after
+    // that are followed too.
+    other->SetEnabled(false);
+    other->transform()->SetPosition({40, 0, 5});
+    other->SetEnabled(true);
+    Frames(1);
+    EXPECT_EQ(hitAt(30), "");
+    EXPECT_EQ(hitAt(40), "Other");
+    other->transform()->SetPosition({50, 0, 5});
+    Frames(1);
+    EXPECT_EQ(hitAt(40), "");
+    EXPECT_EQ(hitAt(50), "Other");
+    // A size set on a collider that does not move is picked up within a few steps.
+    other->size = {1, 1, 3};
+    Frames(8);
+    ASSERT_EQ(hitAt(50), "Other");
+    EXPECT_NEAR(hit.distance, 3.5f, 1e-3f);
+    // Gone with its object, the child with it.
+    Destroy(other->gameObject());
+    Frames(1);
+    EXPECT_EQ(hitAt(50), "");
+}
+
 TEST_F(Raycasts, MeshAndCapsuleShapes) {
     GameObject* floor = scene().CreateGameObject("Floor");
     auto* mesh = floor->AddComponent<MeshCollider>();

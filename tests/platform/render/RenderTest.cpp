@@ -246,7 +246,8 @@ TEST_F(Render, StaticGeometryIsMergedIntoFewDrawCalls) {
     Snap();
     int allOn = renderer_->stats().batchRuns;
     EXPECT_EQ(renderer_->stats().batchedRenderers, 68);  // the room's 8 boxes and 60 books
-    EXPECT_LE(allOn, 3 * 9);                             // at most one run per material and pass
+    // At most one run per material and pass (the lit pass draws each part of the screen apart).
+    EXPECT_LE(allOn, 9 * (2 + renderer_->stats().litParts));
     for (size_t i = 0; i < books.size(); i += 2)
         books[i]->SetEnabled(false);
     Snap();

@@ -206,6 +206,14 @@ TEST_F(SceneLimits, NavigationLeavesOutFlatBoxesAndRefusesAHugeLevel) {
     ASSERT_EQ(Load(huge.dump()), "");
     EXPECT_FALSE(NavWorld::Active()->hasMesh());
     EXPECT_TRUE(Log::Contains("the level is too large to navigate"));
+
+    // Static colliders all in one slab thinner than a cell: Recast's grid would have no column.
+    json slab = Room();
+    slab["nodes"][1]["extras"]["components"][0]["size"] = {0.01, 2, 12};
+    Log::ClearHistory();
+    ASSERT_EQ(Load(slab.dump()), "");
+    EXPECT_FALSE(NavWorld::Active()->hasMesh());
+    EXPECT_TRUE(Log::Contains("thinner than one cell"));
 }
 
 TEST_F(SceneLimits, AColliderOutsideTheWorldIsLeftOutOfThePhysicsUntilItIsBack) {
