@@ -6,6 +6,8 @@
 //   build/bench/bench_render            (SDL_VIDEODRIVER=offscreen is used when there is no display)
 //   LP_NUM_THREADS=2 build/bench/bench_render   (llvmpipe on two cores)
 //   NYX_BENCH_PARTS=1 (ms per part of the frame), NYX_BENCH_CULLING=0, NYX_BENCH_PREPASS=0
+// The "fragments" counter is what one frame rasterizes (llvmpipe counts every fragment its
+// shaders are started on, hidden ones too): the work, however busy the machine is.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #include <sys/resource.h>
@@ -17,6 +19,7 @@
 #include <string>
 #include <tuple>
 
+#include "platform/app/Console.h"
 #include "platform/app/Display.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
@@ -131,9 +134,12 @@ void BuildHouse(Scene& s) {
     hint->AddComponent<Text>()->text = "Search (Locked)";
 }
 
-World& Get(bool level) {
-    static World worlds[2];
-    World& w = worlds[level ? 1 : 0];
+/// The house (0), Level1 as it starts with the objective shown (1), Level1 played: the objective
+/// dismissed with a click on its button (2).
+World& Get(int kind) {
+    const bool level = kind > 0;
+    static World worlds[3];
+    World& w = worlds[kind];
     if (w.engine) return w;
     if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     for (World& other : worlds)
@@ -158,6 +164,10 @@ World& Get(bool level) {
         std::string err;
         if (!w.engine->scenes().LoadNow("Level1", err)) return w;
         w.engine->RunFrames(40);  // the level's start-up sequence
+        if (kind == 2) {
+            if (Console::Execute("click ObjectiveButton").status != CommandResult::Status::Ok) return w;
+            w.engine->RunFrames(10);
+        }
     } else {
         BuildHouse(w.engine->scenes().active());
     }
@@ -166,7 +176,7 @@ World& Get(bool level) {
 }
 
 void Measure(benchmark::State& state, bool level) {
-    World& w = Get(level);
+    World& w = Get(level ? 1 : 0);
     if (!w.ok) {
         state.SkipWithError(level ? "Level1 cannot be loaded here" : "no OpenGL context");
         return;
@@ -177,6 +187,19 @@ void Measure(benchmark::State& state, bool level) {
     if (const char* pic = std::getenv("NYX_BENCH_PICTURE")) {  // to look at what is measured
         std::string err;
         w.renderer->Screenshot(pic, err);
+    }
+    // The fragments one frame rasterizes (where the driver counts them).
+    double fragments = -1;
+    if (epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query")) {
+        GLuint q = 0;
+        glGenQueries(1, &q);
+        glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, q);
+        w.renderer->DrawFrame();
+        glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+        GLuint64 n = 0;
+        glGetQueryObjectui64v(q, GL_QUERY_RESULT, &n);
+        glDeleteQueries(1, &q);
+        fragments = static_cast<double>(n);
     }
     // NYX_BENCH_PARTS=1: each part of the frame waited for and timed on its own (the waits make
     // the whole frame slower; the parts say where its time goes).
@@ -214,6 +237,7 @@ void Measure(benchmark::State& state, bool level) {
         for (int i = 0; i < static_cast<int>(FramePart::Count); ++i)
             state.counters[std::string("ms_") + FramePartName(static_cast<FramePart>(i))] =
                 partSum[i] / static_cast<double>(state.iterations());
+    if (fragments >= 0) state.counters["fragments"] = fragments;
     const auto& s = w.renderer->stats();
     state.counters["draw_calls"] = s.drawCalls;
     state.counters["batched_runs"] = s.batchRuns;
@@ -232,8 +256,45 @@ void BM_RenderLevel1_1280x720(benchmark::State& state) {
     }
     Measure(state, true);
 }
+// The same frame with the lit pass drawn at once, the flashlight's programs over the whole screen
+// (what drawing the pixels away from its cone apart saves).
+void BM_RenderLevel1Unsplit_1280x720(benchmark::State& state) {
+    if (!std::filesystem::exists(std::string(NYX_SOURCE_DIR) + "/assets/scenes/Level1.gltf")) {
+        state.SkipWithError("assets/scenes/Level1.gltf is not there yet");
+        return;
+    }
+    World& w = Get(true);
+    if (w.renderer) w.renderer->splitLitByCones = false;
+    Measure(state, true);
+    if (w.renderer) w.renderer->splitLitByCones = true;
+}
+
+/// The interface pass alone (waited for on the GPU) over Level1 while it is played: the buttons,
+/// the joystick, the crosshair and the captions.
+void BM_InterfaceLevel1Playing(benchmark::State& state) {
+    if (!std::filesystem::exists(std::string(NYX_SOURCE_DIR) + "/assets/scenes/Level1.gltf")) {
+        state.SkipWithError("assets/scenes/Level1.gltf is not there yet");
+        return;
+    }
+    World& w = Get(2);
+    if (!w.ok) {
+        state.SkipWithError("Level1 cannot be loaded here");
+        return;
+    }
+    for (int i = 0; i < 5; ++i)
+        w.renderer->DrawFrame();
+    w.renderer->timePasses = true;
+    for (auto _ : state) {
+        w.renderer->DrawFrame();
+        state.SetIterationTime(w.renderer->stats().partMs[static_cast<int>(FramePart::Interface)] / 1000.0);
+    }
+    w.renderer->timePasses = false;
+    state.counters["draw_calls"] = w.renderer->stats().drawCalls;
+}
 
 }  // namespace
 
+BENCHMARK(BM_InterfaceLevel1Playing)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
 BENCHMARK(BM_RenderHouse1280x720)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_RenderLevel1_1280x720)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_RenderLevel1Unsplit_1280x720)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);

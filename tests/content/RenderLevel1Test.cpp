@@ -120,6 +120,45 @@ TEST_F(RenderLevel1, AwayFromTheFlashlightsConeThePictureIsDrawnWithoutItAndLook
     renderer_->splitLitByCones = true;
 }
 
+TEST_F(RenderLevel1, EveryLitProgramIsReadyFromTheLevelsFirstFrameOn) {
+    // The first frame after the load readies the programs; walking the house makes none.
+    Snap();
+    EXPECT_GT(renderer_->stats().litProgramsMade, 10);
+    int made = 0;
+    auto look = [&] {
+        Snap();
+        made += renderer_->stats().litProgramsMade;
+    };
+    // Turned by dragging on the right half of the screen, then walked with the keys.
+    Vector2 at{Screen::width() * 0.75f, Screen::height() * 0.5f};
+    Input::QueueMouseMove(at, {});
+    Input::QueueMouseButton(0, true);
+    Frames(1);
+    for (int i = 1; i <= 8; ++i) {
+        Input::QueueMouseMove({at.x + 15.0f * i, at.y}, {15, 0});
+        Frames(1);
+        look();
+    }
+    Input::QueueMouseButton(0, false);
+    Input::QueueKey("w", true);
+    for (int i = 0; i < 10; ++i) {
+        Frames(4);
+        look();
+    }
+    Input::QueueKey("w", false);
+    // Rooms of both floors, looked around in.
+    for (const char* place : {"-2 -6.5 7", "-5.5 -6.5 13.5", "-22.4 -6.5 -3.8", "16 -6.5 6", "-4.5 -6.5 -29",
+                              "-10 0.6 -21", "-17 0.6 -27", "-8 0.6 -33"}) {
+        Run(std::string("teleport ") + place);
+        for (int yaw = 0; yaw < 360; yaw += 90) {
+            Run("look " + std::to_string(yaw) + " 5");
+            Frames(1);
+            look();
+        }
+    }
+    EXPECT_EQ(made, 0) << "lit programs were compiled while the player walked";
+}
+
 TEST_F(RenderLevel1, TheLockIsDrawnDuringAnAttemptAndMovesWithThePick) {
     constexpr int kLocked = 26;  // upstairs, in front of the start
     Container* box = nullptr;

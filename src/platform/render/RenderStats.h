@@ -28,7 +28,8 @@ struct RenderStats {
     int dynamicRenderers = 0;
     int triangles = 0;
     int lights = 0;
-    int litParts = 0;  // screen rectangles the lit surfaces were drawn in (1: the whole view at once)
+    int litParts = 0;         // screen rectangles the lit surfaces were drawn in (1: the view at once)
+    int litProgramsMade = 0;  // lit programs compiled this frame (none after a level's first frame)
     bool shadows = false;
     bool shadowMapDrawn = false;  // false: the light and its casters stood still, the last map served
     /// Milliseconds of each part, waited for on the GPU (only with `Renderer::timePasses`).

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "platform/app/Display.h"
 #include "platform/core/Log.h"
@@ -111,6 +112,7 @@ void Renderer::OnContext(bool opened) {
 
 void Renderer::OnSceneLoaded(Scene&) {
     passes_->batches.MarkDirty();
+    warmUpLit_ = true;
 }
 
 void Renderer::OnSceneUnloading(Scene&) {
@@ -126,6 +128,7 @@ void Renderer::InitGl() {
     p.interface.Init();
     Shader::SetCompiler(&CompileForShader);
     p.batches.MarkDirty();
+    warmUpLit_ = true;
     const char* ver = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* ren = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     Log::Info(std::string("renderer: ") + (ver ? ver : "?") + " on " + (ren ? ren : "?"));
@@ -328,6 +331,7 @@ void Renderer::DrawScene(Scene& scene, const RenderView& view) {
     p.lighting.DrawSplit(view, seen, splitLitByCones, [&](const Frustum& part) {
         DrawOpaque(view.viewProj, part, SurfaceDraw::Lit, view.layers);
     });
+    if (std::exchange(warmUpLit_, false)) p.lighting.WarmUp(scene, p.batches);  // a level's first frame
 
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);

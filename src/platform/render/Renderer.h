@@ -105,6 +105,7 @@ private:
     std::unique_ptr<Passes> passes_;
     std::unique_ptr<RenderTexture> sceneTarget_;
     bool headless_;
+    bool warmUpLit_ = false;  // the next view drawn readies the scene's lit programs
     float fps_ = 0;
     bool screenSaverOff_ = false;
     long framesShown_ = 0;

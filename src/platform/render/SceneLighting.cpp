@@ -3,17 +3,26 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
 #include "platform/render/BeamPass.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/LightCone.h"
+#include "platform/render/Material.h"
+#include "platform/render/MaterialBinding.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderView.h"
+#include "platform/render/StaticBatches.h"
+#include "platform/render/Texture.h"
 #include "platform/render/VolumetricLightBeam.h"
 
 namespace nyx {
@@ -57,14 +66,8 @@ bool SceneLighting::Gather(Scene& scene, const RenderView& view) {
     }
     haze_ = BeamPass::PickHaze(scene, view);
     fog_ = RenderSettings::fog ? static_cast<int>(RenderSettings::fogMode) : 0;
-    // The program with every light of the view shows whether the view can be drawn at all.
-    LitVariant all;
-    all.lights = static_cast<int>(chosen_.size());
-    all.spots = spots_;
-    all.shadow = shadowLight_ != nullptr;
-    all.beam = haze_ != nullptr;
-    all.fog = fog_;
-    return device_.LitProgram(all) != nullptr;
+    // The plainest program, which every draw falls back to, shows whether the view can be drawn.
+    return device_.LitProgram(LitVariant{}) != nullptr;
 }
 
 void SceneLighting::Begin(const RenderView& view, const Mat4& shadowMatrix) {
@@ -241,6 +244,120 @@ void SceneLighting::DrawSplit(const RenderView& view, const Frustum& seen, bool 
     leftOut_ = 0;
     hazeLeftOut_ = false;
     glDisable(GL_SCISSOR_TEST);
+}
+
+int SceneLighting::WarmUp(Scene& scene, const StaticBatches& batches) {
+    const auto start = std::chrono::steady_clock::now();
+    // Lights that stay where they are reach the surfaces their range touches; those carried by the
+    // camera, and one of those not shown yet (an effect that appears later: they seldom come
+    // together), may reach any. What is not readied here is made on first use.
+    const Camera* cam = Camera::main();
+    std::vector<Bounds> fixed;
+    int anywhere = 0, later = 0;
+    const Light* spot = nullptr;  // the flashlight: in the programs of its cone's part of the screen
+    for (Light* l : scene.FindObjectsOfType<Light>(true)) {
+        if (l->type == LightType::Spot && !spot) {
+            spot = l;
+        } else if (!l->gameObject()->activeInHierarchy()) {
+            later = 1;
+        } else if (l->type == LightType::Directional ||
+                   (cam && l->transform()->IsChildOf(cam->transform()))) {
+            ++anywhere;
+        } else {
+            fixed.emplace_back(l->transform()->position(), Vector3::one() * std::max(0.01f, l->range) * 2.0f);
+        }
+    }
+    anywhere += later;
+    // The driver builds its code for a program and the kind of texture bound (its filtering, its
+    // edges, whether its sides are powers of two): one material of each.
+    auto textureKind = [](const Material* m) {
+        const Texture* t = m->mainTexture.get();
+        if (!t) return 0;
+        auto pot = [](int v) { return v > 0 && (v & (v - 1)) == 0; };
+        return 1 + (t->repeat ? 2 : 0) + (t->smooth ? 4 : 0) + (pot(t->width) ? 8 : 0) +
+               (pot(t->height) ? 16 : 0);
+    };
+    struct Kind {
+        LitVariant surface;
+        std::vector<std::pair<int, const Material*>> materials;  // one of each kind of texture
+        const Mesh* mesh = nullptr;                              // drawn with (skinned when the surface is)
+        int reach = 0;
+    };
+    std::vector<Kind> kinds;
+    const Mesh* still = nullptr;  // any mesh that is not skinned
+    auto add = [&](const Bounds& where, const Material* m, bool skinned, const Mesh* mesh) {
+        if (!m || m->blend != Material::Blend::Opaque || m->shader) return;
+        LitVariant v = SurfaceOf(m, nullptr);
+        v.skinned = skinned;
+        int reach = anywhere;
+        for (const Bounds& b : fixed)
+            if (b.Intersects(where)) ++reach;
+        auto k = std::find_if(kinds.begin(), kinds.end(),
+                              [&](const Kind& e) { return e.surface.Key() == v.Key(); });
+        if (k == kinds.end()) k = kinds.insert(kinds.end(), Kind{v, {}, mesh, 0});
+        if (!k->mesh) k->mesh = mesh;
+        k->reach = std::max(k->reach, reach);
+        if (std::none_of(k->materials.begin(), k->materials.end(),
+                         [&](const auto& e) { return e.first == textureKind(m); }))
+            k->materials.emplace_back(textureKind(m), m);
+    };
+    for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>(true)) {
+        if (!r->mesh || r->mesh->positions.empty() || r->mesh->indices.size() < 3) continue;
+        const bool skinned = r->skinned() && r->mesh->skinned();
+        if (!skinned && !still) still = r->mesh.ptr.get();
+        if (batches.Contains(r)) continue;  // drawn with its batch
+        const Bounds wb = r->worldBounds();
+        for (int s = 0; s < r->mesh->subMeshCount(); ++s)
+            add(wb, MaterialAt(*r, s), skinned, r->mesh.ptr.get());
+    }
+    batches.ForEachBatch([&](const Bounds& b, const Material* m) { add(b, m, false, nullptr); });
+
+    // Each kind with each number of lights, in the cone's part (the flashlight, its shadow and
+    // haze), where only the haze reaches, and away from both.
+    struct Mode {
+        bool spot, beam;
+    };
+    std::vector<Mode> modes{{false, false}};
+    if (haze_) modes.push_back({false, true});
+    if (spot) modes.push_back({true, haze_ != nullptr});
+    int readied = 0;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 0, 0);  // nothing is drawn
+    for (const Kind& k : kinds) {
+        const Mesh* mesh = k.mesh ? k.mesh : still;
+        if (!mesh) continue;
+        GpuMesh* g = device_.MeshFor(*mesh, false);
+        glBindVertexArray(g->vao);
+        for (const Mode& mode : modes) {
+            const int most = k.surface.unlit ? 0 : std::min(k.reach, kMaxLights - (mode.spot ? 1 : 0));
+            for (int n = 0; n <= most; ++n) {
+                LitVariant v = k.surface;
+                v.lights = n + (mode.spot ? 1 : 0);
+                v.spots = mode.spot ? 1 : 0;
+                v.shadow = mode.spot && spot->shadows != LightShadows::None;
+                v.beam = mode.beam;
+                v.fog = fog_;
+                GlProgram* p = device_.LitProgram(v);
+                if (!p) continue;
+                p->Use();
+                for (const auto& e : k.materials) {
+                    BindMaterial(device_, e.second, p);
+                    glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+                }
+                ++readied;
+            }
+        }
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+    Interrupt();
+    glFinish();
+    char line[96];
+    std::snprintf(
+        line, sizeof line, "renderer: %d lit programs readied in %.0f ms", readied,
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    Log::Info(line);
+    return readied;
 }
 
 }  // namespace nyx

@@ -15,6 +15,7 @@ namespace nyx {
 class Frustum;
 class Light;
 class Scene;
+class StaticBatches;
 class VolumetricLightBeam;
 struct RenderView;
 
@@ -40,6 +41,12 @@ public:
     /// same picture, cheaper).
     void DrawSplit(const RenderView& view, const Frustum& seen, bool split,
                    const std::function<void(const Frustum&)>& draw);
+    /// Readies every lit program the scene's opaque surfaces can be drawn with, so that none is
+    /// made while the player walks: each kind of surface with as many lights as can reach one of
+    /// them, with the flashlight (its shadow and haze) and without. Each is compiled and drawn
+    /// once where nothing shows, which also has the driver build its code for the state in force;
+    /// so it is called inside the lit pass of the main view. Gives how many were readied.
+    int WarmUp(Scene& scene, const StaticBatches& batches);
     /// Other programs ran in between: the next `Use` binds its program again.
     void Interrupt() { current_ = nullptr; }
 

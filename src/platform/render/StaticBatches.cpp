@@ -104,6 +104,11 @@ std::uint64_t StaticBatches::CasterKey() const {
     return key;
 }
 
+void StaticBatches::ForEachBatch(const std::function<void(const Bounds&, const Material*)>& f) const {
+    for (const auto& b : batches_)
+        f(b->bounds, b->material);
+}
+
 void StaticBatches::Build(Scene& scene) {
     ++builds_;
     ReleaseGpu();

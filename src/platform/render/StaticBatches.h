@@ -4,6 +4,7 @@
 // renderer that moves leaves its batch and is drawn one by one; renderers that have stood still for a while
 // are merged when the batches are next rebuilt.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -15,6 +16,7 @@
 namespace nyx {
 
 class Frustum;
+class Material;
 class MeshRenderer;
 class RenderDevice;
 class RoomCulling;
@@ -42,6 +44,8 @@ public:
     /// What the batches give the shadow map, as one number: it changes when they are rebuilt or a
     /// merged renderer is switched on or off or moves out.
     std::uint64_t CasterKey() const;
+    /// Each batch's bounds and material, as the lit programs are chosen for them.
+    void ForEachBatch(const std::function<void(const Bounds&, const Material*)>& f) const;
     /// The batches are rebuilt before the next frame is drawn.
     void MarkDirty() { dirty_ = true; }
     /// Frees the batches' GPU buffers (the context closes, or a scene goes).
