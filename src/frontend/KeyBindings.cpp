@@ -51,7 +51,12 @@ bool KeyBindings::Find(const std::string& name, KeyAction& out) {
 }
 
 std::string KeyBindings::Key(KeyAction a) {
-    // Asked for every frame by the controls: kept until the preferences change.
+    return BoundKey(a);
+}
+
+const std::string& KeyBindings::BoundKey(KeyAction a) {
+    // Asked for every frame by the controls: kept until the preferences change. Every key kept is
+    // a key's name in lower case: a default, or a stored one that was found to be a key.
     static std::uint64_t stamp = 0;
     static std::array<std::string, kCount> bound;
     if (stamp != PlayerPrefs::Stamp()) {
@@ -112,13 +117,13 @@ void KeyBindings::ResetToDefaults() {
 }
 
 bool KeyBindings::Held(KeyAction a) {
-    return Input::GetKey(Key(a));
+    return Input::KeyHeld(BoundKey(a));
 }
 bool KeyBindings::Pressed(KeyAction a) {
-    return Input::GetKeyDown(Key(a));
+    return Input::KeyWentDown(BoundKey(a));
 }
 bool KeyBindings::Released(KeyAction a) {
-    return Input::GetKeyUp(Key(a));
+    return Input::KeyWentUp(BoundKey(a));
 }
 
 std::string KeyBindings::Display(const std::string& key) {

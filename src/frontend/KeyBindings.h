@@ -65,6 +65,7 @@ public:
 
 private:
     static std::string StoredKey(KeyAction a);
+    static const std::string& BoundKey(KeyAction a);
 };
 
 }  // namespace nyx

@@ -227,6 +227,13 @@ float AnimationClip::WrapTime(float t, WrapMode mode) const {
 }
 
 void AnimationClip::Apply(Transform& root, float t) const {
+    // The keys are set first and what follows the transforms told after: once for each moved
+    // transform that has no moved one above it (a move is told to everything below).
+    static std::vector<Transform*> moved;
+    moved.clear();
+    auto note = [](Transform* target, bool changed) {
+        if (changed && std::find(moved.begin(), moved.end(), target) == moved.end()) moved.push_back(target);
+    };
     for (const TransformCurve& c : curves) {
         Transform* target;
         if (c.bound)
@@ -236,15 +243,21 @@ void AnimationClip::Apply(Transform& root, float t) const {
         if (!target) continue;
         switch (c.property) {
             case TransformCurve::Property::Position:
-                target->SetLocalPosition(c.SampleVector(t));
+                note(target, target->SetLocalPositionQuietly(c.SampleVector(t)));
                 break;
             case TransformCurve::Property::Rotation:
-                target->SetLocalRotation(c.SampleRotation(t));
+                note(target, target->SetLocalRotationQuietly(c.SampleRotation(t)));
                 break;
             case TransformCurve::Property::Scale:
-                target->SetLocalScale(c.SampleVector(t));
+                note(target, target->SetLocalScaleQuietly(c.SampleVector(t)));
                 break;
         }
+    }
+    for (Transform* m : moved) {
+        bool below = false;
+        for (Transform* p = m->parent(); p && !below; p = p->parent())
+            below = std::find(moved.begin(), moved.end(), p) != moved.end();
+        if (!below) m->Moved();
     }
 }
 

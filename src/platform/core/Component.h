@@ -182,6 +182,27 @@ struct ComponentRegistrar {
 /// The first component of `go`, not about to be destroyed, for which `is` holds.
 Component* FindComponentWhere(GameObject& go, bool (*is)(Component&));
 
+/// `c` as a T, or null when it is none: dynamic_cast<T*>(c), with the answer for each component
+/// class worked out once (a dynamic_cast searches the class's bases by name every time, and the
+/// components are searched by type many times a frame).
+template <class T>
+T* ComponentAs(Component* c) {
+    if constexpr (!std::is_base_of_v<Component, std::remove_cv_t<T>> ||
+                  std::is_same_v<std::remove_cv_t<T>, Component>) {
+        return dynamic_cast<T*>(c);
+    } else {
+        struct Slot {
+            const std::type_info* type = nullptr;
+            bool is = false;
+        };
+        static Slot slots[32];  // by the address of the class's type record
+        const std::type_info* type = &typeid(*c);
+        Slot& s = slots[(reinterpret_cast<std::uintptr_t>(type) >> 3) % 32];
+        if (s.type != type) s = {type, dynamic_cast<T*>(c) != nullptr};
+        return s.is ? static_cast<T*>(c) : nullptr;
+    }
+}
+
 /// Registers what handles need of a component type T (NYX_REF_TARGET).
 template <class T>
 struct RefTargetRegistrar {

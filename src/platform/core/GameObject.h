@@ -36,7 +36,7 @@ public:
             return transform_;
         } else {
             for (auto& c : components_)
-                if (auto* p = dynamic_cast<T*>(c.get()); p && !c->destroyQueued_) return p;
+                if (auto* p = ComponentAs<T>(c.get()); p && !c->destroyQueued_) return p;
             return nullptr;
         }
     }
@@ -44,7 +44,7 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* p = dynamic_cast<T*>(c.get())) out.push_back(p);
+            if (auto* p = ComponentAs<T>(c.get())) out.push_back(p);
         return out;
     }
     template <class T>
@@ -86,7 +86,7 @@ private:
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
         for (auto& c : components_)
-            if (auto* p = dynamic_cast<T*>(c.get())) out.push_back(p);
+            if (auto* p = ComponentAs<T>(c.get())) out.push_back(p);
         for (Transform* ch : transform_->children())
             ch->gameObject()->CollectInChildren(out, includeInactive);
     }

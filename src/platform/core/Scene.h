@@ -34,7 +34,7 @@ public:
         for (auto& go : objects_) {
             if (go->destroyQueued_ || (!includeInactive && !go->activeInHierarchy())) continue;
             for (auto& c : go->components_)
-                if (auto* p = dynamic_cast<T*>(c.get())) out.push_back(p);
+                if (auto* p = ComponentAs<T>(c.get())) out.push_back(p);
         }
         return out;
     }

@@ -32,23 +32,32 @@ void Transform::RemoveWatcher(TransformWatcher* w) {
 }
 
 // Setting the value a transform already has is no move: nothing that follows it works again.
-void Transform::SetLocalPosition(Vector3 p) {
-    if (p == localPosition_) return;
+bool Transform::SetLocalPositionQuietly(Vector3 p) {
+    if (p == localPosition_) return false;
     localPosition_ = p;
-    Touch();
+    return true;
 }
-void Transform::SetLocalRotation(Quaternion q) {
+bool Transform::SetLocalRotationQuietly(Quaternion q) {
     q = q.Normalized();
     if (q.x == localRotation_.x && q.y == localRotation_.y && q.z == localRotation_.z &&
         q.w == localRotation_.w)
-        return;
+        return false;
     localRotation_ = q;
-    Touch();
+    return true;
+}
+bool Transform::SetLocalScaleQuietly(Vector3 s) {
+    if (s == localScale_) return false;
+    localScale_ = s;
+    return true;
+}
+void Transform::SetLocalPosition(Vector3 p) {
+    if (SetLocalPositionQuietly(p)) Touch();
+}
+void Transform::SetLocalRotation(Quaternion q) {
+    if (SetLocalRotationQuietly(q)) Touch();
 }
 void Transform::SetLocalScale(Vector3 s) {
-    if (s == localScale_) return;
-    localScale_ = s;
-    Touch();
+    if (SetLocalScaleQuietly(s)) Touch();
 }
 
 const Transform::World& Transform::world() const {

@@ -40,6 +40,13 @@ public:
     void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
     Vector3 localScale() const { return localScale_; }
     void SetLocalScale(Vector3 s);
+    /// For local poses set together (an animation's keys): each sets the value without telling
+    /// anything that follows the transform, and says whether the value changed; Moved() tells
+    /// them once for the transform and all below it. Nothing may read a world pose in between.
+    bool SetLocalPositionQuietly(Vector3 p);
+    bool SetLocalRotationQuietly(Quaternion q);
+    bool SetLocalScaleQuietly(Vector3 s);
+    void Moved() { Touch(); }
 
     // World pose.
     Vector3 position() const;

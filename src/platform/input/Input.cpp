@@ -260,6 +260,19 @@ bool KeyIn(const std::set<std::string, std::less<>>& keys, const std::string& na
 }
 }  // namespace
 
+bool Input::KeyHeld(const std::string& key) {
+    auto& s = S().held;
+    return !s.empty() && s.count(key);
+}
+bool Input::KeyWentDown(const std::string& key) {
+    auto& s = S().down;
+    return !s.empty() && s.count(key);
+}
+bool Input::KeyWentUp(const std::string& key) {
+    auto& s = S().up;
+    return !s.empty() && s.count(key);
+}
+
 bool Input::GetKey(const std::string& name) {
     return KeyIn(S().held, name);
 }

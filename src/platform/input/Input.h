@@ -66,6 +66,11 @@ public:
     static bool GetKey(const std::string& name);
     static bool GetKeyDown(const std::string& name);
     static bool GetKeyUp(const std::string& name);
+    /// GetKey, GetKeyDown and GetKeyUp for a name already known to be a key's, in lower case (the
+    /// key bindings' own): the name is not looked up again.
+    static bool KeyHeld(const std::string& key);
+    static bool KeyWentDown(const std::string& key);
+    static bool KeyWentUp(const std::string& key);
     static bool anyKey();
     static bool anyKeyDown();
     /// The keys that went down this frame, by name.

@@ -214,7 +214,15 @@ void QueryContacts(BulletState& bt, ColliderEntry& self, ContactCollector& cb, b
                                     ? kTriggerExitSlack
                                     : self.contactOffset() + other->contactOffset() + kContactExitSlack);
         BoxShape ba, bb;
-        if (RoundBoxDistance(self, *other, needDepth, needed, d, p, n)) {
+        btScalar depth;
+        btVector3 out;
+        if (!needDepth && (self.trigger() || other->trigger()) &&
+            AsBox(o->getCollisionShape(), o->getWorldTransform(), bb) &&
+            AabbInsideBox(mn, mx, bb, depth, out)) {
+            // Wholly inside a box, as a body in a room's trigger volume mostly is: a trigger pair
+            // needs only to know that they overlap.
+            cb.Record(other, -depth, FromBt((mn + mx) * 0.5f), FromBt(out));
+        } else if (RoundBoxDistance(self, *other, needDepth, needed, d, p, n)) {
             if (d <= cb.m_closestDistanceThreshold) cb.Record(other, d, p, n);
         } else if (AsBox(self.object.getCollisionShape(), self.object.getWorldTransform(), ba) &&
                    AsBox(o->getCollisionShape(), o->getWorldTransform(), bb)) {

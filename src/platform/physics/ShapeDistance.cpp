@@ -132,6 +132,28 @@ btScalar BoxBoxSeparation(const BoxShape& a, const BoxShape& b, btVector3& norma
     return best;
 }
 
+bool AabbInsideBox(const btVector3& mn, const btVector3& mx, const BoxShape& box, btScalar& depth,
+                   btVector3& normal) {
+    const btMatrix3x3& r = box.transform.getBasis();
+    btVector3 c = (mn + mx) * 0.5f, e = (mx - mn) * 0.5f;
+    btVector3 local = box.transform.invXform(c);
+    btScalar least = BT_LARGE_FLOAT;
+    int axis = 0;
+    for (int i = 0; i < 3; ++i) {
+        btVector3 a = r.getColumn(i);
+        btScalar reach = std::fabs(a.x()) * e.x() + std::fabs(a.y()) * e.y() + std::fabs(a.z()) * e.z();
+        btScalar room = box.half[i] - std::fabs(local[i]);
+        if (room < reach) return false;
+        if (room + reach < least) {
+            least = room + reach;
+            axis = i;
+        }
+    }
+    depth = least;
+    normal = r.getColumn(axis) * (local[axis] < 0 ? btScalar(-1) : btScalar(1));
+    return true;
+}
+
 ShapeGap RoundBoxGap(const RoundShape& r, const BoxShape& box, btScalar farEnough) {
     btVector3 a = box.transform.invXform(r.a), b = box.transform.invXform(r.b);
     {

@@ -35,6 +35,12 @@ ShapeGap RoundBoxGap(const RoundShape& r, const BoxShape& box, btScalar farEnoug
 /// `normal` (unit, from `b` towards `a`) the way out. `point` is a rough contact point on `b`.
 btScalar BoxBoxSeparation(const BoxShape& a, const BoxShape& b, btVector3& normal, btVector3& point);
 
+/// Whether the axis-aligned box [mn, mx] lies wholly inside `box` (a shape inside its bounds then
+/// overlaps the box for certain). When it does, `depth` is how far it must go to be out (through
+/// the nearest face, `normal` pointing out of that face).
+bool AabbInsideBox(const btVector3& mn, const btVector3& mx, const BoxShape& box, btScalar& depth,
+                   btVector3& normal);
+
 /// Sweep of a round shape by `motion` against a box: the fraction of the motion at first contact.
 /// Returns false when there is no contact on the way (or the shape starts touching and moves
 /// along or away). `ok` is false when the answer could not be found this way.

@@ -89,6 +89,34 @@ protected:
     std::shared_ptr<AnimationClip> walk, hit;
 };
 
+TEST_F(AnimationPlayback, KeysOnATransformAndOneBelowItMoveEverythingBelowBoth) {
+    Transform* hand = scene().CreateGameObject("Hand", arm)->transform();
+    hand->SetLocalPosition({0, -1, 0});
+    Transform* finger = scene().CreateGameObject("Finger", hand)->transform();
+    finger->SetLocalPosition({0, -0.5f, 0});
+    // The hand's key comes before its parent's, which comes before the finger's.
+    auto swing = AnimationClip::Make("swing", 0, WrapMode::Once);
+    swing->AddKey("Arm/Hand", TransformCurve::Property::Position, 0, {0, -1, 0});
+    swing->AddKey("Arm/Hand", TransformCurve::Property::Position, 1, {0, -2, 0});
+    swing->AddRotationKey("Arm", 0, Quaternion::identity());
+    swing->AddRotationKey("Arm", 1, Quaternion::Euler(0, 0, 90));
+    swing->AddKey("Arm/Hand/Finger", TransformCurve::Property::Scale, 0, {1, 1, 1});
+    swing->AddKey("Arm/Hand/Finger", TransformCurve::Property::Scale, 1, {2, 2, 2});
+    EXPECT_NEAR(finger->position().y, -1.5f, 1e-4);  // read before: the world pose is kept
+    std::uint64_t handSeen = hand->version(), fingerSeen = finger->version();
+    swing->Apply(*arm->parent(), 1);
+    // Turned 90 degrees about z, the arm points its -y along +x.
+    EXPECT_NEAR(hand->position().x, 2, 1e-4);
+    EXPECT_NEAR(finger->position().x, 2.5f, 1e-4);
+    EXPECT_NEAR(finger->lossyScale().x, 2, 1e-4);
+    EXPECT_NE(hand->version(), handSeen);
+    EXPECT_NE(finger->version(), fingerSeen);
+    // Applied again at the same time nothing moves.
+    handSeen = hand->version();
+    swing->Apply(*arm->parent(), 1);
+    EXPECT_EQ(hand->version(), handSeen);
+}
+
 TEST_F(AnimationPlayback, CurrentClipPlaysAtItsEntrySpeedAndLoops) {
     anim->clip = walk;
     EXPECT_FALSE(anim->IsPlaying());  // choosing a clip does not start it

@@ -37,6 +37,12 @@ public:
     }
 };
 
+/// A probe of its own kind, and one that adds nothing but its class (no registration of its own).
+class LoudProbe : public Probe {
+    NYX_COMPONENT(LoudProbe)
+};
+class QuietProbe final : public LoudProbe {};
+
 using Lifecycle = test::EngineTest;
 
 TEST_F(Lifecycle, OrderWithinAFrameAndAcrossFrames) {
@@ -128,6 +134,29 @@ TEST_F(Lifecycle, FindByNameTagAndTypeIncludingSwitchedOff) {
     EXPECT_EQ(scene().FindObjectsOfType<Probe>(true).size(), 2u);
     GameObject* child = scene().CreateGameObject("Inner", a->transform());
     EXPECT_EQ(scene().Find("Lamp/Inner"), child);
+}
+
+TEST_F(Lifecycle, ComponentsAreFoundByTheirClassAndEveryBaseOfIt) {
+    GameObject* plain = scene().CreateGameObject("Plain");
+    Probe* p = plain->AddComponent<Probe>();
+    GameObject* loud = scene().CreateGameObject("Loud");
+    LoudProbe* l = loud->AddComponent<LoudProbe>();
+    GameObject* quiet = scene().CreateGameObject("Quiet");
+    QuietProbe* q = quiet->AddComponent<QuietProbe>();
+    // Asked twice each, in both orders: an answer for one class is never taken for another.
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(plain->GetComponent<Probe>(), p);
+        EXPECT_EQ(plain->GetComponent<LoudProbe>(), nullptr);
+        EXPECT_EQ(loud->GetComponent<Probe>(), l);
+        EXPECT_EQ(loud->GetComponent<LoudProbe>(), l);
+        EXPECT_EQ(loud->GetComponent<QuietProbe>(), nullptr);
+        EXPECT_EQ(quiet->GetComponent<QuietProbe>(), q);
+        EXPECT_EQ(quiet->GetComponent<LoudProbe>(), q);
+        EXPECT_EQ(quiet->GetComponent<const Probe>(), q);
+        EXPECT_EQ(quiet->GetComponent<Component>(), quiet->transform());
+        EXPECT_EQ(scene().FindObjectsOfType<LoudProbe>().size(), 2u);
+        EXPECT_EQ(scene().FindObjectsOfType<QuietProbe>().size(), 1u);
+    }
 }
 
 TEST_F(Lifecycle, InstantiateCopiesFieldsAndRemapsInnerReferences) {

@@ -139,6 +139,46 @@ TEST(ShapeDistance, BoxesApartOrOverlappingAgreeWithTheGeneralQuery) {
     EXPECT_GT(overlapping, 50);
 }
 
+TEST(ShapeDistance, BoundsWhollyInsideABoxAreFoundWithTheWayOut) {
+    SeededRandom rng(23);
+    int inside = 0, notInside = 0;
+    for (int i = 0; i < 400; ++i) {
+        RandomCase c = Draw(rng);
+        c.half *= 2;
+        btBoxShape boxB(c.half);
+        BoxShape b;
+        ASSERT_TRUE(AsBox(&boxB, c.boxAt, b));
+        btVector3 centre =
+            c.boxAt.getOrigin() + btVector3(rng.NextFloat(-2, 2), rng.NextFloat(-2, 2), rng.NextFloat(-2, 2));
+        btVector3 e(rng.NextFloat(0.05f, 0.8f), rng.NextFloat(0.05f, 0.8f), rng.NextFloat(0.05f, 0.8f));
+        btScalar depth;
+        btVector3 n;
+        bool found = AabbInsideBox(centre - e, centre + e, b, depth, n);
+        bool corners = true;
+        for (int k = 0; k < 8; ++k) {
+            btVector3 corner =
+                centre + btVector3(k & 1 ? e.x() : -e.x(), k & 2 ? e.y() : -e.y(), k & 4 ? e.z() : -e.z());
+            btVector3 l = b.transform.invXform(corner);
+            for (int a = 0; a < 3; ++a)
+                corners = corners && std::fabs(l[a]) <= b.half[a] + 1e-5f;
+        }
+        ASSERT_EQ(found, corners) << i << ": inside exactly when every corner is";
+        if (!found) {
+            ++notInside;
+            continue;
+        }
+        ++inside;
+        // Pushed out along the normal by the depth, the bounds just touch the box.
+        btBoxShape boxA(e);
+        BoxShape out;
+        ASSERT_TRUE(AsBox(&boxA, btTransform(btQuaternion::getIdentity(), centre + n * depth), out));
+        btVector3 n2, p2;
+        EXPECT_NEAR(BoxBoxSeparation(out, b, n2, p2), 0, 1e-3f) << i;
+    }
+    EXPECT_GT(inside, 50);
+    EXPECT_GT(notInside, 50);
+}
+
 TEST(ShapeDistance, SweepsStopWhereTheGeneralCastStops) {
     SeededRandom rng(11);
     int hits = 0;
