@@ -19,6 +19,7 @@
 #include <string>
 #include <tuple>
 
+#include "platform/app/Console.h"
 #include "platform/app/Display.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
@@ -133,9 +134,12 @@ void BuildHouse(Scene& s) {
     hint->AddComponent<Text>()->text = "Search (Locked)";
 }
 
-World& Get(bool level) {
-    static World worlds[2];
-    World& w = worlds[level ? 1 : 0];
+/// The house (0), Level1 as it starts with the objective shown (1), Level1 played: the objective
+/// dismissed with a click on its button (2).
+World& Get(int kind) {
+    const bool level = kind > 0;
+    static World worlds[3];
+    World& w = worlds[kind];
     if (w.engine) return w;
     if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     for (World& other : worlds)
@@ -160,6 +164,10 @@ World& Get(bool level) {
         std::string err;
         if (!w.engine->scenes().LoadNow("Level1", err)) return w;
         w.engine->RunFrames(40);  // the level's start-up sequence
+        if (kind == 2) {
+            if (Console::Execute("click ObjectiveButton").status != CommandResult::Status::Ok) return w;
+            w.engine->RunFrames(10);
+        }
     } else {
         BuildHouse(w.engine->scenes().active());
     }
@@ -168,7 +176,7 @@ World& Get(bool level) {
 }
 
 void Measure(benchmark::State& state, bool level) {
-    World& w = Get(level);
+    World& w = Get(level ? 1 : 0);
     if (!w.ok) {
         state.SkipWithError(level ? "Level1 cannot be loaded here" : "no OpenGL context");
         return;
@@ -248,8 +256,45 @@ void BM_RenderLevel1_1280x720(benchmark::State& state) {
     }
     Measure(state, true);
 }
+// The same frame with the lit pass drawn at once, the flashlight's programs over the whole screen
+// (what drawing the pixels away from its cone apart saves).
+void BM_RenderLevel1Unsplit_1280x720(benchmark::State& state) {
+    if (!std::filesystem::exists(std::string(NYX_SOURCE_DIR) + "/assets/scenes/Level1.gltf")) {
+        state.SkipWithError("assets/scenes/Level1.gltf is not there yet");
+        return;
+    }
+    World& w = Get(true);
+    if (w.renderer) w.renderer->splitLitByCones = false;
+    Measure(state, true);
+    if (w.renderer) w.renderer->splitLitByCones = true;
+}
+
+/// The interface pass alone (waited for on the GPU) over Level1 while it is played: the buttons,
+/// the joystick, the crosshair and the captions.
+void BM_InterfaceLevel1Playing(benchmark::State& state) {
+    if (!std::filesystem::exists(std::string(NYX_SOURCE_DIR) + "/assets/scenes/Level1.gltf")) {
+        state.SkipWithError("assets/scenes/Level1.gltf is not there yet");
+        return;
+    }
+    World& w = Get(2);
+    if (!w.ok) {
+        state.SkipWithError("Level1 cannot be loaded here");
+        return;
+    }
+    for (int i = 0; i < 5; ++i)
+        w.renderer->DrawFrame();
+    w.renderer->timePasses = true;
+    for (auto _ : state) {
+        w.renderer->DrawFrame();
+        state.SetIterationTime(w.renderer->stats().partMs[static_cast<int>(FramePart::Interface)] / 1000.0);
+    }
+    w.renderer->timePasses = false;
+    state.counters["draw_calls"] = w.renderer->stats().drawCalls;
+}
 
 }  // namespace
 
+BENCHMARK(BM_InterfaceLevel1Playing)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
 BENCHMARK(BM_RenderHouse1280x720)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_RenderLevel1_1280x720)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_RenderLevel1Unsplit_1280x720)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);

@@ -225,6 +225,8 @@ TEST_F(Level1Controls, TheInterfaceKeepsClearOfTheInventoryAndReadsWell) {
     EXPECT_EQ(panel->color.a, 1.0f);
     ASSERT_TRUE(panel->texture);
     const Texture& t = *panel->texture.get();
+    ASSERT_TRUE(t.EnsurePixels());
+    ASSERT_FALSE(t.pixels.empty());
     for (size_t i = 3; i < t.pixels.size(); i += 4)
         ASSERT_EQ(t.pixels[i], 255) << "pixel " << i / 4 << " of the panel is see-through";
 

@@ -76,9 +76,13 @@ void InterfacePass::Draw(Scene& scene, int rw, int rh, int ww, int wh,
         else
             NyxImGuiGLCore_RenderDrawData(dd);
     }
-    // The font atlas's pixels are on the GPU now; a rebuilt atlas makes them again from its fonts.
-    if (ImFontAtlas* atlas = ImGui::GetIO().Fonts; atlas && atlas->TexID && !atlas->Locked)
+    // The font atlas's pixels are on the GPU now, and its glyphs are measured: neither the pixels
+    // nor the font files read for them are needed until the atlas is made again with other sizes
+    // (which reads the files anew).
+    if (ImFontAtlas* atlas = ImGui::GetIO().Fonts; atlas && atlas->TexID && !atlas->Locked) {
         atlas->ClearTexData();
+        atlas->ClearInputData();
+    }
     ImGui::SetCurrentContext(prev ? prev : ui_->context());
 }
 

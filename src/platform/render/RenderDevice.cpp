@@ -137,12 +137,16 @@ GlProgram* RenderDevice::LitProgram(const LitVariant& variant) {
 
 unsigned RenderDevice::TextureId(const Texture* t) {
     if (!ready_) return 0;
-    if (!t || t->width <= 0 || t->height <= 0 ||
-        t->pixels.size() < static_cast<size_t>(t->width) * t->height * 4)
-        return white;
+    if (!t || t->width <= 0 || t->height <= 0) return white;
+    if (auto it = textures_.find(t->uid()); it != textures_.end() && it->second.version == t->version) {
+        it->second.used = frame;
+        return it->second.id;
+    }
+    // A texture read from a file holds its pixels only until they are here (read again for a new
+    // upload after its copy was freed or the context was lost).
+    if (!t->EnsurePixels() || t->pixels.size() < static_cast<size_t>(t->width) * t->height * 4) return white;
     auto& e = textures_[t->uid()];
     e.used = frame;
-    if (e.id && e.version == t->version) return e.id;
     if (!e.id) glGenTextures(1, &e.id);
     e.version = t->version;
     glBindTexture(GL_TEXTURE_2D, e.id);
@@ -160,6 +164,7 @@ unsigned RenderDevice::TextureId(const Texture* t) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     }
+    t->DropPixels();
     return e.id;
 }
 

@@ -7,6 +7,8 @@
 
 #include <stb_image.h>  // the implementation lives in libstb
 
+#include "platform/core/Log.h"
+
 namespace nyx {
 
 namespace {
@@ -82,14 +84,16 @@ void Texture::RegisterBuiltin(const std::string& name, Generator g) {
 }
 
 Color Texture::GetPixel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width || y >= height) return Color::clear();
+    if (x < 0 || y < 0 || x >= width || y >= height || !EnsurePixels() || !HasAllPixels())
+        return Color::clear();
     const unsigned char* p =
         &pixels[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
 void Texture::SetPixel(int x, int y, Color c) {
-    if (x < 0 || y < 0 || x >= width || y >= height) return;
+    if (x < 0 || y < 0 || x >= width || y >= height || !EnsurePixels() || !HasAllPixels()) return;
+    file_.clear();  // no longer what the file holds
     unsigned char* p =
         &pixels[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
     p[0] = ToByte(c.r);
@@ -120,21 +124,58 @@ std::shared_ptr<Texture> Texture::FromPixels(const std::string& name, int w, int
     return t;
 }
 
-std::shared_ptr<Texture> Texture::LoadImageFile(const std::string& path, std::string& error) {
-    int w = 0, h = 0, n = 0;
+namespace {
+/// The pixels of an image file, bottom row first; empty when it cannot be read.
+std::vector<unsigned char> ReadRgba(const std::string& path, int& w, int& h) {
+    int n = 0;
     unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
-    if (!data) {
-        const char* why = stbi_failure_reason();
-        error = "image " + path + " cannot be read (" + (why ? why : "unknown reason") + ")";
-        return nullptr;
-    }
-    // Files store the top row first; textures keep the bottom row first.
+    if (!data) return {};
     std::vector<unsigned char> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     size_t row = static_cast<size_t>(w) * 4;
     for (int y = 0; y < h; ++y)
         std::memcpy(&px[static_cast<size_t>(h - 1 - y) * row], data + static_cast<size_t>(y) * row, row);
     stbi_image_free(data);
-    return FromPixels("", w, h, std::move(px));
+    return px;
+}
+}  // namespace
+
+std::shared_ptr<Texture> Texture::LoadImageFile(const std::string& path, std::string& error) {
+    int w = 0, h = 0;
+    std::vector<unsigned char> px = ReadRgba(path, w, h);
+    if (px.empty()) {
+        const char* why = stbi_failure_reason();
+        error = "image " + path + " cannot be read (" + (why ? why : "unknown reason") + ")";
+        return nullptr;
+    }
+    auto t = FromPixels("", w, h, std::move(px));
+    t->file_ = path;
+    return t;
+}
+
+bool Texture::HasAllPixels() const {
+    return width > 0 && height > 0 &&
+           pixels.size() >= static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+}
+
+bool Texture::EnsurePixels() const {
+    if (!dropped_) return true;
+    int w = 0, h = 0;
+    std::vector<unsigned char> px = ReadRgba(file_, w, h);
+    if (w != width || h != height || px.empty()) {
+        Log::Warning("texture " + file_ + " cannot be read again; it is drawn white");
+        dropped_ = false;  // asked once: from now on it has no pixels
+        file_.clear();
+        return false;
+    }
+    pixels = std::move(px);
+    dropped_ = false;
+    return true;
+}
+
+void Texture::DropPixels() const {
+    if (file_.empty() || dropped_ || pixels.empty()) return;
+    std::vector<unsigned char>().swap(pixels);
+    dropped_ = true;
 }
 
 }  // namespace nyx

@@ -1,6 +1,12 @@
 // The renderer on Mesa through SDL's offscreen driver: a dark room lit by the flashlight, and how
 // what is drawn follows the scene.
 #include <gtest/gtest.h>
+#include <stb_image_write.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/render/BloodOverlay.h"
@@ -11,6 +17,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Screen.h"
 #include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -332,6 +339,70 @@ TEST_F(Render, TextIsLegibleFromItsFirstFrame) {
         EXPECT_LT(share, 0.6) << size;
         EXPECT_LT(p.Mean(0, 0, 1, 0.2), 1) << size;  // nothing drawn above the line
     }
+}
+
+TEST_F(Render, AFileTextureLetsGoOfItsPixelsOnceDrawnAndReadsThemAgainWhenAsked) {
+    // A two-colour picture file (red left, blue right) on a panel over the whole window.
+    std::string file = dataDir() + "/panel.png";
+    std::vector<unsigned char> rgba(8 * 4 * 4);
+    for (int i = 0; i < 32; ++i) {
+        bool left = i % 8 < 4;
+        rgba[i * 4] = left ? 255 : 0;
+        rgba[i * 4 + 2] = left ? 0 : 255;
+        rgba[i * 4 + 3] = 255;
+    }
+    ASSERT_TRUE(stbi_write_png(file.c_str(), 8, 4, 4, rgba.data(), 8 * 4));
+    std::string error;
+    std::shared_ptr<Texture> tex = Texture::LoadImageFile(file, error);
+    ASSERT_TRUE(tex) << error;
+    tex->smooth = false;
+    GameObject* canvas = scene().CreateGameObject("Canvas");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>();
+    GameObject* panel = scene().CreateGameObject("Panel", canvas->transform());
+    panel->AddComponent<RectTransform>()->Stretch();
+    auto* image = panel->AddComponent<RawImage>();
+    image->texture = AssetRef<Texture>(tex);
+
+    test::Picture first = Snap();
+    EXPECT_TRUE(tex->pixelsDropped());
+    EXPECT_TRUE(tex->pixels.empty());
+    EXPECT_GT(first.Mean(0, 0, 0.45, 1), 70);  // red on the left: (255 + 0 + 0) / 3
+    EXPECT_GT(ShareOf(first, 255, 0, 0, 10), 0.45);
+    EXPECT_GT(ShareOf(first, 0, 0, 255, 10), 0.45);
+
+    // Asked for, the pixels are read again as they were; drawing needs no new upload.
+    EXPECT_EQ(tex->GetPixel(0, 0).r, 1.0f);
+    EXPECT_EQ(tex->GetPixel(7, 0).b, 1.0f);
+    EXPECT_FALSE(tex->pixelsDropped());
+    EXPECT_LT(Snap().Differs(first, 2), 0.001);
+
+    // A changed texture keeps its pixels: the file no longer holds them.
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x)
+            tex->SetPixel(x, y, {0, 1, 0, 1});
+    ++tex->version;
+    test::Picture green = Snap();
+    EXPECT_GT(ShareOf(green, 0, 255, 0, 10), 0.99);
+    EXPECT_FALSE(tex->pixelsDropped());
+    EXPECT_EQ(tex->GetPixel(3, 2).g, 1.0f);
+
+    // A dropped texture whose file went away is drawn white, once reported.
+    std::shared_ptr<Texture> gone = Texture::LoadImageFile(file, error);
+    ASSERT_TRUE(gone);
+    image->texture = AssetRef<Texture>(gone);
+    Snap();
+    ASSERT_TRUE(gone->pixelsDropped());
+    std::filesystem::remove(file);
+    ++gone->version;
+    Log::ClearHistory();
+    EXPECT_GT(ShareOf(Snap(), 255, 255, 255, 10), 0.99);
+    Snap();
+    EXPECT_EQ(gone->GetPixel(0, 0).a, 0.0f);
+    int reports = 0;
+    for (auto& e : Log::History())
+        reports += e.text.find("panel.png cannot be read again") != std::string::npos;
+    EXPECT_EQ(reports, 1);
 }
 
 TEST_F(Render, ALowerResolutionStillFillsTheWindow) {
