@@ -34,14 +34,6 @@ protected:
     void Run(const std::string& line) {
         ASSERT_NE(Console::Execute(line).status, CommandResult::Status::Malformed) << line;
     }
-    void Click(Vector2 at) {
-        Input::QueueMouseMove(at, {});
-        Frames(1);
-        Input::QueueMouseButton(0, true);
-        Frames(1);
-        Input::QueueMouseButton(0, false);
-        Frames(1);
-    }
     /// Holds a key for a number of frames, as the keyboard sends it.
     void Hold(const char* key, int frames) {
         Input::QueueKey(key, true);

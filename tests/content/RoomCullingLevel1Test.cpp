@@ -25,12 +25,8 @@ protected:
         std::string error;
         ASSERT_TRUE(engine().scenes().LoadNow("Level1", error)) << error;
         Frames(40);  // the start-up sequence of a new game
-        Input::QueueMouseMove(CentreOf("ObjectiveButton"), {});
+        Click(CentreOf("ObjectiveButton"));
         Frames(1);
-        Input::QueueMouseButton(0, true);
-        Frames(1);
-        Input::QueueMouseButton(0, false);
-        Frames(2);
     }
     void TearDown() override {
         Assets::SetRoot("");

@@ -65,6 +65,15 @@ protected:
         auto* rt = go ? go->GetComponent<RectTransform>() : nullptr;
         return rt ? rt->ScreenRect().center() : Vector2{};
     }
+    /// A mouse click at `at` (move, press, release), a frame each.
+    void Click(Vector2 at) {
+        Input::QueueMouseMove(at, {});
+        Frames(1);
+        Input::QueueMouseButton(0, true);
+        Frames(1);
+        Input::QueueMouseButton(0, false);
+        Frames(1);
+    }
     /// A touch of `finger` in `phase` at `at`, and a frame.
     void Touch(int finger, TouchPhase phase, Vector2 at) {
         Input::QueueTouch(finger, phase, at);
