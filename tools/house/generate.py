@@ -223,21 +223,30 @@ class House:
         pieces.append((cursor, e1, 0, height))
         # Each side of a stretch takes the covering of the room it faces: a wall runs past several.
         edges = sorted({v for r in self.L["rooms"] if r["floor"] == floor for v in r[w["along"]]})
-        # The visible wall is cut where the room on either side changes, so that each section lies
-        # in the rooms it faces and is drawn only when one of them can be seen.
-        sides = []  # (q0, q1, front room, back room) between consecutive room edges
-        cuts = [e0] + [v for v in edges if e0 + 1e-6 < v < e1 - 1e-6] + [e1]
-        for q0, q1 in zip(cuts, cuts[1:]):
+        # The visible wall is cut where the cells of open space on either side of it change (the
+        # rooms, and the stairwell), so that each section is drawn only when a cell it faces can be
+        # seen. A stretch no longer than half a wall (a corner's end, inside the wall across it)
+        # stays with the section beside it.
+        cells = [c for c in visibility.cells(self.L) if floor in c[1]]
+        ax = 2 if w["along"] == "x" else 6
+        cut_at = sorted({v for c in cells for v in c[ax:ax + 2] if e0 + 1e-6 < v < e1 - 1e-6})
+
+        def facing(x, z):
+            return frozenset(c[0] for c in cells if c[2] <= x <= c[3] and c[6] <= z <= c[7])
+
+        sections = []  # [a0, a1, the cells in front, the cells behind] along the wall
+        for q0, q1 in zip([e0] + cut_at, cut_at + [e1]):
             (qx, qz), _ = self.wall_frame(w, (q0 + q1) / 2)
-            key = tuple((self.room_at(floor, qx + d * n_side[0] * 0.3, qz + d * n_side[2] * 0.3) or {}).get("name")
-                        for d in (1, -1))
-            if sides and sides[-1][2] == key:
-                sides[-1][1] = q1
+            key = tuple(facing(qx + d * n_side[0] * 0.3, qz + d * n_side[2] * 0.3) for d in (1, -1))
+            if sections and (sections[-1][2] == key or q1 - q0 <= WALL / 2 + 1e-6):
+                sections[-1][1] = q1
+            elif sections and sections[-1][1] - sections[-1][0] <= WALL / 2 + 1e-6:
+                sections[-1][1:] = [q1, key]
             else:
-                sides.append([q0, q1, key])
+                sections.append([q0, q1, key])
         up = (TILE, 1 / height)  # two metres along, the wall's height up
         meshes = []
-        for t0, t1, _ in sides:
+        for t0, t1, _ in sections:
             m = Mesh("Wall")
             for v0, v1 in sorted(windows):
                 if t0 <= (v0 + v1) / 2 < t1:
