@@ -720,8 +720,11 @@ void PhysicsWorld::SyncAll(bool allShapes) {
         syncing_.insert(syncing_.end(), bodyEntries_.begin(), bodyEntries_.end());
         syncing_.insert(syncing_.end(), fresh_.begin(), fresh_.end());
         size_t n = entries_.size();
-        for (size_t i = (kShapeCheckSlices - shapeSlice_ % kShapeCheckSlices) % kShapeCheckSlices; i < n;
-             i += kShapeCheckSlices)
+        size_t first = (kShapeCheckSlices - shapeSlice_ % kShapeCheckSlices) % kShapeCheckSlices;
+        // The slice's colliders are seldom in the cache: all are asked for before the first is read.
+        for (size_t i = first; i < n; i += kShapeCheckSlices)
+            __builtin_prefetch(watch_[i].collider);
+        for (size_t i = first; i < n; i += kShapeCheckSlices)
             if (!(watch_[i].collider->shape() == watch_[i].shape)) syncing_.push_back(entries_[i].get());
         // In the order of the entries (their ids grow with it), each once, as a full pass would.
         std::sort(syncing_.begin(), syncing_.end(),

@@ -32,50 +32,45 @@ std::shared_ptr<Material> MaterialFor(const std::shared_ptr<const SceneMaterial>
     return out;
 }
 
-/// Fills the renderer's mesh and materials from the file's mesh. A skinned mesh's primitives
-/// without joints follow the first bone.
-std::shared_ptr<Mesh> FillRenderer(MeshRenderer* renderer, const SceneMesh* mesh, bool skinned) {
+/// Fills the renderer's mesh and materials from the file's mesh (its arrays move over). A skinned
+/// mesh's vertices without joints follow the first bone.
+std::shared_ptr<Mesh> FillRenderer(MeshRenderer* renderer, SceneMesh mesh, bool skinned) {
     auto out = std::make_shared<Mesh>();
-    out->name = mesh->name;
-    bool uvs = true;
-    for (const auto& p : mesh->primitives)
-        uvs = uvs && p.uvs.size() == p.positions.size();
-    bool normals = true;
-    for (const auto& p : mesh->primitives)
-        normals = normals && p.normals.size() == p.positions.size();
-    for (const auto& p : mesh->primitives) {
-        auto base = static_cast<std::uint32_t>(out->positions.size());
-        Mesh::SubMesh sub;
-        sub.indexStart = static_cast<std::uint32_t>(out->indices.size());
-        sub.indexCount = static_cast<std::uint32_t>(p.indices.size());
-        out->positions.insert(out->positions.end(), p.positions.begin(), p.positions.end());
-        if (normals) out->normals.insert(out->normals.end(), p.normals.begin(), p.normals.end());
-        if (uvs) out->uvs.insert(out->uvs.end(), p.uvs.begin(), p.uvs.end());
-        for (auto i : p.indices)
-            out->indices.push_back(base + i);
-        if (skinned && p.joints.size() == p.positions.size()) {
-            out->boneIndices.insert(out->boneIndices.end(), p.joints.begin(), p.joints.end());
-            out->boneWeights.insert(out->boneWeights.end(), p.weights.begin(), p.weights.end());
-        } else if (skinned) {
-            out->boneIndices.insert(out->boneIndices.end(), p.positions.size(), {0, 0, 0, 0});
-            out->boneWeights.insert(out->boneWeights.end(), p.positions.size(), {1, 0, 0, 0});
-        }
-        out->subMeshes.push_back(sub);
+    out->name = std::move(mesh.name);
+    out->positions = std::move(mesh.positions);
+    out->normals = std::move(mesh.normals);
+    out->uvs = std::move(mesh.uvs);
+    out->indices = std::move(mesh.indices);
+    if (skinned && !mesh.joints.empty()) {
+        out->boneIndices = std::move(mesh.joints);
+        out->boneWeights = std::move(mesh.weights);
+    } else if (skinned) {
+        out->boneIndices.assign(out->positions.size(), {0, 0, 0, 0});
+        out->boneWeights.assign(out->positions.size(), {1, 0, 0, 0});
+    }
+    out->subMeshes.reserve(mesh.primitives.size());
+    renderer->materials.reserve(renderer->materials.size() + mesh.primitives.size());
+    for (const auto& p : mesh.primitives) {
+        out->subMeshes.push_back({p.firstIndex, p.indexCount});
         renderer->materials.push_back(AssetRef<Material>(MaterialFor(p.material)));
     }
-    if (!normals) out->RecalculateNormals();
+    if (out->normals.size() != out->positions.size()) out->RecalculateNormals();
     renderer->mesh = AssetRef<Mesh>(out);
     return out;
 }
 }  // namespace
 
 void HandOverMesh(GameObject& go, std::shared_ptr<const SceneMesh> mesh) {
-    FillRenderer(go.AddComponent<MeshRenderer>(), mesh.get(), false);
+    FillRenderer(go.AddComponent<MeshRenderer>(), *mesh, false);
+}
+
+void HandOverMesh(GameObject& go, SceneMesh&& mesh) {
+    FillRenderer(go.AddComponent<MeshRenderer>(), std::move(mesh), false);
 }
 
 void HandOverSkinnedMesh(GameObject& go, std::shared_ptr<const SceneMesh> mesh, const SceneSkin& skin) {
     auto* renderer = go.AddComponent<SkinnedMeshRenderer>();
-    auto out = FillRenderer(renderer, mesh.get(), true);
+    auto out = FillRenderer(renderer, *mesh, true);
     out->bindposes = skin.bindposes;
     for (GameObject* b : skin.bones)
         renderer->bones.push_back(b->transform());

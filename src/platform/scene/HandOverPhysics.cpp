@@ -7,15 +7,8 @@ namespace nyx {
 bool HandOverMeshCollider(Component& collider, std::shared_ptr<const SceneMesh> mesh) {
     auto* mc = dynamic_cast<MeshCollider*>(&collider);
     if (!mc || !mesh) return false;
-    std::vector<Vector3> vertices;
-    std::vector<int> indices;
-    for (const auto& p : mesh->primitives) {
-        int base = static_cast<int>(vertices.size());
-        vertices.insert(vertices.end(), p.positions.begin(), p.positions.end());
-        for (auto i : p.indices)
-            indices.push_back(base + static_cast<int>(i));
-    }
-    mc->SetTriangles(std::move(vertices), std::move(indices));
+    std::vector<int> indices(mesh->indices.begin(), mesh->indices.end());
+    mc->SetTriangles(mesh->positions, std::move(indices));
     return true;
 }
 

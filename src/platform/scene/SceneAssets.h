@@ -24,19 +24,24 @@ struct SceneMaterial {
     Color emissive{0, 0, 0, 1};
 };
 
-/// One glTF mesh: a list of triangle lists, each with its material. Positions and normals are in
-/// the node's local engine space; triangles wind clockwise seen from the front, the engine's way.
+/// One glTF mesh: the vertices of its triangle lists one after the other, and per list its range
+/// of indices and its material. Indices count from the mesh's first vertex. Positions and normals
+/// are in the node's local engine space; triangles wind clockwise seen from the front, the
+/// engine's way.
 struct SceneMesh {
     struct Primitive {
-        std::vector<Vector3> positions;
-        std::vector<Vector3> normals;  // empty when the file has none
-        std::vector<Vector2> uvs;      // empty when the file has none
-        std::vector<std::uint32_t> indices;
-        std::vector<std::array<std::uint16_t, 4>> joints;  // skinned meshes: bones of each vertex
-        std::vector<std::array<float, 4>> weights;         // and their weights
+        std::uint32_t firstIndex = 0, indexCount = 0;
         std::shared_ptr<const SceneMaterial> material;
     };
     std::string name;
+    std::vector<Vector3> positions;
+    std::vector<Vector3> normals;  // one per position; empty when a list has none
+    std::vector<Vector2> uvs;      // one per position; empty when a list has none
+    std::vector<std::uint32_t> indices;
+    // Skinned meshes (empty when no list has joints): bones of each vertex and their weights; the
+    // vertices of a list without joints follow bone 0.
+    std::vector<std::array<std::uint16_t, 4>> joints;
+    std::vector<std::array<float, 4>> weights;
     std::vector<Primitive> primitives;
     /// Local bounds of all positions.
     Vector3 boundsMin, boundsMax;
@@ -78,6 +83,8 @@ public:
 
 /// A node with a glTF mesh: gives `go` a MeshRenderer with the mesh and its materials.
 void HandOverMesh(GameObject& go, std::shared_ptr<const SceneMesh> mesh);
+/// The same for the last user of `mesh`: its arrays move to the renderer's mesh, leaving it empty.
+void HandOverMesh(GameObject& go, SceneMesh&& mesh);
 /// The same for a mesh bent by the bones of `skin` (a SkinnedMeshRenderer).
 void HandOverSkinnedMesh(GameObject& go, std::shared_ptr<const SceneMesh> mesh, const SceneSkin& skin);
 /// A node whose extras ask for {"type": "MeshCollider"} and carries a glTF mesh: gives the

@@ -113,13 +113,16 @@ private:
     void ReadComponents(GameObject& go, const gltf::Node& node, const std::string& path, json& list,
                         std::vector<SceneFileReport::Entry>& entries);
     void ReadMesh(GameObject& go, int meshIndex, const std::string& path);
-    std::shared_ptr<const SceneMesh> MeshOf(int meshIndex, const std::string& path);
+    std::shared_ptr<SceneMesh> MeshOf(int meshIndex, const std::string& path);
+    void CountMeshUses();
     std::shared_ptr<const SceneMaterial> MaterialOf(int materialIndex);
     void ReadAnimations();
 
+    /// The accessor's elements, added at the end of `out`.
     template <class T>
     bool ReadAccessor(int accessorIndex, int components, std::vector<T>& out, const std::string& where);
-    /// Unsigned whole numbers, `components` per element (1 for indices, 4 for joints).
+    /// Unsigned whole numbers, `components` per element (1 for indices, 4 for joints), added at the
+    /// end of `out`.
     bool ReadIndices(int accessorIndex, std::vector<std::uint32_t>& out, const std::string& where,
                      int components = 1);
     /// The bones and bind poses of skin `skinIndex`, for the skinned mesh on `go`.
@@ -143,7 +146,10 @@ private:
     };
     std::map<std::string, Count> unknownTypes_, unknownFields_;
     std::vector<std::function<void()>> deferred_;
-    std::map<int, std::shared_ptr<const SceneMesh>> meshes_;
+    std::map<int, std::shared_ptr<SceneMesh>> meshes_;
+    // Per mesh, how many nodes and mesh colliders of the file will still ask for it: the last
+    // one may take its arrays instead of copying them.
+    std::vector<int> meshUses_;
     std::map<int, std::shared_ptr<const SceneMaterial>> materials_;
     std::vector<std::pair<Component*, int>> meshColliders_;  // collider, mesh index
     std::vector<std::string> meshColliderPaths_;
@@ -548,6 +554,7 @@ bool Loader::Build(std::string& error) {
     report_.nodes.reserve(report_.nodes.size() + model_.nodes.size());
     paths_.assign(model_.nodes.size(), "");
     CreateTree(model_.scenes[static_cast<size_t>(sceneIndex)].nodes);
+    CountMeshUses();
     if (errors_.empty()) {
         ReadAnimations();
         for (size_t i = 0; i < model_.nodes.size(); ++i)
@@ -933,9 +940,14 @@ bool Loader::ReadAccessor(int accessorIndex, int components, std::vector<T>& out
         Fail(where, "accessor " + std::to_string(accessorIndex) + " reaches past the end of its buffer");
         return false;
     }
-    out.resize(a.count);
-    for (size_t i = 0; i < a.count; ++i)
-        std::memcpy(&out[i], buf.data() + start + i * stride, elem);
+    const size_t at = out.size();
+    out.resize(at + a.count);
+    if (stride == sizeof(T) && elem == sizeof(T)) {
+        if (a.count) std::memcpy(&out[at], buf.data() + start, a.count * elem);
+    } else {
+        for (size_t i = 0; i < a.count; ++i)
+            std::memcpy(&out[at + i], buf.data() + start + i * stride, elem);
+    }
     return true;
 }
 
@@ -972,12 +984,13 @@ bool Loader::ReadIndices(int accessorIndex, std::vector<std::uint32_t>& out, con
              "index accessor " + std::to_string(accessorIndex) + " reaches past the end of its buffer");
         return false;
     }
-    out.resize(a.count * n);
+    const size_t at = out.size();
+    out.resize(at + a.count * n);
     for (size_t i = 0; i < a.count; ++i) {
         for (size_t c = 0; c < n; ++c) {
             const auto* p =
                 reinterpret_cast<const unsigned char*>(buf.data()) + start + i * stride + c * elem;
-            std::uint32_t& o = out[i * n + c];
+            std::uint32_t& o = out[at + i * n + c];
             if (elem == 1) o = p[0];
             if (elem == 2) {
                 std::uint16_t v;
@@ -1015,7 +1028,7 @@ std::shared_ptr<const SceneMaterial> Loader::MaterialOf(int index) {
     return out;
 }
 
-std::shared_ptr<const SceneMesh> Loader::MeshOf(int index, const std::string& path) {
+std::shared_ptr<SceneMesh> Loader::MeshOf(int index, const std::string& path) {
     if (auto it = meshes_.find(index); it != meshes_.end()) return it->second;
     std::string where = NodeWhere(path) + ": mesh " + std::to_string(index);
     if (index < 0 || index >= static_cast<int>(model_.meshes.size())) {
@@ -1025,83 +1038,130 @@ std::shared_ptr<const SceneMesh> Loader::MeshOf(int index, const std::string& pa
     const auto& m = model_.meshes[static_cast<size_t>(index)];
     auto out = std::make_shared<SceneMesh>();
     out->name = m.name;
-    bool first = true;
+    // Every triangle list's vertices go one after the other into the mesh's arrays.
+    bool allNormals = true, allUvs = true, anyJoints = false;
+    auto padJoints = [&](size_t upTo) {
+        out->joints.resize(upTo, {0, 0, 0, 0});
+        out->weights.resize(upTo, {1, 0, 0, 0});
+    };
     for (const auto& p : m.primitives) {
         if (p.mode != gltf::kTriangles) continue;
-        SceneMesh::Primitive prim;
         auto pos = p.attributes.find("POSITION");
         if (pos == p.attributes.end()) {
             Fail(where, "a primitive has no POSITION");
             return nullptr;
         }
-        if (!ReadAccessor(pos->second, 3, prim.positions, where)) return nullptr;
-        if (auto nrm = p.attributes.find("NORMAL"); nrm != p.attributes.end())
-            if (!ReadAccessor(nrm->second, 3, prim.normals, where)) return nullptr;
-        if (auto uv = p.attributes.find("TEXCOORD_0"); uv != p.attributes.end())
-            if (!ReadAccessor(uv->second, 2, prim.uvs, where)) return nullptr;
+        const size_t first = out->positions.size();
+        if (!ReadAccessor(pos->second, 3, out->positions, where)) return nullptr;
+        const size_t count = out->positions.size() - first;
+        // An attribute of the list: all its vertices', or none (then the mesh goes without).
+        auto attribute = [&](const char* name, int components, auto& list, bool& all) {
+            const size_t before = list.size();
+            if (auto it = p.attributes.find(name); it != p.attributes.end())
+                if (!ReadAccessor(it->second, components, list, where)) return false;
+            const size_t got = list.size() - before;
+            if (got && got != count) {
+                Fail(where, "attributes of a primitive differ in length");
+                return false;
+            }
+            if (!got && count) all = false;
+            return true;
+        };
+        if (!attribute("NORMAL", 3, out->normals, allNormals) ||
+            !attribute("TEXCOORD_0", 2, out->uvs, allUvs))
+            return nullptr;
         if (auto j = p.attributes.find("JOINTS_0"); j != p.attributes.end()) {
+            if (!anyJoints) padJoints(first);
+            anyJoints = true;
             std::vector<std::uint32_t> flat;
             if (!ReadIndices(j->second, flat, where, 4)) return nullptr;
-            prim.joints.resize(flat.size() / 4);
-            for (size_t i = 0; i < prim.joints.size(); ++i)
-                for (size_t c = 0; c < 4; ++c) {
-                    if (flat[i * 4 + c] > 0xffff) {
-                        Fail(where, "a joint index is larger than 65535");
-                        return nullptr;
-                    }
-                    prim.joints[i][c] = static_cast<std::uint16_t>(flat[i * 4 + c]);
+            for (auto b : flat)
+                if (b > 0xffff) {
+                    Fail(where, "a joint index is larger than 65535");
+                    return nullptr;
                 }
             auto w = p.attributes.find("WEIGHTS_0");
             if (w == p.attributes.end()) {
                 Fail(where, "a primitive has JOINTS_0 but no WEIGHTS_0");
                 return nullptr;
             }
-            if (!ReadAccessor(w->second, 4, prim.weights, where)) return nullptr;
-            if (prim.joints.size() != prim.positions.size() || prim.weights.size() != prim.positions.size()) {
+            if (!ReadAccessor(w->second, 4, out->weights, where)) return nullptr;
+            if (flat.size() / 4 != count || out->weights.size() != first + count) {
                 Fail(where, "attributes of a primitive differ in length");
                 return nullptr;
             }
+            out->joints.resize(first + count);
+            for (size_t i = 0; i < count; ++i)
+                for (size_t c = 0; c < 4; ++c)
+                    out->joints[first + i][c] = static_cast<std::uint16_t>(flat[i * 4 + c]);
+        } else if (anyJoints) {
+            padJoints(first + count);
         }
-        if ((!prim.normals.empty() && prim.normals.size() != prim.positions.size()) ||
-            (!prim.uvs.empty() && prim.uvs.size() != prim.positions.size())) {
-            Fail(where, "attributes of a primitive differ in length");
-            return nullptr;
-        }
+        SceneMesh::Primitive prim;
+        prim.firstIndex = static_cast<std::uint32_t>(out->indices.size());
         if (p.indices >= 0) {
-            if (!ReadIndices(p.indices, prim.indices, where)) return nullptr;
+            if (!ReadIndices(p.indices, out->indices, where)) return nullptr;
         } else {
-            prim.indices.resize(prim.positions.size());
-            for (size_t i = 0; i < prim.indices.size(); ++i)
-                prim.indices[i] = static_cast<std::uint32_t>(i);
+            for (size_t i = 0; i < count; ++i)
+                out->indices.push_back(static_cast<std::uint32_t>(i));
         }
-        if (prim.indices.size() % 3) {
+        prim.indexCount = static_cast<std::uint32_t>(out->indices.size() - prim.firstIndex);
+        if (prim.indexCount % 3) {
             Fail(where, "index count is not a multiple of 3");
             return nullptr;
         }
-        for (auto i : prim.indices)
-            if (i >= prim.positions.size()) {
+        // The list's indices count from its own first vertex; the mesh's from the mesh's first.
+        auto* idx = out->indices.data() + prim.firstIndex;
+        for (size_t i = 0; i < prim.indexCount; ++i) {
+            if (idx[i] >= count) {
                 Fail(where, "an index points past the last vertex");
                 return nullptr;
             }
-        for (auto& v : prim.positions) {
-            v = Mirror(v);
-            out->boundsMin = first ? v : Vector3::Min(out->boundsMin, v);
-            out->boundsMax = first ? v : Vector3::Max(out->boundsMax, v);
-            first = false;
+            idx[i] += static_cast<std::uint32_t>(first);
         }
-        for (auto& v : prim.normals)
-            v = Mirror(v);
-        for (size_t i = 0; i + 2 < prim.indices.size(); i += 3)
-            std::swap(prim.indices[i + 1], prim.indices[i + 2]);
+        for (size_t i = 0; i + 2 < prim.indexCount; i += 3)
+            std::swap(idx[i + 1], idx[i + 2]);
         prim.material = MaterialOf(p.material);
         out->primitives.push_back(std::move(prim));
     }
+    if (!allNormals) out->normals.clear();
+    if (!allUvs) out->uvs.clear();
+    for (size_t i = 0; i < out->positions.size(); ++i) {
+        Vector3& v = out->positions[i];
+        v = Mirror(v);
+        out->boundsMin = i == 0 ? v : Vector3::Min(out->boundsMin, v);
+        out->boundsMax = i == 0 ? v : Vector3::Max(out->boundsMax, v);
+    }
+    for (auto& v : out->normals)
+        v = Mirror(v);
     meshes_[index] = out;
     return out;
 }
 
+void Loader::CountMeshUses() {
+    // Counted generously (a collider entry that fails still counts): a mesh is only ever taken
+    // by the last of its users.
+    meshUses_.assign(model_.meshes.size(), 0);
+    for (const gltf::Node& n : model_.nodes) {
+        if (n.mesh < 0 || n.mesh >= static_cast<int>(meshUses_.size())) continue;
+        ++meshUses_[static_cast<size_t>(n.mesh)];
+        if (!n.extras.is_object()) continue;
+        auto list = n.extras.find("components");
+        if (list == n.extras.end() || !list->is_array()) continue;
+        for (const json& e : *list)
+            if (e.is_object() && e.value("type", json()) == "MeshCollider")
+                ++meshUses_[static_cast<size_t>(n.mesh)];
+    }
+}
+
 void Loader::ReadMesh(GameObject& go, int meshIndex, const std::string& path) {
-    if (auto mesh = MeshOf(meshIndex, path)) HandOverMesh(go, mesh);
+    auto mesh = MeshOf(meshIndex, path);
+    if (!mesh) return;
+    auto& uses = meshUses_[static_cast<size_t>(meshIndex)];
+    if (--uses == 0)
+        HandOverMesh(go, std::move(*mesh));
+    else
+        HandOverMesh(go, mesh);
 }
 
 void Loader::ReadSkin(GameObject& go, int meshIndex, int skinIndex, const std::string& path) {
@@ -1150,14 +1210,13 @@ void Loader::ReadSkin(GameObject& go, int meshIndex, int skinIndex, const std::s
                     m[static_cast<size_t>(c * 4 + r)] = -m[static_cast<size_t>(c * 4 + r)];
     }
     out.bindposes = std::move(ibm);
-    for (const auto& p : mesh->primitives)
-        for (const auto& j : p.joints)
-            for (std::uint16_t b : j)
-                if (b >= out.bones.size()) {
-                    Fail(where, "a vertex names joint " + std::to_string(b) + " of " +
-                                    std::to_string(out.bones.size()));
-                    return;
-                }
+    for (const auto& j : mesh->joints)
+        for (std::uint16_t b : j)
+            if (b >= out.bones.size()) {
+                Fail(where,
+                     "a vertex names joint " + std::to_string(b) + " of " + std::to_string(out.bones.size()));
+                return;
+            }
     HandOverSkinnedMesh(go, mesh, out);
 }
 

@@ -327,6 +327,34 @@ TEST_F(SceneFiles, MeshesMaterialsAndClipsComeInMirroredAndWoundTheEnginesWay) {
     EXPECT_FLOAT_EQ(clip->clip->length, 1);
 }
 
+TEST_F(SceneFiles, AMeshsTriangleListsShareOneVertexListAndEveryNodeOfTheMeshGetsItAll) {
+    // The triangle twice (the second time without uvs), on two nodes.
+    std::ifstream in(test::WriteTriangle(dataDir()));
+    json d = json::parse(in);
+    d["meshes"][0]["primitives"].push_back(
+        {{"attributes", {{"POSITION", 0}, {"NORMAL", 1}}}, {"indices", 3}, {"material", 0}});
+    d["nodes"][0].erase("extras");
+    d["nodes"][0]["children"] = {1};
+    d["nodes"].push_back({{"name", "Twin"}, {"mesh", 0}});
+    std::string error;
+    ASSERT_TRUE(Load(Write("twice.gltf", d.dump()), error)) << error;
+    for (const char* node : {"/Tri", "/Tri/Twin"}) {
+        SCOPED_TRACE(node);
+        auto* renderer = Get(node)->GetComponent<MeshRenderer>();
+        ASSERT_TRUE(renderer && renderer->mesh);
+        const Mesh& m = *renderer->mesh.get();
+        ASSERT_EQ(m.positions.size(), 6u);
+        EXPECT_EQ(m.positions[5], (Vector3{0, 1, -1}));
+        EXPECT_EQ(m.normals.size(), 6u);
+        EXPECT_TRUE(m.uvs.empty()) << "one list has no uvs, so the mesh goes without";
+        EXPECT_EQ(m.indices, (std::vector<std::uint32_t>{0, 2, 1, 3, 5, 4}));
+        ASSERT_EQ(m.subMeshCount(), 2);
+        EXPECT_EQ(m.subMesh(1).indexStart, 3u);
+        EXPECT_EQ(m.subMesh(1).indexCount, 3u);
+        EXPECT_EQ(renderer->materials.size(), 2u);
+    }
+}
+
 TEST_F(SceneFiles, TruncatedBufferIsRefused) {
     std::string error;
     EXPECT_FALSE(Load(test::WriteTriangle(dataDir(), 8), error));
