@@ -1,5 +1,7 @@
 // Leaving out the rooms behind walls never changes the picture: the shipped level drawn with and
 // without room culling from every room, from beside every doorway and along a walk down the stairs.
+// And the level's walls are drawn in sections no longer than the rooms they face, so a wall is left
+// out with the rooms beside it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,9 +10,11 @@
 
 #include "platform/app/Console.h"
 #include "platform/core/Asset.h"
+#include "platform/core/EngineFixture.h"
 #include "platform/core/SceneManager.h"
 #include "platform/input/Input.h"
 #include "platform/nav/NavMesh.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderFixture.h"
 #include "platform/render/RoomCulling.h"
 
@@ -117,6 +121,51 @@ TEST_F(RoomCullingLevel1, WalkingDownTheStairsLooksTheSameWithRoomsBehindWallsLe
     }
     EXPECT_TRUE(Console::State()["player"]["onFloorOne"].get<bool>()) << "not down the stairs";
     EXPECT_LT(culledTriangles_, allTriangles_);
+}
+
+class HouseWalls : public test::EngineTest {};
+
+TEST_F(HouseWalls, EveryWallSectionIsNoLongerThanTheRoomsItFaces) {
+    std::string error;
+    ASSERT_TRUE(engine().scenes().LoadNow("Level1", error)) << error;
+    std::vector<Bounds> cells;
+    for (VisibilityCell* c : scene().FindObjectsOfType<VisibilityCell>())
+        cells.emplace_back(c->transform()->position() + c->center, c->size);
+    ASSERT_GE(cells.size(), 20u);
+    // The longest cell holding `p` (the stairwell overlaps a hall), or null outside the rooms.
+    auto roomAt = [&](Vector3 p, int axis) {
+        const Bounds* best = nullptr;
+        for (const Bounds& b : cells)
+            if (b.Contains(p) && (!best || b.size()[axis] > best->size()[axis])) best = &b;
+        return best;
+    };
+    int sections = 0;
+    for (MeshRenderer* r : scene().FindObjectsOfType<MeshRenderer>()) {
+        bool wall = false;
+        for (Transform* t = r->transform(); t && !wall; t = t->parent())
+            wall = t->gameObject()->name == "Walls";
+        if (!wall) continue;
+        ++sections;
+        Bounds b = r->worldBounds();
+        const int along = b.size().x > b.size().z ? 0 : 2;
+        Vector3 across = along == 0 ? Vector3{0, 0, 0.3f} : Vector3{0.3f, 0, 0};
+        Vector3 mid = b.center;
+        mid.y = b.min().y + 1.0f;
+        int rooms = 0;
+        for (Vector3 probe : {mid + across, mid - across}) {
+            const Bounds* room = roomAt(probe, along);
+            if (!room) continue;  // outdoors
+            ++rooms;
+            // A section reaches from wall line to wall line (half a wall further where its wall
+            // ends); the room's cell runs from wall face to wall face.
+            EXPECT_LE(b.size()[along], room->size()[along] + 0.41f)
+                << r->gameObject()->name << " of " << r->transform()->parent()->gameObject()->name
+                << " runs past the room at (" << probe.x << ", " << probe.z << ")";
+        }
+        EXPECT_GE(rooms, 1) << r->gameObject()->name << " at (" << b.center.x << ", " << b.center.z
+                            << ") faces no room";
+    }
+    EXPECT_GT(sections, 60);
 }
 
 }  // namespace

@@ -212,7 +212,6 @@ class House:
         n_side = quat_rotate(rot, (0, 0, 1))
         # The wall's local x runs along it for "x" walls and against it for "z" walls (turned 90).
         sign = 1 if w["along"] == "x" else -1
-        m = Mesh("Wall")
         pieces = []  # (a0, a1, y0, y1) stretches of solid wall, along the wall
         cursor = e0
         mid = (e0 + e1) / 2
@@ -221,30 +220,71 @@ class House:
             pieces.append((v0, v1, 0, SILL))
             pieces.append((v0, v1, LINTEL, height))
             cursor = v1
-            self.window(m, *sorted((sign * (v0 - mid), sign * (v1 - mid))))
         pieces.append((cursor, e1, 0, height))
         # Each side of a stretch takes the covering of the room it faces: a wall runs past several.
         edges = sorted({v for r in self.L["rooms"] if r["floor"] == floor for v in r[w["along"]]})
+        # The visible wall is cut where the cells of open space on either side of it change (the
+        # rooms, and the stairwell), so that each section is drawn only when a cell it faces can be
+        # seen. A stretch no longer than half a wall (a corner's end, inside the wall across it)
+        # stays with the section beside it.
+        cells = [c for c in visibility.cells(self.L) if floor in c[1]]
+        ax = 2 if w["along"] == "x" else 6
+        cut_at = sorted({v for c in cells for v in c[ax:ax + 2] if e0 + 1e-6 < v < e1 - 1e-6})
+
+        def facing(x, z):
+            return frozenset(c[0] for c in cells if c[2] <= x <= c[3] and c[6] <= z <= c[7])
+
+        sections = []  # [a0, a1, the cells in front, the cells behind] along the wall
+        for q0, q1 in zip([e0] + cut_at, cut_at + [e1]):
+            (qx, qz), _ = self.wall_frame(w, (q0 + q1) / 2)
+            key = tuple(facing(qx + d * n_side[0] * 0.3, qz + d * n_side[2] * 0.3) for d in (1, -1))
+            if sections and (sections[-1][2] == key or q1 - q0 <= WALL / 2 + 1e-6):
+                sections[-1][1] = q1
+            elif sections and sections[-1][1] - sections[-1][0] <= WALL / 2 + 1e-6:
+                sections[-1][1:] = [q1, key]
+            else:
+                sections.append([q0, q1, key])
         up = (TILE, 1 / height)  # two metres along, the wall's height up
-        for p0, p1, y0, y1 in pieces:
-            if p1 - p0 < 1e-6:
-                continue
-            c = (sign * ((p0 + p1) / 2 - mid), (y0 + y1) / 2, 0)
-            s = (p1 - p0, y1 - y0, WALL)
-            box(m, MAT["plaster"], c, s, faces={"+x", "-x", "+y", "-y"}, uv_scale=up, uv_offset=(0, y0 / height))
-            cuts = [p0] + [v for v in edges if p0 + 1e-6 < v < p1 - 1e-6] + [p1]
-            for q0, q1 in zip(cuts, cuts[1:]):
-                (qx, qz), _ = self.wall_frame(w, (q0 + q1) / 2)
-                front = self.side_material(floor, qx + n_side[0] * 0.3, qz + n_side[2] * 0.3, outer)
-                back = self.side_material(floor, qx - n_side[0] * 0.3, qz - n_side[2] * 0.3, outer)
-                qc = (sign * ((q0 + q1) / 2 - mid), c[1], 0)
-                qs = (q1 - q0, s[1], WALL)
-                # One pattern runs on along the wall, across windows and rooms.
-                u_front, u_back = (q0 * TILE, -q1 * TILE) if sign > 0 else (-q1 * TILE, q0 * TILE)
-                box(m, front, qc, qs, faces={"+z"}, uv_scale=up, uv_offset=(u_front, y0 / height))
-                box(m, back, qc, qs, faces={"-z"}, uv_scale=up, uv_offset=(u_back, y0 / height))
-        seg = walls.add(Node(self.unique("Wall"), pos=(cx, 0, cz), euler=(0, yaw, 0), mesh=m,
+        meshes = []
+        for t0, t1, _ in sections:
+            m = Mesh("Wall")
+            for v0, v1 in sorted(windows):
+                if t0 <= (v0 + v1) / 2 < t1:
+                    self.window(m, *sorted((sign * (v0 - mid), sign * (v1 - mid))))
+            for p0, p1, y0, y1 in pieces:
+                r0, r1 = max(p0, t0), min(p1, t1)
+                if p1 - p0 < 1e-6 or r1 - r0 < 1e-6:
+                    continue
+                c = (sign * ((r0 + r1) / 2 - mid), (y0 + y1) / 2, 0)
+                s = (r1 - r0, y1 - y0, WALL)
+                # The stretch's ends (where it stops, not where a section is cut) and its top and
+                # bottom, their pattern running on from the stretch's end as if it were not cut.
+                faces = {"+y", "-y"}
+                if r0 == p0:
+                    faces.add("-x" if sign > 0 else "+x")
+                if r1 == p1:
+                    faces.add("+x" if sign > 0 else "-x")
+                box(m, MAT["plaster"], c, s, faces=faces, uv_scale=up,
+                    uv_offset=(((r0 - p0) if sign > 0 else (p1 - r1)) * TILE, y0 / height))
+                qcuts = [r0] + [v for v in edges if r0 + 1e-6 < v < r1 - 1e-6] + [r1]
+                for q0, q1 in zip(qcuts, qcuts[1:]):
+                    (qx, qz), _ = self.wall_frame(w, (q0 + q1) / 2)
+                    front = self.side_material(floor, qx + n_side[0] * 0.3, qz + n_side[2] * 0.3, outer)
+                    back = self.side_material(floor, qx - n_side[0] * 0.3, qz - n_side[2] * 0.3, outer)
+                    qc = (sign * ((q0 + q1) / 2 - mid), c[1], 0)
+                    qs = (q1 - q0, s[1], WALL)
+                    # One pattern runs on along the wall, across windows and rooms.
+                    u_front, u_back = (q0 * TILE, -q1 * TILE) if sign > 0 else (-q1 * TILE, q0 * TILE)
+                    box(m, front, qc, qs, faces={"+z"}, uv_scale=up, uv_offset=(u_front, y0 / height))
+                    box(m, back, qc, qs, faces={"-z"}, uv_scale=up, uv_offset=(u_back, y0 / height))
+            meshes.append(m)
+        # The collider stays one box along the whole wall.
+        seg = walls.add(Node(self.unique("Wall"), pos=(cx, 0, cz), euler=(0, yaw, 0),
+                             mesh=meshes[0] if len(meshes) == 1 else None,
                              components=[box_collider((length, height, WALL), (0, height / 2, 0))]))
+        if len(meshes) > 1:
+            for k, m in enumerate(meshes):
+                seg.add(Node("Section %d" % (k + 1), mesh=m))
         fy = self.floors[floor]["y"]
         lo = self.to_world(seg, fy, (-length / 2, 0, -WALL / 2))
         hi = self.to_world(seg, fy, (length / 2, height, WALL / 2))
