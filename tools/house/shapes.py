@@ -5,6 +5,20 @@ import math
 from gltf import Mesh, quat_euler, quat_rotate
 
 
+def stretches_minus(stretches, cut):
+    """The parts of the (start, end) stretches along a line that lie outside `cut`."""
+    out = []
+    for s0, s1 in stretches:
+        if cut[1] <= s0 or cut[0] >= s1:
+            out.append((s0, s1))
+            continue
+        if cut[0] > s0:
+            out.append((s0, cut[0]))
+        if cut[1] < s1:
+            out.append((cut[1], s1))
+    return out
+
+
 def _rot(rot, v):
     return quat_rotate(rot, v) if rot is not None else v
 

@@ -10,6 +10,7 @@ a cell into another, except the way out.
 """
 
 from gltf import Node
+from shapes import stretches_minus
 
 WALL = 0.2
 DOOR_HEIGHT = 2.4
@@ -17,19 +18,6 @@ DOOR_HEIGHT = 2.4
 
 class LayoutError(Exception):
     pass
-
-
-def _minus(stretches, cut):
-    out = []
-    for s0, s1 in stretches:
-        if cut[1] <= s0 or cut[0] >= s1:
-            out.append((s0, s1))
-            continue
-        if cut[0] > s0:
-            out.append((s0, cut[0]))
-        if cut[1] < s1:
-            out.append((cut[1], s1))
-    return out
 
 
 def cells(layout):
@@ -56,10 +44,10 @@ def openings(layout, floor, along, at, s0, s1):
         solid = [tuple(w["span"])]
         gaps = [tuple(d) for d in w.get("doors", [])] + ([tuple(w["front_door"])] if "front_door" in w else [])
         for g in gaps:
-            solid = _minus(solid, g)
+            solid = stretches_minus(solid, g)
         doors += gaps
         for s in solid:
-            open_ = _minus(open_, s)
+            open_ = stretches_minus(open_, s)
     height = layout["floors"][floor]["height"]
     out = []
     for o0, o1 in open_:

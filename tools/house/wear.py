@@ -14,7 +14,7 @@ a fixed seed per room, so every run writes the same house.
 import random
 
 from gltf import Material, Mesh, Node
-from shapes import box, quad
+from shapes import box, quad, stretches_minus
 from textures import wear_uv
 
 WALL = 0.2
@@ -53,19 +53,6 @@ class Side:
         return (1, 0, 0) if self.axis == "x" else (0, 0, 1)
 
 
-def _minus(stretches, cut):
-    out = []
-    for s0, s1 in stretches:
-        if cut[1] <= s0 or cut[0] >= s1:
-            out.append((s0, s1))
-            continue
-        if cut[0] > s0:
-            out.append((s0, cut[0]))
-        if cut[1] < s1:
-            out.append((cut[1], s1))
-    return out
-
-
 def room_sides(layout, room):
     """The four inner faces of a room, each with its stretches of solid wall."""
     x0, x1 = room["x"]
@@ -84,7 +71,7 @@ def room_sides(layout, room):
                 continue
             part = [(s0, s1)]
             for gap in w.get("doors", []) + ([w["front_door"]] if "front_door" in w else []):
-                part = _minus(part, gap)
+                part = stretches_minus(part, gap)
             stretches += part
             windows += [tuple(v) for v in w.get("windows", [])]
         # The walls across the ends take half a wall's thickness off each corner.
