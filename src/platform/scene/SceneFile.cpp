@@ -1329,6 +1329,19 @@ const bool kRegistered = [] {
         bool ok = LoadSceneFile(scene, path, error, report.get());
         for (auto& w : report->warnings)
             Log::Warning(w);
+        // A scene to be played holds nothing this build does not know: a game older than its
+        // content, or a misspelt type, would otherwise start a level with parts of it missing.
+        if (ok && (!report->unknownTypes.empty() || !report->unknownFields.empty())) {
+            error = report->file +
+                    ": not started, this build of the game does not know all of it (rebuild "
+                    "the game or mend the file):";
+            for (auto& t : report->unknownTypes)
+                error += " component type " + t + ";";
+            for (auto& f : report->unknownFields)
+                error += " field " + f + ";";
+            error.pop_back();
+            ok = false;
+        }
         if (ok) reports().byScene[&scene] = report;
         return ok;
     });

@@ -53,9 +53,10 @@ struct SceneFileReport {
 /// Builds the objects of the glTF file at `path` into `scene` (which should be loading, see
 /// Scene::BeginLoad). Returns false with `error` naming file, node and field when the file is
 /// missing, damaged or inconsistent; the scene must then be thrown away. Unknown component types
-/// are skipped with one warning per type. Only regular files of up to 64 MB are read; values
-/// nested deeper than 64 levels, node trees deeper than 64 levels, and positions, scales or
-/// collider sizes beyond WorldLimits are errors.
+/// and fields are skipped with one warning each kind (the checker lists them); a scene loaded by
+/// name to be played is refused instead when it holds any. Only regular files of up to 64 MB are
+/// read; values nested deeper than 64 levels, node trees deeper than 64 levels, and positions,
+/// scales or collider sizes beyond WorldLimits are errors.
 bool LoadSceneFile(Scene& scene, const std::string& path, std::string& error,
                    SceneFileReport* report = nullptr);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -297,6 +298,49 @@ TEST_F(SceneFiles, BrokenSceneIsNotStartedAndThePreviousOneStays) {
     EXPECT_NE(error.find("Gadget.armed"), std::string::npos);
     EXPECT_NE(SceneManager::Active().Find("Before"), nullptr);
     Frames(2);
+}
+
+TEST_F(SceneFiles, ASceneFileToPlayWithPartsTheGameDoesNotKnowIsNotStarted) {
+    // The scene manager's own file loader: what a build older than its content meets.
+    std::filesystem::create_directories(dataDir() + "/scenes");
+    Assets::SetRoot(dataDir());
+    SceneManager::RegisterBuilder("SceneFilesBefore", [](Scene& s, std::string&) {
+        s.CreateGameObject("Before");
+        return true;
+    });
+    std::string error;
+    ASSERT_TRUE(engine().scenes().LoadNow("SceneFilesBefore", error));
+    struct Case {
+        const char* name;
+        json component;
+        const char* expect;
+    } cases[] = {
+        {"Known", {{"type", "Gadget"}}, nullptr},
+        {"NewType",
+         {{"type", "NotBuiltYet"}, {"speed", 3}},
+         "component type NotBuiltYet (1x, at node \"/Thing\")"},
+        {"NewField", {{"type", "Gadget"}, {"shine", 1}}, "field Gadget.shine (1x, at node \"/Thing\")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(dataDir() + "/scenes/SceneFiles" + c.name + ".gltf")
+            << Doc({Node("Thing", {{"components", {c.component}}})}, {0}).dump();
+        error.clear();
+        bool started = engine().scenes().LoadNow(std::string("SceneFiles") + c.name, error);
+        if (!c.expect) {
+            EXPECT_TRUE(started) << error;
+            EXPECT_NE(SceneManager::Active().Find("Thing"), nullptr);
+            ASSERT_TRUE(engine().scenes().LoadNow("SceneFilesBefore", error)) << error;
+            continue;
+        }
+        EXPECT_FALSE(started);
+        EXPECT_NE(error.find("scenes/SceneFiles" + std::string(c.name) + ".gltf: not started"),
+                  std::string::npos)
+            << error;
+        EXPECT_NE(error.find(c.expect), std::string::npos) << error;
+        EXPECT_NE(SceneManager::Active().Find("Before"), nullptr);
+    }
+    Assets::SetRoot("");
 }
 
 TEST_F(SceneFiles, MeshesMaterialsAndClipsComeInMirroredAndWoundTheEnginesWay) {
