@@ -253,6 +253,9 @@ void Renderer::DrawFrame() {
         p.device.FreeUnused();
         p.batches.ForgetDestroyed();
     }
+    p.device.PutAwayUnusedLitPrograms(static_cast<std::uint64_t>(std::max(1, litProgramsKeptFrames)));
+    stats_.litProgramsHeld = p.device.litProgramsHeld();
+    stats_.litProgramsPutAway = p.device.litProgramsPutAway();
     ReportGlError();
 }
 
