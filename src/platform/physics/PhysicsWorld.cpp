@@ -624,6 +624,11 @@ void PhysicsWorld::PlaceObject(ColliderEntry& e) {
         bt_->world.addCollisionObject(&e.object, btBroadphaseProxy::DefaultFilter,
                                       btBroadphaseProxy::AllFilter);
         e.inBroadphase = true;
+    } else if ((mx - mn).length2() < btScalar(1e12)) {
+        // What the collision world's own update does (the box grown by the contact threshold),
+        // with the box just worked out.
+        btVector3 grow(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+        bt_->broadphase.setAabb(e.object.getBroadphaseHandle(), mn - grow, mx + grow, &bt_->dispatcher);
     } else {
         bt_->world.updateSingleAabb(&e.object);
     }
@@ -827,8 +832,10 @@ void PhysicsWorld::FindContacts() {
         componentsSeen_ = scene_->componentsVersion();
         allMoved_ = true;
     }
-    std::vector<Event> enters;
-    std::vector<ContactCollector::Found> found;
+    // Kept from step to step, so that a step allocates nothing.
+    static thread_local std::vector<Event> enters;
+    static thread_local std::vector<ContactCollector::Found> found;
+    enters.clear();
     auto reach = [](const ColliderEntry& e) { return e.contactOffset() + 0.12f + kContactExitSlack; };
     // The parts of one rigid body lie close together: the broadphase is asked once for all of
     // them (nothing in the tree moves while the contacts are looked for).
@@ -836,11 +843,12 @@ void PhysicsWorld::FindContacts() {
         const Rigidbody* body;
         CandidatePool pool;
     };
-    std::vector<BodyPool> pools;
+    static thread_local std::vector<BodyPool> pools;
+    size_t poolsUsed = 0;
     auto poolFor = [&](const ColliderEntry& self) -> const CandidatePool* {
         if (!self.rigidbody) return nullptr;
-        for (BodyPool& p : pools)
-            if (p.body == self.rigidbody) return &p.pool;
+        for (size_t i = 0; i < poolsUsed; ++i)
+            if (pools[i].body == self.rigidbody) return &pools[i].pool;
         btVector3 mn, mx;
         bool any = false;
         for (const ColliderEntry* e : bodyEntries_) {
@@ -859,7 +867,8 @@ void PhysicsWorld::FindContacts() {
                 any = true;
             }
         }
-        BodyPool& p = pools.emplace_back();
+        if (poolsUsed == pools.size()) pools.emplace_back();
+        BodyPool& p = pools[poolsUsed++];
         p.body = self.rigidbody;
         p.pool.Fill(*bt_, mn, mx);
         return &p.pool;
