@@ -151,6 +151,39 @@ TEST_F(RenderLevel1, EveryLitProgramIsReadyFromTheLevelsFirstFrameOn) {
     EXPECT_EQ(made, 0) << "lit programs were compiled while the player walked";
 }
 
+TEST_F(RenderLevel1, LitProgramsUnusedForAWhileArePutAwayAndComeBackUncompiledDrawingTheSame) {
+    // The first frame keeps only the programs it drew with; the rest wait as the driver's copies.
+    Snap();
+    EXPECT_GT(renderer_->stats().litProgramsPutAway, 10);
+    EXPECT_LT(renderer_->stats().litProgramsHeld, renderer_->stats().litProgramsPutAway);
+    auto stand = [&](const char* place, const char* look) {
+        Run(std::string("teleport ") + place);
+        Run(std::string("look ") + look);
+        Frames(1);
+    };
+    renderer_->litProgramsKeptFrames = 4;  // frames drawn here, not the game's second or more
+    stand("-10 0.6 -21", "90 5");
+    test::Picture before = Snap();
+    const int heldHere = renderer_->stats().litProgramsHeld;
+    // Downstairs long enough for the programs of that view to be put away.
+    stand("16 -6.5 6", "180 5");
+    for (int i = 0; i < 6; ++i)
+        Snap();
+    EXPECT_EQ(renderer_->stats().litProgramsHeld, renderer_->stats().litProgramsUsed)
+        << "the programs of the room upstairs were kept";
+    const int heldAway = renderer_->stats().litProgramsHeld;
+    stand("-10 0.6 -21", "90 5");
+    test::Picture back = Snap();
+    EXPECT_GT(renderer_->stats().litProgramsRestored, 0)
+        << "nothing had been put away (" << heldHere << " held, then " << heldAway << ")";
+    EXPECT_EQ(renderer_->stats().litProgramsMade, 0) << "a program put away was compiled again";
+    test::Picture again = Snap();
+    EXPECT_EQ(renderer_->stats().litProgramsRestored, 0);
+    EXPECT_EQ(again.Differs(back, 0), 0) << "the programs made again drew differently at first";
+    EXPECT_LT(back.Differs(before, 8), 0.01) << "the room looks different on coming back";
+    EXPECT_GT(back.StdDev(), 3) << "nothing to compare: the picture is flat";
+}
+
 TEST_F(RenderLevel1, TheLockIsDrawnDuringAnAttemptAndMovesWithThePick) {
     constexpr int kLocked = 26;  // upstairs, in front of the start
     Container* box = nullptr;

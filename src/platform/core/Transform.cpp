@@ -98,8 +98,10 @@ Vector3 Transform::lossyScale() const {
     return parent_ ? world().scale : localScale_;
 }
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
-    SetPosition(p);
-    SetRotation(q);
+    // Both are worked out from the parent alone, so whatever follows the transform is told once.
+    bool moved = SetLocalPositionQuietly(parent_ ? parent_->InverseTransformPoint(p) : p);
+    moved = SetLocalRotationQuietly(parent_ ? parent_->rotation().Inverse() * q : q) || moved;
+    if (moved) Touch();
 }
 
 void Transform::LookAt(Vector3 worldTarget, Vector3 worldUp) {

@@ -657,14 +657,16 @@ void NavWorld::Update(float dt) {
         }
         Transform* t = a->transform();
         Vector3 pos{ag->npos[0], ag->npos[1] + a->baseOffset - lift_, ag->npos[2]};
-        t->SetPosition(pos);
         Vector3 v{ag->vel[0], 0, ag->vel[2]};
         if (a->updateRotation && v.sqrMagnitude() > 0.01f) {
             Quaternion want = Quaternion::LookRotation(v.normalized());
             Quaternion have = t->rotation();
             float angle = Quaternion::Angle(have, want);
             float step = a->angularSpeed * dt;
-            t->SetRotation(angle <= step ? want : Quaternion::Slerp(have, want, step / angle));
+            t->SetPositionAndRotation(pos,
+                                      angle <= step ? want : Quaternion::Slerp(have, want, step / angle));
+        } else {
+            t->SetPosition(pos);
         }
         a->placedVersion_ = t->version();
         float arrive = std::max(a->stoppingDistance, kArrivalDistance);

@@ -19,6 +19,7 @@ constexpr int kSlideIterations = 4;
 constexpr int kDepenetrationIterations = 4;
 constexpr float kMaxFallSpeed = 50.0f;  // units per second
 constexpr float kPushSlack = 0.001f;    // extra distance when pushed out of a solid, units
+constexpr float kPoolSlack = 0.05f;     // room around a move's reach for the pushes out of solids, units
 
 /// The capsule sweeps of one Move.
 struct Mover {
@@ -29,6 +30,7 @@ struct Mover {
     float cosLimit;
     float maxClimbY = 0;  // contacts above this height block like walls, whatever their slope
     CollisionFlags flags = CollisionFlags::None;
+    CandidatePool pool{};  // what lies within reach of the whole move, asked of the broadphase once
 
     // What the move asks, worked out before any sweep.
     Vector3 from{};        // the capsule's centre, out of any overlap
@@ -60,7 +62,7 @@ struct Mover {
     /// below 0), so that standing on the ground keeps the skin below.
     Cast Sweep(Vector3 from, Vector3 dir, float len, bool backOff = false) {
         float reach = len + skin;
-        SweepHit h = SweepShape(bt, shape, &self, from, from + dir * reach);
+        SweepHit h = SweepShape(bt, shape, &self, from, from + dir * reach, &pool);
         if (!h.hit) return {len, false, {}, {}};
         float c = std::max(std::fabs(Vector3::Dot(dir, h.normal)), 0.1f);
         float travel = std::clamp(h.fraction * reach - skin / c, backOff ? -skin : 0.0f, len);
@@ -120,7 +122,7 @@ struct Mover {
         for (int i = 0; i < kDepenetrationIterations; ++i) {
             tr.setOrigin(ToBt(pos));
             self.object.setWorldTransform(tr);
-            std::vector<Penetration> pens = FindPenetrations(bt, self);
+            std::vector<Penetration> pens = FindPenetrations(bt, self, &pool);
             if (pens.empty()) break;
             auto deepest = std::max_element(
                 pens.begin(), pens.end(),
@@ -220,8 +222,19 @@ CollisionFlags CharacterController::Move(Vector3 motion) {
 
     // What the move asks: across, up or down with this frame's fall, and the ground to snap to.
     Vector3 start = FromBt(e.object.getWorldTransform().getOrigin());
-    m.from = m.Depenetrate(start);
     fallSpeed_ = std::min(fallSpeed_ + gravity * dt, kMaxFallSpeed);
+    {
+        // Every sweep of the move stays within its length, a step and the skin of the capsule's
+        // box; a query reaching further (a deep push out of a solid) asks the broadphase itself.
+        float across = std::sqrt(motion.x * motion.x + motion.z * motion.z) + m.skin + kPoolSlack;
+        float along =
+            std::fabs(motion.y - fallSpeed_ * dt) + 2 * std::max(stepOffset, 0.0f) + m.skin + kPoolSlack;
+        btVector3 mn, mx;
+        e.shape->getAabb(e.object.getWorldTransform(), mn, mx);
+        btVector3 grow(across, along, across);
+        m.pool.Fill(world.bullet(), mn - grow, mx + grow);
+    }
+    m.from = m.Depenetrate(start);
     m.horizontal = {motion.x, 0, motion.z};
     if (m.horizontal.magnitude() < minMoveDistance) m.horizontal = {};
     float vertical = motion.y - fallSpeed_ * dt;

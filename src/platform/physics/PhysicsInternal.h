@@ -68,6 +68,25 @@ struct BulletState {
     btCollisionWorld world{&dispatcher, &broadphase, &config};
 };
 
+/// The broadphase's answer for one box, kept so that the queries of one short stretch in which no
+/// collider moves (the sweeps of a controller's move, the contacts of one body's parts) ask the
+/// tree once. A query inside the box gets exactly what the tree would give it, in the same order:
+/// the objects whose tree entry overlaps the query. A query reaching outside asks the tree.
+struct CandidatePool {
+    btVector3 min{0, 0, 0}, max{0, 0, 0};
+    std::vector<btCollisionObject*> objects;  // in the tree's order
+    bool ready = false;
+
+    void Fill(BulletState& bt, const btVector3& mn, const btVector3& mx);
+    void Clear() {
+        ready = false;
+        objects.clear();
+    }
+    /// Calls f(proxy) for each broadphase entry overlapping [mn, mx], in the tree's order.
+    template <class F>
+    void ForEach(BulletState& bt, const btVector3& mn, const btVector3& mx, F&& f) const;
+};
+
 /// Nearest solid hit of a capsule swept from `from` to `to` (centres), ignoring `self` (and other
 /// colliders of the same object) and triggers.
 struct SweepHit {
@@ -78,7 +97,7 @@ struct SweepHit {
     ColliderEntry* other = nullptr;
 };
 SweepHit SweepShape(BulletState& bt, const btConvexShape* shape, const ColliderEntry* self, Vector3 from,
-                    Vector3 to);
+                    Vector3 to, const CandidatePool* pool = nullptr);
 
 /// Nearest solid hit of a ray, ignoring `self` (and other colliders of its object) and triggers.
 bool RaySolid(BulletState& bt, const ColliderEntry* self, Vector3 from, Vector3 to, Vector3& point,
@@ -91,6 +110,31 @@ struct Penetration {
     float depth;
     ColliderEntry* other;
 };
-std::vector<Penetration> FindPenetrations(BulletState& bt, ColliderEntry& self);
+std::vector<Penetration> FindPenetrations(BulletState& bt, ColliderEntry& self,
+                                          const CandidatePool* pool = nullptr);
+
+template <class F>
+void CandidatePool::ForEach(BulletState& bt, const btVector3& mn, const btVector3& mx, F&& f) const {
+    const btDbvtVolume box = btDbvtVolume::FromMM(mn, mx);
+    if (ready && min.x() <= mn.x() && min.y() <= mn.y() && min.z() <= mn.z() && max.x() >= mx.x() &&
+        max.y() >= mx.y() && max.z() >= mx.z()) {
+        // The tree reports an entry when its volume overlaps the box; the volumes of the nodes
+        // above it hold it, so the same test on the entry alone gives the same entries.
+        for (btCollisionObject* o : objects) {
+            auto* proxy = static_cast<btDbvtProxy*>(o->getBroadphaseHandle());
+            if (Intersect(proxy->leaf->volume, box)) f(static_cast<const btBroadphaseProxy*>(proxy));
+        }
+        return;
+    }
+    struct Adapter final : btBroadphaseAabbCallback {
+        F& f;
+        explicit Adapter(F& fn) : f(fn) {}
+        bool process(const btBroadphaseProxy* proxy) override {
+            f(proxy);
+            return true;
+        }
+    } adapter(f);
+    bt.broadphase.aabbTest(mn, mx, adapter);
+}
 
 }  // namespace nyx

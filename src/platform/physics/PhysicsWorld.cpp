@@ -97,12 +97,13 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* e = EntryOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
         if (!e || !InLayerMask(*e, mask)) return false;
-        return !(triggers == QueryTriggers::Ignore && e->trigger());
+        if (triggers == QueryTriggers::Ignore && e->trigger()) return false;
+        // Whatever a collider holding the start reports is dropped: it is not asked at all (a
+        // look ray starts inside the room's volume and the viewer's own shape).
+        return !PointInside(*e, from);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
-        auto* e = EntryOf(r.m_collisionObject);
-        if (PointInside(*e, from)) return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
         normal = normalInWorldSpace
@@ -186,24 +187,20 @@ bool RoundBoxDistance(const ColliderEntry& self, const ColliderEntry& other, boo
 
 /// Bullet's own contact test looks only inside the shape's bounds; this one looks `threshold`
 /// further, so near misses within the threshold are reported with their distance.
-void QueryContacts(BulletState& bt, ColliderEntry& self, ContactCollector& cb, bool needDepth) {
-    struct Candidates final : btBroadphaseAabbCallback {
-        ContactCollector& cb;
-        std::vector<btCollisionObject*> list;
-        explicit Candidates(ContactCollector& c) : cb(c) {}
-        bool process(const btBroadphaseProxy* proxy) override {
-            if (cb.needsCollision(const_cast<btBroadphaseProxy*>(proxy)))
-                list.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
-            return true;
-        }
-    };
+void QueryContacts(BulletState& bt, ColliderEntry& self, ContactCollector& cb, bool needDepth,
+                   const CandidatePool* pool = nullptr) {
+    static thread_local std::vector<btCollisionObject*> list;
+    list.clear();
     btVector3 mn, mx;
     self.object.getCollisionShape()->getAabb(self.object.getWorldTransform(), mn, mx);
     btVector3 grow(cb.m_closestDistanceThreshold, cb.m_closestDistanceThreshold,
                    cb.m_closestDistanceThreshold);
-    Candidates cand(cb);
-    bt.broadphase.aabbTest(mn - grow, mx + grow, cand);
-    for (btCollisionObject* o : cand.list) {
+    CandidatePool none;
+    (pool ? *pool : none).ForEach(bt, mn - grow, mx + grow, [&](const btBroadphaseProxy* proxy) {
+        if (cb.needsCollision(const_cast<btBroadphaseProxy*>(proxy)))
+            list.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+    });
+    for (btCollisionObject* o : list) {
         ColliderEntry* other = EntryOf(o);
         float d;
         Vector3 p, n;
@@ -291,7 +288,7 @@ float ColliderEntry::contactOffset() const {
 }
 
 SweepHit SweepShape(BulletState& bt, const btConvexShape* shape, const ColliderEntry* self, Vector3 from,
-                    Vector3 to) {
+                    Vector3 to, const CandidatePool* pool) {
     // Hits on surfaces the motion leaves or runs along are ignored, so a shape resting against a
     // wall can still slide along it or move away.
     struct Callback final : btCollisionWorld::ConvexResultCallback {
@@ -312,22 +309,6 @@ SweepHit SweepShape(BulletState& bt, const btConvexShape* shape, const ColliderE
             return m_closestHitFraction;
         }
     };
-    struct Candidates final : btBroadphaseAabbCallback {
-        const ColliderEntry* self;
-        std::vector<btCollisionObject*> list;
-        explicit Candidates(const ColliderEntry* s) : self(s) {}
-        bool process(const btBroadphaseProxy* proxy) override {
-            auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-            auto* e = EntryOf(o);
-            if (!e || e == self || e->trigger()) return true;
-            if (self) {
-                if (e->collider->gameObject() == self->collider->gameObject()) return true;
-                if (self->rigidbody && e->rigidbody == self->rigidbody) return true;
-            }
-            list.push_back(o);
-            return true;
-        }
-    };
     SweepHit out;
     Vector3 d = to - from;
     if (d.sqrMagnitude() < 1e-14f) return out;
@@ -338,13 +319,24 @@ SweepHit SweepShape(BulletState& bt, const btConvexShape* shape, const ColliderE
     shape->getAabb(b, mn1, mx1);
     mn0.setMin(mn1);
     mx0.setMax(mx1);
-    Candidates cand(self);
-    bt.broadphase.aabbTest(mn0, mx0, cand);
+    static thread_local std::vector<btCollisionObject*> list;
+    list.clear();
+    CandidatePool none;
+    (pool ? *pool : none).ForEach(bt, mn0, mx0, [&](const btBroadphaseProxy* proxy) {
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        auto* e = EntryOf(o);
+        if (!e || e == self || e->trigger()) return;
+        if (self) {
+            if (e->collider->gameObject() == self->collider->gameObject()) return;
+            if (self->rigidbody && e->rigidbody == self->rigidbody) return;
+        }
+        list.push_back(o);
+    });
     Callback cb(ToBt(d.normalized()));
     RoundShape round;
     bool isRound = AsRound(shape, a, round);
     btVector3 motion = ToBt(d);
-    for (btCollisionObject* o : cand.list) {
+    for (btCollisionObject* o : list) {
         BoxShape box;
         if (isRound && AsBox(o->getCollisionShape(), o->getWorldTransform(), box)) {
             btScalar f;
@@ -393,12 +385,22 @@ bool RaySolid(BulletState& bt, const ColliderEntry* self, Vector3 from, Vector3 
     return true;
 }
 
-std::vector<Penetration> FindPenetrations(BulletState& bt, ColliderEntry& self) {
+void CandidatePool::Fill(BulletState& bt, const btVector3& mn, const btVector3& mx) {
+    Clear();
+    ForEach(bt, mn, mx, [this](const btBroadphaseProxy* proxy) {
+        objects.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+    });
+    min = mn;
+    max = mx;
+    ready = true;
+}
+
+std::vector<Penetration> FindPenetrations(BulletState& bt, ColliderEntry& self, const CandidatePool* pool) {
     std::vector<ContactCollector::Found> found;
     ContactCollector cb(&self, found);
     cb.m_closestDistanceThreshold = 0;
     cb.solidsOnly = true;
-    QueryContacts(bt, self, cb, true);
+    QueryContacts(bt, self, cb, true, pool);
     std::vector<Penetration> out;
     for (auto& f : found)
         if (f.distance < 0 && !f.other->trigger()) out.push_back({f.normal, -f.distance, f.other});
@@ -622,6 +624,11 @@ void PhysicsWorld::PlaceObject(ColliderEntry& e) {
         bt_->world.addCollisionObject(&e.object, btBroadphaseProxy::DefaultFilter,
                                       btBroadphaseProxy::AllFilter);
         e.inBroadphase = true;
+    } else if ((mx - mn).length2() < btScalar(1e12)) {
+        // What the collision world's own update does (the box grown by the contact threshold),
+        // with the box just worked out.
+        btVector3 grow(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+        bt_->broadphase.setAabb(e.object.getBroadphaseHandle(), mn - grow, mx + grow, &bt_->dispatcher);
     } else {
         bt_->world.updateSingleAabb(&e.object);
     }
@@ -825,14 +832,53 @@ void PhysicsWorld::FindContacts() {
         componentsSeen_ = scene_->componentsVersion();
         allMoved_ = true;
     }
-    std::vector<Event> enters;
-    std::vector<ContactCollector::Found> found;
+    // Kept from step to step, so that a step allocates nothing.
+    static thread_local std::vector<Event> enters;
+    static thread_local std::vector<ContactCollector::Found> found;
+    enters.clear();
+    auto reach = [](const ColliderEntry& e) { return e.contactOffset() + 0.12f + kContactExitSlack; };
+    // The parts of one rigid body lie close together: the broadphase is asked once for all of
+    // them (nothing in the tree moves while the contacts are looked for).
+    struct BodyPool {
+        const Rigidbody* body;
+        CandidatePool pool;
+    };
+    static thread_local std::vector<BodyPool> pools;
+    size_t poolsUsed = 0;
+    auto poolFor = [&](const ColliderEntry& self) -> const CandidatePool* {
+        if (!self.rigidbody) return nullptr;
+        for (size_t i = 0; i < poolsUsed; ++i)
+            if (pools[i].body == self.rigidbody) return &pools[i].pool;
+        btVector3 mn, mx;
+        bool any = false;
+        for (const ColliderEntry* e : bodyEntries_) {
+            if (e->rigidbody != self.rigidbody || !e->inBroadphase) continue;
+            btVector3 emn, emx;
+            e->object.getCollisionShape()->getAabb(e->object.getWorldTransform(), emn, emx);
+            btScalar r = reach(*e);
+            emn -= btVector3(r, r, r);
+            emx += btVector3(r, r, r);
+            if (any) {
+                mn.setMin(emn);
+                mx.setMax(emx);
+            } else {
+                mn = emn;
+                mx = emx;
+                any = true;
+            }
+        }
+        if (poolsUsed == pools.size()) pools.emplace_back();
+        BodyPool& p = pools[poolsUsed++];
+        p.body = self.rigidbody;
+        p.pool.Fill(*bt_, mn, mx);
+        return &p.pool;
+    };
     for (size_t bi = 0; bi < bodyEntries_.size(); ++bi) {
         ColliderEntry* self = bodyEntries_[bi];
         if (!self->inBroadphase) continue;
         found.clear();
         ContactCollector cb(self, found);
-        cb.m_closestDistanceThreshold = self->contactOffset() + 0.12f + kContactExitSlack;
+        cb.m_closestDistanceThreshold = reach(*self);
         if (AtRest(*self, cb.m_closestDistanceThreshold)) {
             for (auto& [key, p] : pairs_)
                 if (p.idA == self->id || p.idB == self->id) p.seenStep = stepCount_;
@@ -840,7 +886,7 @@ void PhysicsWorld::FindContacts() {
         }
         cb.heardOnly = true;
         cb.selfHears = HeardBy(*self);
-        QueryContacts(*bt_, *self, cb, false);
+        QueryContacts(*bt_, *self, cb, false, poolFor(*self));
         for (auto& f : found) {
             ColliderEntry* other = f.other;
             bool trigger = self->trigger() || other->trigger();

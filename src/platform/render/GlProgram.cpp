@@ -67,6 +67,45 @@ bool GlProgram::Build(bool gles, const std::string& vertex, const std::string& f
     return true;
 }
 
+bool GlProgram::CanStoreLinked() {
+    GLint formats = 0;
+    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    return formats > 0;
+}
+
+bool GlProgram::Save(std::vector<unsigned char>& bytes, GLenum& format) const {
+    bytes.clear();
+    if (!id_) return false;
+    GLint len = 0;
+    glGetProgramiv(id_, GL_PROGRAM_BINARY_LENGTH, &len);
+    if (len <= 0) return false;
+    bytes.resize(static_cast<size_t>(len));
+    GLsizei got = 0;
+    glGetProgramBinary(id_, len, &got, &format, bytes.data());
+    if (got <= 0) {
+        bytes.clear();
+        return false;
+    }
+    bytes.resize(static_cast<size_t>(got));
+    bytes.shrink_to_fit();
+    return true;
+}
+
+bool GlProgram::Load(GLenum format, const std::vector<unsigned char>& bytes) {
+    Release();
+    if (bytes.empty()) return false;
+    GLuint p = glCreateProgram();
+    glProgramBinary(p, format, bytes.data(), static_cast<GLsizei>(bytes.size()));
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        glDeleteProgram(p);
+        return false;
+    }
+    id_ = p;
+    return true;
+}
+
 void GlProgram::Release() {
     if (id_) glDeleteProgram(id_);
     id_ = 0;

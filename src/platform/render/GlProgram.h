@@ -6,6 +6,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/core/Math.h"
 
@@ -23,6 +24,14 @@ public:
 
     /// Compiles and links; false with the compiler's message in `error`.
     bool Build(bool gles, const std::string& vertex, const std::string& fragment, std::string& error);
+    /// The linked program as the driver stores it (for `Load` on the same context); false when the
+    /// driver gives none.
+    bool Save(std::vector<unsigned char>& bytes, GLenum& format) const;
+    /// Makes the program again from what `Save` gave, without compiling; false when the driver
+    /// refuses it (then it is built from its source).
+    bool Load(GLenum format, const std::vector<unsigned char>& bytes);
+    /// Whether the context can give and take linked programs (`Save`, `Load`).
+    static bool CanStoreLinked();
     void Release();
     bool valid() const { return id_ != 0; }
     void Use() const { glUseProgram(id_); }

@@ -3,7 +3,10 @@
 // out at the render resolution and drawn through Dear ImGui's OpenGL back end at the window's.
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+struct ImDrawData;
 
 namespace nyx {
 
@@ -26,7 +29,17 @@ public:
     void Draw(Scene& scene, int rw, int rh, int ww, int wh, const std::vector<std::string>& lines);
 
 private:
+    /// Images drawn at their texture's size or larger are sampled without choosing a mipmap level
+    /// (the same pixels: a magnified texture shows its full-size level either way, for less work).
+    void SampleMagnifiedPlainly(ImDrawData& data);
+
+    struct Sprite {
+        int width = 0, height = 0;
+        bool smooth = false, repeat = false;
+    };
     RenderDevice& device_;
+    std::unordered_map<unsigned, Sprite> sprites_;  // this frame's textures, by GPU name
+    unsigned linearSampler_[2] = {0, 0};            // clamped, repeated
     std::unique_ptr<UiRenderer> ui_;
     bool ready_ = false;
     bool es_ = false;  // which back end started

@@ -91,6 +91,7 @@ bool RenderDevice::Init() {
                                           &stencilBits);
     screenStencil = stencilBits >= 8;
     warnedGlError = false;
+    storeLinked_ = GlProgram::CanStoreLinked() && !std::getenv("NYX_KEEP_LIT_PROGRAMS");
     ready_ = true;
     // The lit program with a shadow light shows at once whether the surfaces can be drawn here.
     LitVariant probe;
@@ -121,18 +122,51 @@ void RenderDevice::Release() {
 }
 
 GlProgram* RenderDevice::LitProgram(const LitVariant& variant) {
-    auto& slot = litVariants_[variant.Key()];
-    if (!slot) {
-        auto p = std::make_unique<GlProgram>();
-        std::string err;
-        if (!p->Build(gles, LitVertexSource(variant), LitFragmentSource(variant), err)) {
-            Log::Error("renderer: the lit program does not compile: " + err);
-            return nullptr;
+    Lit& slot = litVariants_[variant.Key()];
+    if (std::exchange(slot.used, frame) != frame) ++stats.litProgramsUsed;
+    if (slot.program) return slot.program.get();
+    auto p = std::make_unique<GlProgram>();
+    if (!slot.linked.empty()) {
+        if (p->Load(slot.format, slot.linked)) {
+            slot.program = std::move(p);
+            ++stats.litProgramsRestored;
+            return slot.program.get();
         }
-        slot = std::move(p);
-        ++stats.litProgramsMade;
+        // Refused (a driver that no longer takes its own copy): compiled again below.
+        Log::Warning("renderer: a lit program put away could not be made again; compiled anew");
+        slot.linked.clear();
+        slot.linked.shrink_to_fit();
     }
-    return slot.get();
+    std::string err;
+    if (!p->Build(gles, LitVertexSource(variant), LitFragmentSource(variant), err)) {
+        Log::Error("renderer: the lit program does not compile: " + err);
+        return nullptr;
+    }
+    if (storeLinked_ && !p->Save(slot.linked, slot.format)) storeLinked_ = false;
+    slot.program = std::move(p);
+    ++stats.litProgramsMade;
+    return slot.program.get();
+}
+
+bool RenderDevice::HasLitProgram(const LitVariant& variant) const {
+    auto it = litVariants_.find(variant.Key());
+    return it != litVariants_.end() && it->second.program != nullptr;
+}
+
+void RenderDevice::PutAwayLitProgram(const LitVariant& variant) {
+    auto it = litVariants_.find(variant.Key());
+    if (it != litVariants_.end() && !it->second.linked.empty()) it->second.program.reset();
+}
+
+int RenderDevice::litProgramsHeld() const {
+    return static_cast<int>(std::count_if(litVariants_.begin(), litVariants_.end(),
+                                          [](const auto& e) { return e.second.program != nullptr; }));
+}
+
+int RenderDevice::litProgramsPutAway() const {
+    return static_cast<int>(std::count_if(litVariants_.begin(), litVariants_.end(), [](const auto& e) {
+        return e.second.program == nullptr && !e.second.linked.empty();
+    }));
 }
 
 unsigned RenderDevice::TextureId(const Texture* t) {
@@ -282,6 +316,11 @@ void RenderDevice::FreeUnused() {
         } else {
             ++it;
         }
+}
+
+void RenderDevice::PutAwayUnusedLitPrograms(std::uint64_t unusedFrames) {
+    for (auto& [key, lit] : litVariants_)
+        if (lit.program && !lit.linked.empty() && frame - lit.used > unusedFrames) lit.program.reset();
 }
 
 }  // namespace nyx

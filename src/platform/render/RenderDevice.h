@@ -7,6 +7,7 @@
 #include <memory>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "platform/render/GlProgram.h"
 #include "platform/render/LitShader.h"
@@ -50,7 +51,19 @@ public:
     bool ready() const { return ready_; }
 
     /// The lit program of one variant (compiled on first use); null when it does not compile.
+    /// Where the driver can give linked programs back, one unused for a while is put away as
+    /// the driver stores it and made again from that when it is wanted (no compile);
+    /// NYX_KEEP_LIT_PROGRAMS=1 in the environment keeps them all made.
     GlProgram* LitProgram(const LitVariant& variant);
+    /// Whether the variant's program is made now (not put away, not yet compiled).
+    bool HasLitProgram(const LitVariant& variant) const;
+    /// Puts the variant's program away now, when it can be made again without compiling.
+    void PutAwayLitProgram(const LitVariant& variant);
+    /// Puts away the lit programs not used in the last `unusedFrames` frames.
+    void PutAwayUnusedLitPrograms(std::uint64_t unusedFrames);
+    /// Lit programs made now, and put away.
+    int litProgramsHeld() const;
+    int litProgramsPutAway() const;
     /// The texture's GPU name (a white pixel for none or a broken one).
     unsigned TextureId(const Texture* t);
     /// The mesh's GPU copy, with the outline normals when asked.
@@ -75,7 +88,14 @@ public:
 
 private:
     bool ready_ = false;
-    std::unordered_map<int, std::unique_ptr<GlProgram>> litVariants_;  // by LitVariant::Key
+    struct Lit {
+        std::unique_ptr<GlProgram> program;  // null while put away
+        std::vector<unsigned char> linked;   // the driver's copy of the linked program (GlProgram::Save)
+        GLenum format = 0;
+        std::uint64_t used = 0;
+    };
+    std::unordered_map<int, Lit> litVariants_;  // by LitVariant::Key
+    bool storeLinked_ = false;                  // the driver gives linked programs back
     unsigned emptyVao_ = 0;
     std::unordered_map<std::uint64_t, GpuMesh> meshes_;
     struct Tex {

@@ -28,8 +28,12 @@ struct RenderStats {
     int dynamicRenderers = 0;
     int triangles = 0;
     int lights = 0;
-    int litParts = 0;         // screen rectangles the lit surfaces were drawn in (1: the view at once)
-    int litProgramsMade = 0;  // lit programs compiled this frame (none after a level's first frame)
+    int litParts = 0;             // screen rectangles the lit surfaces were drawn in (1: the view at once)
+    int litProgramsMade = 0;      // lit programs compiled this frame (none after a level's first frame)
+    int litProgramsRestored = 0;  // lit programs made again this frame from their put-away copy
+    int litProgramsUsed = 0;      // lit programs drawn with this frame
+    int litProgramsHeld = 0;      // lit programs made at the frame's end
+    int litProgramsPutAway = 0;   // and those put away (RenderDevice::LitProgram)
     bool shadows = false;
     bool shadowMapDrawn = false;  // false: the light and its casters stood still, the last map served
     /// Milliseconds of each part, waited for on the GPU (only with `Renderer::timePasses`).

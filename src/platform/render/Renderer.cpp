@@ -253,6 +253,9 @@ void Renderer::DrawFrame() {
         p.device.FreeUnused();
         p.batches.ForgetDestroyed();
     }
+    p.device.PutAwayUnusedLitPrograms(static_cast<std::uint64_t>(std::max(1, litProgramsKeptFrames)));
+    stats_.litProgramsHeld = p.device.litProgramsHeld();
+    stats_.litProgramsPutAway = p.device.litProgramsPutAway();
     ReportGlError();
 }
 
@@ -344,7 +347,13 @@ void Renderer::DrawScene(Scene& scene, const RenderView& view) {
     glDisable(GL_CULL_FACE);
     p.lighting.Interrupt();
     p.shadows.Bind(shadowLight != nullptr);
-    p.dynamics.DrawTransparent(seen, p.lighting, view.layers);
+    // Blended surfaces take the lit programs too: away from the cones, those without the flashlight
+    // (the parts counted are the opaque surfaces').
+    const int litParts = stats_.litParts;
+    p.lighting.DrawSplit(view, seen, splitLitByCones, [&](const Frustum& part) {
+        p.dynamics.DrawTransparent(part, p.lighting, view.layers);
+    });
+    stats_.litParts = litParts;
     p.overlays.DrawParticles(scene, view);
     p.beams.Draw(scene, view, p.lighting.haze());
     glDepthMask(GL_TRUE);

@@ -112,6 +112,7 @@ void SceneLighting::Begin(const RenderView& view, const Mat4& shadowMatrix) {
         spotDir_[i * 4 + 2] = d.z;
         spotDir_[i * 4 + 3] = std::cos(outer * 0.5f * kDeg2Rad);
         spotParams_[i * 4 + 0] = std::cos(inner * 0.5f * kDeg2Rad);
+        spotParams_[i * 4 + 2] = 1.0f / std::max(spotParams_[i * 4 + 0] - spotDir_[i * 4 + 3], 1e-6f);
         spotParams_[i * 4 + 1] = l == shadowLight_ ? std::clamp(l->shadowStrength, 0.0f, 1.0f) : 0.0f;
     }
 }
@@ -337,6 +338,7 @@ int SceneLighting::WarmUp(Scene& scene, const StaticBatches& batches) {
                 v.shadow = mode.spot && spot->shadows != LightShadows::None;
                 v.beam = mode.beam;
                 v.fog = fog_;
+                const bool held = device_.HasLitProgram(v);
                 GlProgram* p = device_.LitProgram(v);
                 if (!p) continue;
                 p->Use();
@@ -344,6 +346,9 @@ int SceneLighting::WarmUp(Scene& scene, const StaticBatches& batches) {
                     BindMaterial(device_, e.second, p);
                     glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
                 }
+                // Not drawn with yet: kept as the driver's copy until it is (made again from
+                // that, not compiled).
+                if (!held) device_.PutAwayLitProgram(v);
                 ++readied;
             }
         }
@@ -352,10 +357,11 @@ int SceneLighting::WarmUp(Scene& scene, const StaticBatches& batches) {
     glBindVertexArray(0);
     Interrupt();
     glFinish();
-    char line[96];
-    std::snprintf(
-        line, sizeof line, "renderer: %d lit programs readied in %.0f ms", readied,
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    char line[128];
+    std::snprintf(line, sizeof line, "renderer: %d lit programs readied in %.0f ms (%d of them put away)",
+                  readied,
+                  std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
+                  device_.litProgramsPutAway());
     Log::Info(line);
     return readied;
 }

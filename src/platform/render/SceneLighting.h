@@ -45,7 +45,9 @@ public:
     /// made while the player walks: each kind of surface with as many lights as can reach one of
     /// them, with the flashlight (its shadow and haze) and without. Each is compiled and drawn
     /// once where nothing shows, which also has the driver build its code for the state in force;
-    /// so it is called inside the lit pass of the main view. Gives how many were readied.
+    /// so it is called inside the lit pass of the main view. Those the view has not drawn with
+    /// are put away at once (made again from the driver's copy when wanted: little memory held,
+    /// no compile later). Gives how many were readied.
     int WarmUp(Scene& scene, const StaticBatches& batches);
     /// Other programs ran in between: the next `Use` binds its program again.
     void Interrupt() { current_ = nullptr; }

@@ -5,7 +5,7 @@
 
 namespace nyx {
 
-class CanvasGroup : public Component {
+class CanvasGroup final : public Component {
     NYX_COMPONENT(CanvasGroup)
 public:
     float alpha = 1;  // not clamped when set; drawing clamps to 0..1

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
@@ -69,8 +70,11 @@ bool GroupsAllowInteraction(const GameObject* go) {
          g = g->transform()->parent() ? g->transform()->parent()->gameObject() : nullptr) {
         bool stop = false;
         for (const auto& c : g->components()) {
-            const auto* cg = dynamic_cast<const CanvasGroup*>(c.get());
-            if (!cg || !cg->enabled()) continue;
+            // The class is final: its exact type is the cheap test (this runs every frame).
+            const Component& any = *c;
+            if (typeid(any) != typeid(CanvasGroup)) continue;
+            const auto* cg = static_cast<const CanvasGroup*>(&any);
+            if (!cg->enabled()) continue;
             if (!cg->interactable) return false;
             stop = stop || cg->ignoreParentGroups;
         }

@@ -10,6 +10,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/BloodOverlay.h"
+#include "platform/render/GlProgram.h"
 #include "platform/render/Outline.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/PostProcessLayer.h"
@@ -403,6 +404,37 @@ TEST_F(Render, AFileTextureLetsGoOfItsPixelsOnceDrawnAndReadsThemAgainWhenAsked)
     for (auto& e : Log::History())
         reports += e.text.find("panel.png cannot be read again") != std::string::npos;
     EXPECT_EQ(reports, 1);
+}
+
+TEST_F(Render, ALinkedProgramIsMadeAgainFromTheDriversCopyAndADamagedCopyIsRefused) {
+    if (!GlProgram::CanStoreLinked()) GTEST_SKIP() << "this driver gives no linked programs back";
+    const char* vs = "layout(location = 0) in vec3 aPos;\nvoid main() { gl_Position = vec4(aPos, 1.0); }\n";
+    const char* fs = "layout(location = 0) out vec4 o;\nuniform vec4 uColor;\nvoid main() { o = uColor; }\n";
+    GlProgram built;
+    std::string err;
+    ASSERT_TRUE(built.Build(false, vs, fs, err)) << err;
+    std::vector<unsigned char> bytes;
+    GLenum format = 0;
+    ASSERT_TRUE(built.Save(bytes, format));
+    ASSERT_FALSE(bytes.empty());
+
+    GlProgram again;
+    ASSERT_TRUE(again.Load(format, bytes));
+    EXPECT_NE(again.id(), built.id());
+    EXPECT_GE(again.Loc("uColor"), 0) << "the uniforms came back with the program";
+
+    // Cut short or overwritten: refused, nothing made (the caller compiles the source instead).
+    std::vector<unsigned char> cut(bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() / 2));
+    std::vector<unsigned char> scrambled = bytes;
+    for (size_t i = 0; i < scrambled.size(); i += 7)
+        scrambled[i] ^= 0x5a;
+    for (const auto* damaged : {&cut, &scrambled}) {
+        GlProgram bad;
+        EXPECT_FALSE(bad.Load(format, *damaged));
+        EXPECT_FALSE(bad.valid());
+    }
+    EXPECT_FALSE(GlProgram().Load(format, {}));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(Render, ALowerResolutionStillFillsTheWindow) {
