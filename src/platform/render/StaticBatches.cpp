@@ -41,16 +41,37 @@ struct StaticBatches::Batch {
     Bounds bounds;  // of every item
 };
 
+/// The positions of one room's (or cell's) merged geometry, for the draws that write depth alone; its
+/// items are those of the material batches, in their order, so a room whose renderers all show is one
+/// draw. Double-sided surfaces are kept apart (they are drawn without face culling).
+struct StaticBatches::DepthBatch {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    bool doubleSided = false;
+    struct Item {
+        const Batch::Item* source;  // whether it shows, and where
+        GLuint first = 0, count = 0;
+    };
+    std::vector<Item> items;
+    Bounds bounds;
+};
+
 StaticBatches::StaticBatches(RenderDevice& device, RoomCulling& rooms) : device_(device), rooms_(rooms) {}
 StaticBatches::~StaticBatches() = default;
 
 void StaticBatches::ReleaseGpu() {
-    if (device_.ready())
+    if (device_.ready()) {
         for (auto& b : batches_) {
             glDeleteVertexArrays(1, &b->vao);
             GLuint bufs[2] = {b->vbo, b->ibo};
             glDeleteBuffers(2, bufs);
         }
+        for (auto& d : depthBatches_) {
+            glDeleteVertexArrays(1, &d->vao);
+            GLuint bufs[2] = {d->vbo, d->ibo};
+            glDeleteBuffers(2, bufs);
+        }
+    }
+    depthBatches_.clear();
     batches_.clear();
     batched_.clear();
 }
@@ -180,6 +201,12 @@ void StaticBatches::Build(Scene& scene) {
         }
         if (any) batched_.insert(r);
     }
+    struct PendingDepth {
+        std::vector<float> positions;
+        std::vector<std::uint32_t> idx;
+        std::vector<DepthBatch::Item> items;
+    };
+    std::map<std::tuple<int, long, long, long, bool>, PendingDepth> depthGroups;
     for (auto& [k, p] : groups) {
         if (p.items.empty()) continue;
         auto b = std::make_unique<Batch>();
@@ -201,16 +228,109 @@ void StaticBatches::Build(Scene& scene) {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(p.idx.size() * 4), p.idx.data(),
                      GL_STATIC_DRAW);
         glBindVertexArray(0);
+        // The same positions, for the depth-only merge of the batch's room (or cell).
+        PendingDepth& d =
+            depthGroups[{std::get<1>(k), std::get<2>(k), std::get<3>(k), std::get<4>(k), p.mat->doubleSided}];
+        auto base = static_cast<std::uint32_t>(d.positions.size() / 3);
+        for (const Vertex& v : p.verts)
+            d.positions.insert(d.positions.end(), v.p, v.p + 3);
+        for (const Batch::Item& it : b->items) {
+            d.items.push_back({&it, static_cast<GLuint>(d.idx.size()), it.count});
+            for (GLuint i = it.first; i < it.first + it.count; ++i)
+                d.idx.push_back(p.idx[i] + base);
+        }
         batches_.push_back(std::move(b));
+    }
+    for (auto& [k, d] : depthGroups) {
+        auto b = std::make_unique<DepthBatch>();
+        b->doubleSided = std::get<4>(k);
+        b->items = std::move(d.items);
+        b->bounds = b->items.front().source->bounds;
+        for (auto& it : b->items)
+            b->bounds.Encapsulate(it.source->bounds);
+        glGenVertexArrays(1, &b->vao);
+        glGenBuffers(1, &b->vbo);
+        glGenBuffers(1, &b->ibo);
+        glBindVertexArray(b->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, b->vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.positions.size() * sizeof(float)),
+                     d.positions.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b->ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.idx.size() * 4), d.idx.data(),
+                     GL_STATIC_DRAW);
+        glBindVertexArray(0);
+        depthBatches_.push_back(std::move(b));
     }
     dirty_ = false;
 }
 
+namespace {
+/// Draws runs of consecutive shown items of one merged buffer: `first`/`count` per item.
+template <class Items, class Shows>
+void DrawRuns(RenderDevice& device, const Items& items, Shows shows) {
+    GLuint runStart = 0, runCount = 0;
+    auto flush = [&] {
+        if (!runCount) return;
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(runCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<std::uintptr_t>(runStart) * 4));
+        device.CountDrawCall(static_cast<int>(runCount / 3));
+        ++device.stats.batchRuns;
+        runCount = 0;
+    };
+    for (const auto& it : items) {
+        if (!shows(it)) {
+            flush();
+            continue;
+        }
+        if (runCount && runStart + runCount == it.first) {
+            runCount += it.count;
+        } else {
+            flush();
+            runStart = it.first;
+            runCount = it.count;
+        }
+    }
+    flush();
+}
+}  // namespace
+
+void StaticBatches::DrawDepth(const Frustum& frustum, bool shadowPass, std::uint32_t layers) {
+    static const Mat4 identity;
+    depthOrder_.clear();
+    for (auto& b : depthBatches_)
+        if (frustum.Sees(b->bounds))
+            depthOrder_.emplace_back(frustum.hasEye ? b->bounds.SqrDistance(frustum.eye) : 0.0f, b.get());
+    if (frustum.hasEye)
+        std::stable_sort(depthOrder_.begin(), depthOrder_.end(),
+                         [](const auto& a, const auto& c) { return a.first < c.first; });
+    GlProgram& p = device_.depth;
+    p.SetMat4("uModel", identity.m);
+    for (auto& [distance, b] : depthOrder_) {
+        if (b->doubleSided || shadowPass)
+            glDisable(GL_CULL_FACE);
+        else
+            glEnable(GL_CULL_FACE);
+        glBindVertexArray(b->vao);
+        DrawRuns(device_, b->items, [&](const DepthBatch::Item& item) {
+            const Batch::Item& it = *item.source;
+            MeshRenderer* r = it.renderer.get();
+            return r && !it.moved && r->isActiveAndEnabled() && r->mesh &&
+                   ((layers >> r->gameObject()->layer) & 1u) && frustum.Sees(it.bounds) &&
+                   (!shadowPass || r->castShadows);
+        });
+    }
+}
+
 void StaticBatches::Draw(const Frustum& frustum, SurfaceDraw mode, SceneLighting& lighting,
                          std::uint32_t layers) {
+    if (mode != SurfaceDraw::Lit) {
+        DrawDepth(frustum, mode == SurfaceDraw::Shadow, layers);
+        return;
+    }
     static const Mat4 identity;
     const float nmIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    const bool depthOnly = mode != SurfaceDraw::Lit, shadowPass = mode == SurfaceDraw::Shadow;
     // Nearest batches first, so the depth test turns away what they hide.
     order_.clear();
     for (auto& b : batches_)
@@ -221,42 +341,17 @@ void StaticBatches::Draw(const Frustum& frustum, SurfaceDraw mode, SceneLighting
                          [](const auto& a, const auto& c) { return a.first < c.first; });
     // Consecutive visible renderers of a batch are one draw call.
     for (auto& [distance, b] : order_) {
-        GlProgram& p = depthOnly ? device_.depth : *lighting.Use(b->bounds, SurfaceOf(b->material));
-        BindMaterial(device_, b->material, depthOnly ? nullptr : &p);
-        if (shadowPass) glDisable(GL_CULL_FACE);
+        GlProgram& p = *lighting.Use(b->bounds, SurfaceOf(b->material));
+        BindMaterial(device_, b->material, &p);
         p.SetMat4("uModel", identity.m);
-        if (!depthOnly) {
-            p.SetMat3("uNormalMatrix", nmIdentity);
-            p.Set("uReceiveShadows", 1.0f);
-        }
+        p.SetMat3("uNormalMatrix", nmIdentity);
+        p.Set("uReceiveShadows", 1.0f);
         glBindVertexArray(b->vao);
-        GLuint runStart = 0, runCount = 0;
-        auto flush = [&] {
-            if (!runCount) return;
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(runCount), GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(static_cast<std::uintptr_t>(runStart) * 4));
-            device_.CountDrawCall(static_cast<int>(runCount / 3));
-            ++device_.stats.batchRuns;
-            runCount = 0;
-        };
-        for (auto& it : b->items) {
+        DrawRuns(device_, b->items, [&](const Batch::Item& it) {
             MeshRenderer* r = it.renderer.get();
-            bool show = r && !it.moved && r->isActiveAndEnabled() && r->mesh &&
-                        ((layers >> r->gameObject()->layer) & 1u) && frustum.Sees(it.bounds) &&
-                        (!shadowPass || r->castShadows);
-            if (!show) {
-                flush();
-                continue;
-            }
-            if (runCount && runStart + runCount == it.first) {
-                runCount += it.count;
-            } else {
-                flush();
-                runStart = it.first;
-                runCount = it.count;
-            }
-        }
-        flush();
+            return r && !it.moved && r->isActiveAndEnabled() && r->mesh &&
+                   ((layers >> r->gameObject()->layer) & 1u) && frustum.Sees(it.bounds);
+        });
     }
 }
 

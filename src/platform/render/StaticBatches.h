@@ -1,6 +1,8 @@
 #pragma once
 // Static geometry merged into one buffer per material and room (the scene's visibility cells; cells
-// of space outside them), drawn in as few calls as the enabled renderers allow, nearest first. A merged
+// of space outside them), drawn in as few calls as the enabled renderers allow, nearest first. The
+// depth-only draws (the pre-pass, the shadow map) take a second merge that needs no material: the
+// positions of a whole room in one buffer. A merged
 // renderer that moves leaves its batch and is drawn one by one; renderers that have stood still for a while
 // are merged when the batches are next rebuilt.
 #include <cstdint>
@@ -57,12 +59,16 @@ public:
 
 private:
     struct Batch;
+    struct DepthBatch;
     void Build(Scene& scene);
+    void DrawDepth(const Frustum& frustum, bool shadowPass, std::uint32_t layers);
 
     RenderDevice& device_;
     RoomCulling& rooms_;
     std::vector<std::unique_ptr<Batch>> batches_;
+    std::vector<std::unique_ptr<DepthBatch>> depthBatches_;
     std::vector<std::pair<float, Batch*>> order_;  // this draw's batches, nearest first
+    std::vector<std::pair<float, DepthBatch*>> depthOrder_;
     std::unordered_set<const MeshRenderer*> batched_;
     struct Still {
         Ref<MeshRenderer> renderer;
