@@ -69,7 +69,7 @@ void BeamPass::SetHaze(GlProgram& p, const VolumetricLightBeam& haze, Vector3 ey
     glUniform4f(p.Loc("uBeamEye"), offset.x, offset.y, offset.z, Vector3::Dot(offset, offset));
     glUniform4f(p.Loc("uBeamCone"), coneScale, -cosOuter * coneScale, 1.0f / length,
                 1.0f / std::max(0.01f, haze.startOffset));
-    glUniform2f(p.Loc("uBeamAlong"), Vector3::Dot(offset, axis), length * kHazeReach);
+    glUniform2f(p.Loc("uBeamAlong"), Vector3::Dot(offset, axis) * coneScale, length * kHazeReach);
     p.Set("uBeamColor", Vector3{b.color.r, b.color.g, b.color.b} * (haze.intensity * kHazePerIntensity));
 }
 

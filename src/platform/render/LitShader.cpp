@@ -66,7 +66,8 @@ void main() {
 
 // Light k of the program: position (w 1) or the direction toward the light (w 0, no falloff),
 // colour times intensity with 1 / range^2 in w; spot lights also have their direction with the
-// cos of the outer half angle in w, and the cos of the inner half angle and the shadow strength.
+// cos of the outer half angle in w, and the cos of the inner half angle, the shadow strength and
+// 1 / (the inner cos - the outer cos).
 const char* kHead = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -111,31 +112,30 @@ in vec4 vShadow;
 // the surface, summed at a few points along the way (dithered per pixel against banding). Along
 // the ray the offset from the beam's origin is linear, so its length and its angle to the axis
 // come from a few sums made once per pixel (BeamPass::SetHaze gives the parts that do not change).
+// `dir` is the unit direction from the eye to the surface, `rl` the distance.
 const char* kBeam = R"(
 uniform vec3 uBeamDir;
 uniform vec4 uBeamEye;   // the eye's offset from the beam's origin, and its square length
 uniform vec4 uBeamCone;  // cos off the axis to 0..1 (scale, offset); 1 / range; 1 / start distance
-uniform vec2 uBeamAlong; // the eye's offset along the axis; the farthest distance summed
+uniform vec2 uBeamAlong; // the eye's offset along the axis times the cone's scale; the farthest distance summed
 uniform vec3 uBeamColor; // colour times density
-vec3 BeamHaze(vec3 eye, vec3 surf) {
-    vec3 r = surf - eye;
-    float rl = length(r);
-    vec3 dir = r / max(rl, 1e-6);
+vec3 BeamHaze(vec3 dir, float rl) {
     float len = min(rl, uBeamAlong.y);
     float jitter = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
     float step = len / 6.0;
-    float a1 = dot(dir, uBeamDir);
+    float a1 = dot(dir, uBeamDir) * uBeamCone.x;
     float c1 = 2.0 * dot(uBeamEye.xyz, dir);
+    float t = step * jitter;
     float sum = 0.0;
     for (int i = 0; i < 6; ++i) {
-        float t = step * (float(i) + jitter);
         float dist2 = max(uBeamEye.w + t * (c1 + t), 1e-8);
         float inv = inversesqrt(dist2);
         float dist = dist2 * inv;
-        float k = clamp((uBeamAlong.x + a1 * t) * inv * uBeamCone.x + uBeamCone.y, 0.0, 1.0);
+        float k = clamp((uBeamAlong.x + a1 * t) * inv + uBeamCone.y, 0.0, 1.0);
         float q = clamp(dist * uBeamCone.w, 0.0, 1.0);
         float x = dist * uBeamCone.z;
         sum += k * k * (3.0 - 2.0 * k) * q * q * (3.0 - 2.0 * q) * max(1.0 - x, 0.0) / (1.0 + 8.0 * x * x);
+        t += step;
     }
     return uBeamColor * (sum * step);
 }
@@ -149,9 +149,11 @@ std::string LightCode(const LitVariant& v, int k) {
     s += "        vec3 l = d * inversesqrt(max(dist2, 1e-8));\n";
     s += "        float x2 = dist2 * uLightColor[" + i + "].w;\n";
     s += "        float att = clamp((1.0 - x2) * 3.0, 0.0, 1.0) / (1.0 + 25.0 * x2);\n";
-    if (k < v.spots)
-        s += "        att *= smoothstep(uSpotDir[" + i + "].w, uSpotParams[" + i + "].x, dot(-l, uSpotDir[" +
-             i + "].xyz));\n";
+    if (k < v.spots) {  // between the outer and the inner cone (uSpotParams.z: 1 / their cosines' difference)
+        s += "        float cone = clamp((dot(-l, uSpotDir[" + i + "].xyz) - uSpotDir[" + i +
+             "].w) * uSpotParams[" + i + "].z, 0.0, 1.0);\n";
+        s += "        att *= cone * cone * (3.0 - 2.0 * cone);\n";
+    }
     s += "        vec3 c = uLightColor[" + i + "].rgb * (att * max(dot(n, l), 0.0));\n";
     if (k == 0 && v.shadow)
         s += "        c *= mix(1.0, textureProj(uShadowMap, vShadow), uSpotParams[0].y * uReceiveShadows);\n";
@@ -219,6 +221,13 @@ std::string LitFragmentSource(const LitVariant& in) {
         s += "    float edge = uCutout > 0.0 ? 1.0 - smoothstep(0.0, 0.08, noise - uCutout) : 0.0;\n";
     }
     s += v.texture ? "    vec4 base = uColor * texture(uTex, vUV);\n" : "    vec4 base = uColor;\n";
+    // The way to the eye and its length, shared by the highlights, the haze and the fog.
+    if (v.lights > 0 || v.beam || v.fog) {
+        s += "    vec3 toEye = uCamPos - vWorld;\n";
+        s += "    float eyeDist2 = max(dot(toEye, toEye), 1e-12);\n";
+        s += "    float invEyeDist = inversesqrt(eyeDist2);\n";
+        s += "    float eyeDist = eyeDist2 * invEyeDist;\n";
+    }
     if (v.unlit) {
         s += "    vec3 col = base.rgb + uEmission;\n";
     } else {
@@ -226,7 +235,7 @@ std::string LitFragmentSource(const LitVariant& in) {
         s += "    if (!gl_FrontFacing) n = -n;\n";
         s += "    vec3 light = uAmbient;\n";
         if (v.lights > 0) {
-            s += "    vec3 v = normalize(uCamPos - vWorld);\n";
+            s += "    vec3 v = toEye * invEyeDist;\n";
             s += "    vec3 specular = vec3(0.0);\n";
             for (int k = 0; k < v.lights; ++k)
                 s += LightCode(v, k);
@@ -235,18 +244,16 @@ std::string LitFragmentSource(const LitVariant& in) {
             s += "    vec3 col = base.rgb * light + uEmission;\n";
         }
     }
-    if (v.beam) s += "    col += BeamHaze(uCamPos, vWorld);\n";
+    if (v.beam) s += "    col += BeamHaze(toEye * -invEyeDist, eyeDist);\n";
     switch (v.fog) {
         case 1:
-            s += "    float fog = clamp((uFog.w - length(uCamPos - vWorld)) / max(uFog.w - uFog.z, 1e-4), "
-                 "0.0, "
-                 "1.0);\n";
+            s += "    float fog = clamp((uFog.w - eyeDist) / max(uFog.w - uFog.z, 1e-4), 0.0, 1.0);\n";
             break;
         case 2:
-            s += "    float fog = exp(-uFog.y * length(uCamPos - vWorld));\n";
+            s += "    float fog = exp(-uFog.y * eyeDist);\n";
             break;
         case 3:
-            s += "    float fogD = uFog.y * length(uCamPos - vWorld);\n    float fog = exp(-fogD * fogD);\n";
+            s += "    float fogD = uFog.y * eyeDist;\n    float fog = exp(-fogD * fogD);\n";
             break;
         default:
             break;

@@ -112,6 +112,7 @@ void SceneLighting::Begin(const RenderView& view, const Mat4& shadowMatrix) {
         spotDir_[i * 4 + 2] = d.z;
         spotDir_[i * 4 + 3] = std::cos(outer * 0.5f * kDeg2Rad);
         spotParams_[i * 4 + 0] = std::cos(inner * 0.5f * kDeg2Rad);
+        spotParams_[i * 4 + 2] = 1.0f / std::max(spotParams_[i * 4 + 0] - spotDir_[i * 4 + 3], 1e-6f);
         spotParams_[i * 4 + 1] = l == shadowLight_ ? std::clamp(l->shadowStrength, 0.0f, 1.0f) : 0.0f;
     }
 }
