@@ -3,6 +3,9 @@ JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE ?= cmake
 # The benchmarks are built with the tests (CI too, so that they keep compiling); `make bench` runs them.
 BENCH ?= ON
+# New build trees use Ninja when it is installed: it compiles the test program's sources while the
+# game library is still being built, where make finishes one target before it starts the next.
+GENERATOR ?= $(if $(shell command -v ninja 2>/dev/null),-G Ninja)
 
 .PHONY: all deps configure build play test test-release test-asan bench fuzz format check-scenes clean bot soak
 
@@ -12,12 +15,12 @@ deps:
 	@./scripts/install-deps
 
 build/CMakeCache.txt:
-	$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=Release -DNYX_BENCH=$(BENCH)
+	$(CMAKE) -S . -B build $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DNYX_BENCH=$(BENCH)
 
 # The sanitizer build is a clang build: its objects also carry libFuzzer's coverage hooks, so the
 # fuzz targets under tests/fuzz/ link against the same game library.
 build-asan/CMakeCache.txt:
-	CC=clang CXX=clang++ $(CMAKE) -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DNYX_SANITIZE=ON -DNYX_BENCH=OFF
+	CC=clang CXX=clang++ $(CMAKE) -S . -B build-asan $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DNYX_SANITIZE=ON -DNYX_BENCH=OFF
 
 build: deps build/CMakeCache.txt
 	$(CMAKE) --build build -j $(JOBS)

@@ -14,7 +14,7 @@
 namespace nyx {
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kOneFrame = 1.0f / 60.0f;
 
 class SessionMenu : public test::SessionLevel {
 protected:
@@ -134,7 +134,7 @@ TEST_F(SessionMenu, GameOverSilencesTheSessionAndReachesTheMainMenuAfterFiveSeco
 
     Frames(5 * 60 - 1);
     EXPECT_EQ(scene().name(), "SessionRoom");
-    EXPECT_NEAR(gm->gameOverCanvas->alpha, 1, 2 * kFrame);
+    EXPECT_NEAR(gm->gameOverCanvas->alpha, 1, 2 * kOneFrame);
     Frames(1);
     EXPECT_EQ(scene().name(), "MainMenu");
 }

@@ -135,7 +135,7 @@ std::shared_ptr<AudioClip> AudioClip::LoadOgg(const std::string& path, std::stri
     }
     c->name = path;
     if (c->length > g_streamThreshold)
-        c->encoded = std::move(bytes);
+        c->streamFile = path;  // read again while it plays; the bytes read here go
     else
         c->undecoded_ = std::move(bytes);
     return c;

@@ -1,7 +1,7 @@
 #pragma once
 // A sound clip: decoded samples and their length. Clips load by name from the game's data:
-// "sounds/siren" is <assets>/sounds/siren.ogg. Long clips (music) keep their compressed bytes and
-// are decoded while they play, so a playlist of three-minute pieces costs a few megabytes. Short
+// "sounds/siren" is <assets>/sounds/siren.ogg. Long clips (music) are decoded from their file
+// while they play, so a playlist of three-minute pieces holds nothing but a few buffers. Short
 // clips are decoded when their samples are first asked for (the first time they sound), so a level
 // loads without decoding every sound it might play.
 #include <memory>
@@ -21,10 +21,12 @@ public:
     /// Interleaved samples; empty for streamed clips, silent clips made in code, and short clips
     /// not decoded yet (pcm() decodes them).
     std::vector<short> samples;
-    /// The ogg file's bytes, kept for clips decoded while they play (see streamed()).
+    /// Ogg bytes in memory, for clips made in memory that are decoded while they play.
     std::shared_ptr<const std::vector<unsigned char>> encoded;
+    /// The ogg file a long clip read from disk is decoded from while it plays.
+    std::string streamFile;
 
-    bool streamed() const { return encoded != nullptr; }
+    bool streamed() const { return encoded != nullptr || !streamFile.empty(); }
     /// The samples of a clip played from memory, decoded on the first call.
     const std::vector<short>& pcm();
     /// True when the clip plays from memory: it has samples or will have them once decoded.

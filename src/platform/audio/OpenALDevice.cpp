@@ -270,9 +270,16 @@ void OpenALDevice::Apply(AudioSource& s, Binding& b) {
         auto st = std::make_unique<Stream>();
         st->bytes = clip->encoded;
         int err = 0;
-        st->vorbis =
-            stb_vorbis_open_memory(st->bytes->data(), static_cast<int>(st->bytes->size()), &err, nullptr);
-        if (!st->vorbis) return;
+        st->vorbis = st->bytes ? stb_vorbis_open_memory(st->bytes->data(),
+                                                        static_cast<int>(st->bytes->size()), &err, nullptr)
+                               : stb_vorbis_open_filename(clip->streamFile.c_str(), &err, nullptr);
+        if (!st->vorbis) {
+            // Gone or damaged since it was loaded: silent, said once per clip.
+            if (unreadable_.insert(clip->name).second)
+                Log::Warning("sound clip " + clip->name + " cannot be decoded any more (decoder error " +
+                             std::to_string(err) + "); not played");
+            return;
+        }
         st->channels = clip->channels;
         st->rate = clip->sampleRate;
         st->frames = clip->frameCount();

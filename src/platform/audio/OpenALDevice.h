@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/audio/AudioSource.h"
@@ -67,6 +68,7 @@ private:
     std::unordered_map<AudioSource*, std::unique_ptr<Binding>> bindings_;
     std::unordered_map<const AudioClip*, std::unique_ptr<Buffer>> buffers_;
     std::vector<unsigned> oneShotVoices_;
+    std::unordered_set<std::string> unreadable_;  // streamed clips whose file could not be decoded
     bool warnedVoices_ = false;
     int frame_ = 0;
 };

@@ -61,8 +61,17 @@ inline ColliderEntry* EntryOf(const btCollisionObject* o) {
     return static_cast<ColliderEntry*>(o->getUserPointer());
 }
 
+/// Pools for a house's worth of touching pairs (Bullet's default of 4096 each holds megabytes
+/// from the start); more are taken from the heap when a pool runs out.
+inline btDefaultCollisionConstructionInfo SmallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 struct BulletState {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{SmallPools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btCollisionWorld world{&dispatcher, &broadphase, &config};

@@ -155,6 +155,37 @@ TEST_F(Audio, PlaybackPositionAdvancesAndCanBeSetOnEveryDevice) {
     }
 }
 
+TEST_F(Audio, ALongClipIsDecodedFromItsFileAndOneWhoseFileWentIsSilentAndToldOnce) {
+    ASSERT_TRUE(audio().OpenLoopback());
+    AudioClip::SetStreamThreshold(1.0f);
+    const std::string file = dataDir() + "/long.ogg";
+    std::filesystem::copy_file(kDataRoot + "/sounds/tone.ogg", file);
+    std::string err;
+    auto clip = AudioClip::LoadOgg(file, err);
+    ASSERT_TRUE(clip) << err;
+    ASSERT_TRUE(clip->streamed());
+    EXPECT_EQ(clip->encoded, nullptr) << "the file's bytes are held while nothing plays";
+    EXPECT_NEAR(clip->length, 1.5f, 0.01f);
+    AudioSource* s = Source(clip);
+    s->Play();
+    EXPECT_GT(Rms(Mix(10), 0), 0.05);
+    s->Stop();
+
+    // Gone while the game runs: played again, it is silent and said once, nothing else breaks.
+    std::filesystem::remove(file);
+    Log::ClearHistory();
+    for (int i = 0; i < 2; ++i) {
+        s->Play();
+        EXPECT_LT(Rms(Mix(6), 0), 1e-4);
+        s->Stop();
+        Frames(1);
+    }
+    int told = 0;
+    for (auto& e : Log::History())
+        told += e.text.find("cannot be decoded any more") != std::string::npos;
+    EXPECT_EQ(told, 1);
+}
+
 TEST_F(Audio, ListenerAndSourceVolumeScaleWhatIsHeard) {
     ASSERT_TRUE(audio().OpenLoopback());
     AudioSource* s = Source(Tone("tone", 2));
