@@ -23,9 +23,11 @@
 #include "platform/app/Display.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
+#include "platform/render/BloodOverlay.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/PostProcessLayer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/VolumetricLightBeam.h"
@@ -269,6 +271,26 @@ void BM_RenderLevel1Unsplit_1280x720(benchmark::State& state) {
     if (w.renderer) w.renderer->splitLitByCones = true;
 }
 
+/// The same frame while the monster hunts: the camera's post-processing on, blood at the edges.
+void BM_RenderLevel1Hunted_1280x720(benchmark::State& state) {
+    if (!std::filesystem::exists(std::string(NYX_SOURCE_DIR) + "/assets/scenes/Level1.gltf")) {
+        state.SkipWithError("assets/scenes/Level1.gltf is not there yet");
+        return;
+    }
+    World& w = Get(true);
+    Camera* cam = w.ok ? Camera::main() : nullptr;
+    auto* post = cam ? cam->GetComponent<PostProcessLayer>() : nullptr;
+    if (!post) {
+        state.SkipWithError("Level1's camera has no post-processing");
+        return;
+    }
+    post->SetEnabled(true);
+    BloodOverlay::SetAmount(0.5f);
+    Measure(state, true);
+    BloodOverlay::SetAmount(0);
+    post->SetEnabled(false);
+}
+
 /// The interface pass alone (waited for on the GPU) over Level1 while it is played: the buttons,
 /// the joystick, the crosshair and the captions.
 void BM_InterfaceLevel1Playing(benchmark::State& state) {
@@ -298,3 +320,4 @@ BENCHMARK(BM_InterfaceLevel1Playing)->Unit(benchmark::kMillisecond)->UseManualTi
 BENCHMARK(BM_RenderHouse1280x720)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_RenderLevel1_1280x720)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_RenderLevel1Unsplit_1280x720)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_RenderLevel1Hunted_1280x720)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);

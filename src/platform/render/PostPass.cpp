@@ -45,40 +45,47 @@ void PostPass::EnsureTargets(int w, int h) {
     tempB_->Create(false);
 }
 
-RenderTexture* PostPass::Apply(Camera& cam, RenderTexture* src) {
+RenderTexture* PostPass::Apply(Camera& cam, RenderTexture* src, bool intoWindow) {
     auto other = [&](RenderTexture* s) { return s == tempA_.get() ? tempB_.get() : tempA_.get(); };
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
+    // Into `to`, or the window (of `from`'s size) when null.
     auto pass = [&](GlProgram& p, RenderTexture* from, RenderTexture* to) {
-        glBindFramebuffer(GL_FRAMEBUFFER, to->framebuffer());
-        glViewport(0, 0, to->width(), to->height());
+        RenderTexture& size = to ? *to : *from;
+        glBindFramebuffer(GL_FRAMEBUFFER, to ? to->framebuffer() : 0);
+        glViewport(0, 0, size.width(), size.height());
         p.Use();
         p.Set("_MainTex", 0);
-        p.Set("uRes", Vector2{static_cast<float>(to->width()), static_cast<float>(to->height())});
+        p.Set("uRes", Vector2{static_cast<float>(size.width()), static_cast<float>(size.height())});
         p.Set("uTime", Time::unscaledTime());
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, from->colorTexture());
         device_.Fullscreen();
     };
     GameObject* go = cam.gameObject();
+    // Image effects of the camera's object, in component order.
+    std::vector<Component*> effects;
+    for (auto& c : go->components())
+        if (c->IsImageEffect() && c->enabled()) effects.push_back(c.get());
+    float amount = BloodOverlay::amount();
     if (auto* pp = go->GetComponent<PostProcessLayer>(); pp && pp->enabled()) {
-        RenderTexture* dst = other(src);
-        GlProgram& post = device_.post;
+        const bool withBlood = amount > 0 && effects.empty();
+        RenderTexture* dst = effects.empty() && intoWindow ? nullptr : other(src);
+        GlProgram& post = withBlood ? device_.postBlood : device_.post;
         post.Use();
         post.Set("uVignette", std::clamp(pp->vignette, 0.0f, 1.0f));
         post.Set("uGrain", std::clamp(pp->grain, 0.0f, 1.0f));
         post.Set("uChroma", std::clamp(pp->chromaticAberration, 0.0f, 1.0f));
         post.Set("uDesat", std::clamp(pp->desaturation, 0.0f, 1.0f));
+        if (withBlood) post.Set("uAmount", amount);
         pass(post, src, dst);
+        if (withBlood) amount = 0;
         src = dst;
     }
-    // Image effects of the camera's object, in component order. One that draws nothing into its
-    // destination (it switched itself off) leaves the picture as it was.
-    std::vector<Component*> effects;
-    for (auto& c : go->components())
-        if (c->IsImageEffect() && c->enabled()) effects.push_back(c.get());
+    // One that draws nothing into its destination (it switched itself off) leaves the picture as
+    // it was.
     for (Component* c : effects) {
         if (!c->enabled()) continue;
         RenderTexture* dst = other(src);
@@ -89,8 +96,8 @@ RenderTexture* PostPass::Apply(Camera& cam, RenderTexture* src) {
         glDisable(GL_BLEND);
         glDisable(GL_CULL_FACE);
     }
-    if (float amount = BloodOverlay::amount(); amount > 0) {
-        RenderTexture* dst = other(src);
+    if (src && amount > 0) {
+        RenderTexture* dst = intoWindow ? nullptr : other(src);
         GlProgram& blood = device_.blood;
         blood.Use();
         blood.Set("uAmount", amount);

@@ -24,7 +24,10 @@ public:
     /// Whether anything works on the picture of this camera.
     static bool Needed(Camera& cam);
     /// Runs the chain over `src` (the scene's picture); gives the target that holds the result.
-    RenderTexture* Apply(Camera& cam, RenderTexture* src);
+    /// With `intoWindow` (the picture has the window's size) a last pass of its own draws straight
+    /// into the window, and null is given. Post-processing followed by the blood overlay is one
+    /// pass when no image effect comes between them.
+    RenderTexture* Apply(Camera& cam, RenderTexture* src, bool intoWindow = false);
     /// The targets the chain passes the picture between, `w` x `h`.
     void EnsureTargets(int w, int h);
 

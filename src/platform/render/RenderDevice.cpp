@@ -50,10 +50,14 @@ bool RenderDevice::Init() {
     gles = !epoxy_is_desktop_gl();
     const std::string still = SkinningHead(false) + shaders::kDepthVertex,
                       skinned = SkinningHead(true) + shaders::kDepthVertex;
+    const std::string picture = std::string(shaders::kPictureHead) + shaders::kBloodFunctions,
+                      postAlone = "#define BLOOD 0\n" + picture + shaders::kPostMain,
+                      postBloody = "#define BLOOD 1\n" + picture + shaders::kPostMain,
+                      bloodAlone = picture + shaders::kBloodMain;
     struct P {
         GlProgram* prog;
         std::string vs;
-        const char* fs;
+        std::string fs;
         const char* name;
     } programs[] = {{&depth, still, shaders::kDepthFragment, "depth"},
                     {&depthSkinned, skinned, shaders::kDepthFragment, "skinned depth"},
@@ -62,8 +66,9 @@ bool RenderDevice::Init() {
                     {&particle, shaders::kParticleVertex, shaders::kParticleFragment, "particles"},
                     {&beam, shaders::kBeamVertex, shaders::kBeamFragment, "beam"},
                     {&copy, shaders::kFullscreenVertex, shaders::kCopyFragment, "copy"},
-                    {&post, shaders::kFullscreenVertex, shaders::kPostFragment, "post-processing"},
-                    {&blood, shaders::kFullscreenVertex, shaders::kBloodFragment, "blood"}};
+                    {&post, shaders::kFullscreenVertex, postAlone, "post-processing"},
+                    {&postBlood, shaders::kFullscreenVertex, postBloody, "post-processing with blood"},
+                    {&blood, shaders::kFullscreenVertex, bloodAlone, "blood"}};
     for (auto& p : programs) {
         std::string err;
         if (!p.prog->Build(gles, p.vs, p.fs, err)) {
@@ -113,7 +118,8 @@ void RenderDevice::Release() {
         glDeleteTextures(1, &t.id);
     textures_.clear();
     litVariants_.clear();
-    for (GlProgram* p : {&depth, &depthSkinned, &outline, &color, &particle, &beam, &copy, &post, &blood})
+    for (GlProgram* p :
+         {&depth, &depthSkinned, &outline, &color, &particle, &beam, &copy, &post, &postBlood, &blood})
         p->Release();
     glDeleteVertexArrays(1, &emptyVao_);
     glDeleteTextures(1, &white);

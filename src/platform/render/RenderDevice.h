@@ -84,7 +84,8 @@ public:
     bool screenStencil = false;  // the window's framebuffer has a stencil buffer
     bool warnedGlError = false;
     GlProgram depth, depthSkinned, outline, color, particle, beam, copy, post, blood;
-    unsigned white = 0;  // a white pixel
+    GlProgram postBlood;  // post-processing and the blood overlay in one pass
+    unsigned white = 0;   // a white pixel
 
 private:
     bool ready_ = false;

@@ -129,17 +129,47 @@ uniform sampler2D _MainTex;
 void main() { fragColor = vec4(texture(_MainTex, vUV).rgb, 1.0); }
 )";
 
-// Post-processing while the monster hunts.
-inline const char* kPostFragment = R"(
+// The finished picture's passes: what each reads.
+inline const char* kPictureHead = R"(
 in vec2 vUV;
 layout(location = 0) out vec4 fragColor;
 uniform sampler2D _MainTex;
+uniform float uTime;
+uniform vec2 uRes;
+)";
+
+// The blood overlay: dark red creeping in from the edges; more of it for a larger amount.
+inline const char* kBloodFunctions = R"(
+uniform float uAmount;
+float BloodHash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float BloodNoise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(BloodHash(i), BloodHash(i + vec2(1, 0)), f.x),
+               mix(BloodHash(i + vec2(0, 1)), BloodHash(i + vec2(1, 1)), f.x), f.y);
+}
+vec3 Blood(vec3 c) {
+    vec2 p = vUV * vec2(uRes.x / uRes.y, 1.0);
+    float n = BloodNoise(p * 6.0) * 0.6 + BloodNoise(p * 17.0) * 0.3 + BloodNoise(p * 41.0) * 0.1;
+    vec2 d = abs(vUV - 0.5) * 2.0;
+    float edge = max(d.x, d.y) * 0.6 + length(d) * 0.4;
+    float reach = 1.05 - clamp(uAmount, 0.0, 1.5) * 0.6;
+    float m = smoothstep(reach, reach + 0.25, edge + (n - 0.5) * 0.45);
+    float pulse = 0.9 + 0.1 * sin(uTime * 2.5);
+    vec3 blood = vec3(0.35, 0.0, 0.01) * (0.6 + 0.4 * n) * pulse;
+    return mix(c, blood, m * min(1.0, 0.35 + uAmount));
+}
+)";
+inline const char* kBloodMain = R"(
+void main() { fragColor = vec4(Blood(texture(_MainTex, vUV).rgb), 1.0); }
+)";
+
+// Post-processing while the monster hunts; with BLOOD the blood overlay in the same pass.
+inline const char* kPostMain = R"(
 uniform float uVignette;
 uniform float uGrain;
 uniform float uChroma;
 uniform float uDesat;
-uniform float uTime;
-uniform vec2 uRes;
 float Hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
 void main() {
     vec2 d = vUV - 0.5;
@@ -154,35 +184,11 @@ void main() {
     c *= 1.0 - uVignette * smoothstep(0.35, 1.05, r);
     float g = Hash(floor(vUV * uRes) + fract(uTime * 7.13) * 91.7) - 0.5;
     c += g * uGrain * 0.12;
-    fragColor = vec4(max(c, 0.0), 1.0);
-}
-)";
-
-// The blood overlay: dark red creeping in from the edges; more of it for a larger amount.
-inline const char* kBloodFragment = R"(
-in vec2 vUV;
-layout(location = 0) out vec4 fragColor;
-uniform sampler2D _MainTex;
-uniform float uAmount;
-uniform vec2 uRes;
-uniform float uTime;
-float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
-float Noise(vec2 p) {
-    vec2 i = floor(p), f = fract(p);
-    f = f * f * (3.0 - 2.0 * f);
-    return mix(mix(Hash(i), Hash(i + vec2(1, 0)), f.x), mix(Hash(i + vec2(0, 1)), Hash(i + vec2(1, 1)), f.x), f.y);
-}
-void main() {
-    vec3 c = texture(_MainTex, vUV).rgb;
-    vec2 p = vUV * vec2(uRes.x / uRes.y, 1.0);
-    float n = Noise(p * 6.0) * 0.6 + Noise(p * 17.0) * 0.3 + Noise(p * 41.0) * 0.1;
-    vec2 d = abs(vUV - 0.5) * 2.0;
-    float edge = max(d.x, d.y) * 0.6 + length(d) * 0.4;
-    float reach = 1.05 - clamp(uAmount, 0.0, 1.5) * 0.6;
-    float m = smoothstep(reach, reach + 0.25, edge + (n - 0.5) * 0.45);
-    float pulse = 0.9 + 0.1 * sin(uTime * 2.5);
-    vec3 blood = vec3(0.35, 0.0, 0.01) * (0.6 + 0.4 * n) * pulse;
-    fragColor = vec4(mix(c, blood, m * min(1.0, 0.35 + uAmount)), 1.0);
+    c = max(c, 0.0);
+#if BLOOD
+    c = Blood(min(c, 1.0));  // as the picture between the two passes held it
+#endif
+    fragColor = vec4(c, 1.0);
 }
 )";
 

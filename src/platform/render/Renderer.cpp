@@ -236,7 +236,9 @@ void Renderer::DrawFrame() {
         } else {
             EnsureTargets(rw, rh, post);
             DrawScene(scene, RenderView::ForCamera(*cam, sceneTarget_->framebuffer(), rw, rh));
-            picture = post ? p.post.Apply(*cam, sceneTarget_.get()) : sceneTarget_.get();
+            picture =
+                post ? p.post.Apply(*cam, sceneTarget_.get(), rw == ww && rh == wh) : sceneTarget_.get();
+            direct = !picture;  // the last pass drew into the window
             Lap(FramePart::Post);
         }
     }

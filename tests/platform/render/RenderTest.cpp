@@ -16,6 +16,7 @@
 #include "platform/render/PostProcessLayer.h"
 #include "platform/render/RenderFixture.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/RenderTexture.h"
 #include "platform/render/Screen.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/Texture.h"
@@ -52,6 +53,16 @@ double Saturation(const test::Picture& p) {
         sum += std::max({p.px[i], p.px[i + 1], p.px[i + 2]}) - std::min({p.px[i], p.px[i + 1], p.px[i + 2]});
     return sum / (p.px.size() / 4.0);
 }
+
+/// An image effect that hands the picture on unchanged (a pass of its own between the others).
+class PassThrough : public Component {
+    NYX_COMPONENT(PassThrough)
+public:
+    bool IsImageEffect() const override { return true; }
+    void OnRenderImage(RenderTexture& source, RenderTexture& destination) override {
+        Graphics::Blit(source, &destination);
+    }
+};
 
 /// Mean of red minus the mean of green and blue over the picture's border.
 double EdgeRedness(const test::Picture& p) {
@@ -272,6 +283,21 @@ TEST_F(Render, ThePictureIsWorkedOnWhileTheMonsterHunts) {
     BloodOverlay::SetAmount(0);
     EXPECT_GT(chased, EdgeRedness(plain) + 5);
     EXPECT_GT(killed, chased + 5);
+}
+
+TEST_F(Render, PostProcessingAndBloodDrawnInOnePassLookAsInTwo) {
+    BuildRoom();
+    double plain = EdgeRedness(Snap());
+    camera_->AddComponent<PostProcessLayer>()->grain = 0;
+    BloodOverlay::SetAmount(0.6f);
+    test::Picture together = Snap();
+    // An effect between them has each drawn apart, the picture handed on through the targets.
+    camera_->AddComponent<PassThrough>();
+    test::Picture apart = Snap();
+    BloodOverlay::SetAmount(0);
+    EXPECT_LT(together.Differs(apart, 2), 0.001);
+    EXPECT_GT(EdgeRedness(together), plain + 5) << "no blood";
+    EXPECT_GT(together.StdDev(), 3) << "nothing to compare: the picture is flat";
 }
 
 TEST_F(Render, OutlinesAndTheInterfaceDrawOverThePicture) {
