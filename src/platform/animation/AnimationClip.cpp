@@ -230,9 +230,13 @@ void AnimationClip::Apply(Transform& root, float t) const {
     // The keys are set first and what follows the transforms told after: once for each moved
     // transform that has no moved one above it (a move is told to everything below).
     static std::vector<Transform*> moved;
+    static std::uint64_t pass = 0;
     moved.clear();
-    auto note = [](Transform* target, bool changed) {
-        if (changed && std::find(moved.begin(), moved.end(), target) == moved.end()) moved.push_back(target);
+    const std::uint64_t mark = ++pass;  // marks the moved transforms of this pass
+    auto note = [mark](Transform* target, bool changed) {
+        if (!changed || target->applyMark_ == mark) return;
+        target->applyMark_ = mark;
+        moved.push_back(target);
     };
     for (const TransformCurve& c : curves) {
         Transform* target;
@@ -256,7 +260,7 @@ void AnimationClip::Apply(Transform& root, float t) const {
     for (Transform* m : moved) {
         bool below = false;
         for (Transform* p = m->parent(); p && !below; p = p->parent())
-            below = std::find(moved.begin(), moved.end(), p) != moved.end();
+            below = p->applyMark_ == mark;
         if (!below) m->Moved();
     }
 }

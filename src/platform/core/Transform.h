@@ -94,6 +94,7 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
+    friend class AnimationClip;
     void Touch();
     /// The world pose, worked out again only after this transform or an ancestor moved.
     struct World {
@@ -113,6 +114,7 @@ private:
     std::vector<Transform*> children_;
     std::vector<TransformWatcher*> watchers_;
     std::uint64_t version_ = 1;
+    std::uint64_t applyMark_ = 0;  // the animation pass that last set a key here (AnimationClip::Apply)
 };
 
 }  // namespace nyx

@@ -675,9 +675,10 @@ bool PhysicsWorld::AtRest(const ColliderEntry& self, float threshold) const {
         if (!o->inBroadphase || o->collider->gameObject() == self.collider->gameObject() ||
             (self.rigidbody && o->rigidbody == self.rigidbody))
             continue;
-        btVector3 omn, omx;
-        o->object.getCollisionShape()->getAabb(o->object.getWorldTransform(), omn, omx);
-        if (TestAabbAgainstAabb2(mn, mx, omn, omx)) return false;
+        // Its broadphase box (its shape's box grown by Bullet's contact threshold): a moved
+        // collider merely close to that counts as near, which only costs a search.
+        const btBroadphaseProxy* h = o->object.getBroadphaseHandle();
+        if (TestAabbAgainstAabb2(mn, mx, h->m_aabbMin, h->m_aabbMax)) return false;
     }
     // A partner that moved away from it is no longer in its box: its pair must be looked at.
     for (const auto& [key, p] : pairs_) {

@@ -79,6 +79,33 @@ PixelRect ConeOnScreen(const Mat4& viewProj, int width, int height, Vector3 apex
     return r.Empty() ? PixelRect{} : r;
 }
 
+LightReach LightReach::Point(Vector3 position, float range) {
+    LightReach r;
+    r.position = position;
+    r.range = range;
+    return r;
+}
+
+LightReach LightReach::Spot(Vector3 position, float range, Vector3 axis, float halfAngle) {
+    LightReach r = Point(position, range);
+    if (halfAngle >= 90 || axis.sqrMagnitude() < 1e-12f) return r;  // a cone that wide: all round
+    r.axis = axis.normalized();
+    r.cosHalf = std::cos(halfAngle * kDeg2Rad);
+    r.sinHalf = std::sin(halfAngle * kDeg2Rad);
+    return r;
+}
+
+bool LightReach::Reaches(const Bounds& where) const {
+    if (where.SqrDistance(position) > range * range) return false;
+    if (cosHalf <= 0) return true;
+    // The bounds' sphere against the cone: the distance of its centre from the cone's side (less
+    // than the true distance behind the apex, so nothing lit is ever left out).
+    const Vector3 v = where.center - position;
+    const float along = Vector3::Dot(v, axis);
+    const float across = (v - axis * along).magnitude();
+    return across * cosHalf - along * sinHalf <= where.extents.magnitude();
+}
+
 Frustum FrustumOfRect(const Mat4& viewProj, int width, int height, const PixelRect& r) {
     // Clip space scaled and moved so that the rectangle fills it.
     float x0 = 2.0f * static_cast<float>(r.x0) / static_cast<float>(width) - 1,

@@ -113,6 +113,7 @@ in vec4 vShadow;
 // the ray the offset from the beam's origin is linear, so its length and its angle to the axis
 // come from a few sums made once per pixel (BeamPass::SetHaze gives the parts that do not change).
 // `dir` is the unit direction from the eye to the surface, `rl` the distance.
+constexpr int kBeamSamples = 6;
 const char* kBeam = R"(
 uniform vec3 uBeamDir;
 uniform vec4 uBeamEye;   // the eye's offset from the beam's origin, and its square length
@@ -122,12 +123,20 @@ uniform vec3 uBeamColor; // colour times density
 vec3 BeamHaze(vec3 dir, float rl) {
     float len = min(rl, uBeamAlong.y);
     float jitter = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
-    float step = len / 6.0;
+    float step = len * BEAM_STEP;
     float a1 = dot(dir, uBeamDir) * uBeamCone.x;
     float c1 = 2.0 * dot(uBeamEye.xyz, dir);
     float t = step * jitter;
     float sum = 0.0;
-    for (int i = 0; i < 6; ++i) {
+BEAM_SAMPLES
+    return uBeamColor * (sum * step);
+}
+)";
+
+// The haze's function, its samples written out one by one as the lights are.
+std::string BeamCode() {
+    std::string sample = R"(
+    {
         float dist2 = max(uBeamEye.w + t * (c1 + t), 1e-8);
         float inv = inversesqrt(dist2);
         float dist = dist2 * inv;
@@ -137,9 +146,16 @@ vec3 BeamHaze(vec3 dir, float rl) {
         sum += k * k * (3.0 - 2.0 * k) * q * q * (3.0 - 2.0 * q) * max(1.0 - x, 0.0) / (1.0 + 8.0 * x * x);
         t += step;
     }
-    return uBeamColor * (sum * step);
-}
 )";
+    std::string samples;
+    for (int i = 0; i < kBeamSamples; ++i)
+        samples += sample;
+    std::string s = kBeam;
+    const std::string step = "BEAM_STEP", all = "BEAM_SAMPLES\n";
+    s.replace(s.find(step), step.size(), "(1.0 / " + std::to_string(kBeamSamples) + ".0)");
+    s.replace(s.find(all), all.size(), samples);
+    return s;
+}
 
 std::string LightCode(const LitVariant& v, int k) {
     std::string i = std::to_string(k);
@@ -204,7 +220,7 @@ std::string LitFragmentSource(const LitVariant& in) {
     if (v.fog) s += kFog;
     if (v.cutout) s += kCutout;
     if (v.shadow) s += kShadow;
-    if (v.beam) s += kBeam;
+    if (v.beam) s += BeamCode();
     if (v.lights > 0) {
         std::string n = std::to_string(v.lights);
         s += "uniform vec4 uLightPos[" + n + "];\nuniform vec4 uLightColor[" + n + "];\n";

@@ -86,7 +86,10 @@ void SceneLighting::Begin(const RenderView& view, const Mat4& shadowMatrix) {
         Vector3 p = l->transform()->position(), d = l->transform()->forward();
         float range = std::max(0.01f, l->range);
         bool directional = l->type == LightType::Directional;
-        lights_.push_back({l, Bounds(p, Vector3::one() * range * 2.0f), directional});
+        lights_.push_back({l, directional,
+                           l->type == LightType::Spot
+                               ? LightReach::Spot(p, range, d, std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f)
+                               : LightReach::Point(p, range)});
         float* pos = &pos_[i * 4];
         float* col = &color_[i * 4];
         if (directional) {  // the direction toward the light, without falloff
@@ -144,7 +147,7 @@ GlProgram* SceneLighting::Use(const Bounds& where, const LitVariant& surface) {
     if (!surface.unlit)
         for (size_t i = 0; i < lights_.size(); ++i) {
             const auto& e = lights_[i];
-            if ((e.everywhere || e.reach.Intersects(where)) && !((leftOut_ >> i) & 1u)) {
+            if ((e.everywhere || e.reach.Reaches(where)) && !((leftOut_ >> i) & 1u)) {
                 mask |= 1u << i;
                 ++v.lights;
                 if (static_cast<int>(i) < spots_) ++v.spots;

@@ -8,6 +8,7 @@
 
 #include "platform/physics/Bounds.h"
 #include "platform/render/GlProgram.h"
+#include "platform/render/LightCone.h"
 #include "platform/render/RenderDevice.h"
 
 namespace nyx {
@@ -68,8 +69,8 @@ private:
 
     struct Entry {
         Light* light;
-        Bounds reach;
         bool everywhere;  // directional
+        LightReach reach;
     };
     std::vector<Entry> lights_;
     // Per light of chosen_, as the programs take them (LitShader.cpp).

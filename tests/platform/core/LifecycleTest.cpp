@@ -323,6 +323,36 @@ TEST(Transforms, WorldPoseFollowsEveryChangeAboveItAfterItWasRead) {
     EXPECT_TRUE(near(t->position(), {1, 20, 1}));
 }
 
+/// Placing and turning at once ends where the two calls one after the other end, below a moved,
+/// turned and scaled parent, and tells what follows the transform once (nothing when it already
+/// stands so).
+TEST(Transforms, PlaceAndTurnAtOnceMatchesTheTwoCallsAndTellsOnce) {
+    struct Counter final : TransformWatcher {
+        int moves = 0;
+        void TransformMoved() override { ++moves; }
+    };
+    Scene s("t");
+    GameObject* parent = s.CreateGameObject("Parent");
+    parent->transform()->SetPosition({1, 2, 3});
+    parent->transform()->SetEulerAngles({0, 30, 10});
+    parent->transform()->SetLocalScale({2, 1, 0.5f});
+    GameObject* a = s.CreateGameObject("A", parent->transform());
+    GameObject* b = s.CreateGameObject("B", parent->transform());
+    const Vector3 at{4, -1, 2};
+    const Quaternion turn = Quaternion::Euler(20, 70, -5);
+    a->transform()->SetPosition(at);
+    a->transform()->SetRotation(turn);
+    Counter seen;
+    b->transform()->AddWatcher(&seen);
+    b->transform()->SetPositionAndRotation(at, turn);
+    EXPECT_EQ(seen.moves, 1);
+    EXPECT_EQ(b->transform()->localPosition(), a->transform()->localPosition());
+    EXPECT_EQ(b->transform()->localRotation(), a->transform()->localRotation());
+    b->transform()->SetPositionAndRotation(at, turn);
+    EXPECT_EQ(seen.moves, 1);
+    b->transform()->RemoveWatcher(&seen);
+}
+
 }  // namespace
 NYX_REF_TARGET(Probe);
 }  // namespace nyx

@@ -109,5 +109,58 @@ TEST(LightCone, EveryPointInsideTheConeIsInsideItsRectangle) {
     }
 }
 
+// A light is left out of the programs that draw surfaces it cannot reach: it must never be left out
+// of one it lights (that would show as a missing patch of light), and should be for what lies
+// clearly beyond its range or beside its cone.
+TEST(LightReach, LeavesOutOnlyWhatLiesBeyondTheRangeOrOutsideTheCone) {
+    const Vector3 at{1, 2, 3};
+    const LightReach lamp = LightReach::Point(at, 5);
+    const LightReach spot = LightReach::Spot(at, 10, {0, 0, 2}, 30);  // the axis need not be unit length
+    struct Box {
+        const char* name;
+        const LightReach& light;
+        Bounds where;
+        bool reached;
+    } cases[] = {
+        {"lamp: around it", lamp, Bounds(at, {1, 1, 1}), true},
+        {"lamp: a wall just inside the range", lamp, Bounds(at + Vector3{4.9f, 0, 0}, {0.1f, 3, 3}), true},
+        {"lamp: the corner of a cube around the range", lamp,
+         Bounds(at + Vector3{4.5f, 4.5f, 0}, {0.3f, 0.3f, 0.3f}), false},
+        {"lamp: beyond the range", lamp, Bounds(at + Vector3{0, 0, -6}, {0.5f, 0.5f, 0.5f}), false},
+        {"spot: ahead on the axis", spot, Bounds(at + Vector3{0, 0, 6}, {0.2f, 0.2f, 0.2f}), true},
+        {"spot: the apex inside a large box", spot, Bounds(at + Vector3{0, 0, -1}, {2, 2, 2}), true},
+        {"spot: a big box across the cone's side", spot, Bounds(at + Vector3{4, 0, 5}, {2, 2, 2}), true},
+        {"spot: behind the lamp", spot, Bounds(at + Vector3{0, 0, -4}, {0.5f, 0.5f, 0.5f}), false},
+        {"spot: beside the cone", spot, Bounds(at + Vector3{5, 0, 2}, {0.5f, 0.5f, 0.5f}), false},
+        {"spot: ahead beyond the range", spot, Bounds(at + Vector3{0, 0, 11}, {0.5f, 0.5f, 0.5f}), false},
+    };
+    for (const Box& c : cases)
+        EXPECT_EQ(c.light.Reaches(c.where), c.reached) << c.name;
+
+    // Small boxes around points the light does light (within the range and the cone, as the
+    // programs compute it) are all reached, wide and narrow cones alike.
+    for (float half : {10.0f, 30.0f, 60.0f, 89.0f}) {
+        SCOPED_TRACE(half);
+        const Vector3 axis = Vector3{0.3f, -0.4f, 1}.normalized();
+        const LightReach r = LightReach::Spot(at, 8, axis, half);
+        unsigned seed = 7;
+        auto next = [&] {
+            seed = seed * 1664525u + 1013904223u;
+            return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) * 2 - 1;
+        };
+        int lit = 0;
+        for (int i = 0; i < 20000; ++i) {
+            const Vector3 p = at + Vector3{next(), next(), next()} * 9;
+            const Vector3 d = p - at;
+            const float dist = d.magnitude();
+            if (dist >= 8 || Vector3::Dot(d, axis) <= std::cos(half * kDeg2Rad) * dist) continue;
+            ++lit;
+            ASSERT_TRUE(r.Reaches(Bounds(p + Vector3{0.05f, -0.05f, 0.02f}, {0.1f, 0.1f, 0.1f})))
+                << p.x << " " << p.y << " " << p.z;
+        }
+        EXPECT_GT(lit, 50);
+    }
+}
+
 }  // namespace
 }  // namespace nyx
