@@ -107,12 +107,20 @@ void Animation::LateUpdate() {
         WrapMode mode = c.EffectiveWrap(defaultWrap());
         s.time += Time::deltaTime() * s.speed;
         bool ended = mode == WrapMode::Once && (s.time >= c.length || s.time < 0);
-        c.Apply(*transform(), c.WrapTime(s.time, mode));
+        c.Apply(*transform(), c.WrapTime(s.time, mode), &bindings_.For(s.clip));
         if (ended) {
             s.playing = false;
             s.time = 0;
         }
     }
+}
+
+void Animation::VisitBindings(FieldVisitor& v) {
+    // Every clip it may play is bound first, so that a copy's clips all move the copy.
+    bindings_.Bind(clip);
+    for (auto& s : states_)
+        bindings_.Bind(s.clip);
+    bindings_.Visit(v);
 }
 
 }  // namespace nyx

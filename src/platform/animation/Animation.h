@@ -66,6 +66,7 @@ public:
     void Awake() override;
     void Start() override;
     void LateUpdate() override;
+    void VisitBindings(FieldVisitor& v) override;
 
     /// The component's wrap mode (`wrapMode` by name; Once when the name is not one).
     WrapMode defaultWrap() const;
@@ -73,6 +74,7 @@ public:
 private:
     AnimationState* StateOf(const AnimationClip* c);
     std::vector<AnimationState> states_;
+    ClipBindings bindings_;
 };
 
 }  // namespace nyx

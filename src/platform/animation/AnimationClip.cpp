@@ -4,6 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/storage/Files.h"
 
@@ -226,7 +227,7 @@ float AnimationClip::WrapTime(float t, WrapMode mode) const {
     return 0;
 }
 
-void AnimationClip::Apply(Transform& root, float t) const {
+void AnimationClip::Apply(Transform& root, float t, const std::vector<Ref<GameObject>>* targets) const {
     // The keys are set first and what follows the transforms told after: once for each moved
     // transform that has no moved one above it (a move is told to everything below).
     static std::vector<Transform*> moved;
@@ -238,12 +239,15 @@ void AnimationClip::Apply(Transform& root, float t) const {
         target->applyMark_ = mark;
         moved.push_back(target);
     };
-    for (const TransformCurve& c : curves) {
+    for (size_t i = 0; i < curves.size(); ++i) {
+        const TransformCurve& c = curves[i];
         Transform* target;
-        if (c.bound)
-            target = c.target ? c.target->transform() : nullptr;
-        else
+        if (c.bound) {
+            GameObject* go = targets && i < targets->size() ? (*targets)[i].get() : c.target.get();
+            target = go ? go->transform() : nullptr;
+        } else {
             target = c.path.empty() ? &root : root.Find(c.path);
+        }
         if (!target) continue;
         switch (c.property) {
             case TransformCurve::Property::Position:
@@ -263,6 +267,27 @@ void AnimationClip::Apply(Transform& root, float t) const {
             below = p->applyMark_ == mark;
         if (!below) m->Moved();
     }
+}
+
+const std::vector<Ref<GameObject>>& ClipBindings::For(const AssetRef<AnimationClip>& clip) {
+    Entry* e = nullptr;
+    for (Entry& x : entries_)
+        if (x.clip == clip.ptr) e = &x;
+    if (!e) {
+        e = &entries_.emplace_back();
+        e->clip = clip.ptr;
+    }
+    // Curves added since the clip was bound take the clip's objects; the bound ones stay.
+    for (size_t i = e->targets.size(); i < clip->curves.size(); ++i) {
+        const TransformCurve& c = clip->curves[i];
+        e->targets.push_back(c.bound ? c.target : Ref<GameObject>());
+    }
+    return e->targets;
+}
+
+void ClipBindings::Visit(FieldVisitor& v) {
+    for (Entry& e : entries_)
+        v("bindings", e.targets);
 }
 
 }  // namespace nyx

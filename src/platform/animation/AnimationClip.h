@@ -17,6 +17,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/core/Asset.h"
+#include "platform/core/Fields.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 
@@ -94,8 +95,33 @@ public:
     float WrapTime(float playbackTime, WrapMode mode) const;
     float WrapTime(float playbackTime) const { return WrapTime(playbackTime, EffectiveWrap(WrapMode::Once)); }
     /// Writes the pose at clip time `t` to `root` and the objects below it (or to the curves' bound
-    /// objects). Curves whose object is missing are skipped.
-    void Apply(Transform& root, float t) const;
+    /// objects: `targets[i]` for curve i when given, see ClipBindings). Curves whose object is
+    /// missing are skipped.
+    void Apply(Transform& root, float t, const std::vector<Ref<GameObject>>* targets = nullptr) const;
+};
+
+/// The objects one clip player's bound curves animate, per clip. They start as the clip's own
+/// objects; a copy of the player made with Instantiate has its list pointed at the matching
+/// objects of the copy (the lists are visited with the player's copied references), so a copied
+/// creature moves its own bones, not the original's. Curves found by path need no entry.
+class ClipBindings {
+public:
+    /// The objects of `clip`'s curves, one per curve (empty for curves found by path); binds the
+    /// clip when it is not bound yet. `clip` must not be empty.
+    const std::vector<Ref<GameObject>>& For(const AssetRef<AnimationClip>& clip);
+    /// Binds `clip` unless it is bound already or empty.
+    void Bind(const AssetRef<AnimationClip>& clip) {
+        if (clip) For(clip);
+    }
+    /// Visits every bound object (the copy step points them at the copy).
+    void Visit(FieldVisitor& v);
+
+private:
+    struct Entry {
+        std::shared_ptr<AnimationClip> clip;  // kept alive: the entry is found by its address
+        std::vector<Ref<GameObject>> targets;
+    };
+    std::vector<Entry> entries_;
 };
 
 }  // namespace nyx

@@ -25,7 +25,7 @@ void Animator::Bind() {
 void Animator::Enter(const AnimatorStateDef& s) {
     state_ = s.name;
     time_ = 0;
-    if (s.clip) s.clip->Apply(*transform(), 0);
+    if (s.clip) s.clip->Apply(*transform(), 0, &bindings_.For(s.clip));
 }
 
 const AnimatorStateDef* Animator::Current() const {
@@ -92,10 +92,17 @@ void Animator::LateUpdate() {
     const AnimationClip& c = *s->clip.get();
     WrapMode mode = c.EffectiveWrap(WrapMode::Once);
     time_ += Time::deltaTime() * s->speed * speed;
-    c.Apply(*transform(), c.WrapTime(time_, mode));
+    c.Apply(*transform(), c.WrapTime(time_, mode), &bindings_.For(s->clip));
     bool ended = (mode == WrapMode::Once || mode == WrapMode::ClampForever) && time_ >= c.length;
     if (ended && !s->next.empty())
         if (const AnimatorStateDef* n = bound_->FindState(s->next)) Enter(*n);
+}
+
+void Animator::VisitBindings(FieldVisitor& v) {
+    if (const AnimatorController* c = controller.get())
+        for (const AnimatorStateDef& s : c->states)
+            bindings_.Bind(s.clip);
+    bindings_.Visit(v);
 }
 
 }  // namespace nyx

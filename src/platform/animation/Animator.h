@@ -40,6 +40,7 @@ public:
     float stateTime() const { return time_; }
 
     void LateUpdate() override;
+    void VisitBindings(FieldVisitor& v) override;
 
 private:
     /// (Re)binds to the controller: default parameters and the start state.
@@ -53,6 +54,7 @@ private:
     std::vector<std::string> warned_;
     std::string state_;
     float time_ = 0;
+    ClipBindings bindings_;
 };
 
 }  // namespace nyx

@@ -33,6 +33,10 @@ public:
     virtual const char* typeName() const = 0;
     virtual std::unique_ptr<Component> Clone() const = 0;
     virtual void VisitFields(FieldVisitor&) {}
+    /// Visits the references the component keeps besides its fields that may lead into its own
+    /// object's subtree (what it has bound itself to); a copy made with Instantiate points them,
+    /// like the fields, at the matching objects of the copy.
+    virtual void VisitBindings(FieldVisitor&) {}
     /// Calls a parameterless operation by name (delayed calls, scene events, buttons).
     /// Returns false when the component has no operation of that name.
     virtual bool CallMethod(std::string_view /*name*/) { return false; }

@@ -181,8 +181,10 @@ GameObject* Scene::Instantiate(const GameObject& original, Transform* parent) {
     root->transform_->Touch();
     RefRemapper remap(map);
     for (GameObject* go : created)
-        for (size_t i = 1; i < go->components_.size(); ++i)
+        for (size_t i = 1; i < go->components_.size(); ++i) {
             go->components_[i]->VisitFields(remap);
+            go->components_[i]->VisitBindings(remap);
+        }
     loading_ = wasLoading;
     if (!loading_)
         for (GameObject* go : created)

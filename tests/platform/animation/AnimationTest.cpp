@@ -2,11 +2,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include "platform/animation/Animation.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/EngineFixture.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
 #include "platform/scene/SceneAssets.h"
 
 namespace nyx {
@@ -234,6 +237,97 @@ TEST_F(AnimationPlayback, SceneFileClipsAnimateTheirOwnNodesAndTakeThePlayersWra
     Frames(30);  // 1.05 s: looped by the component's wrap mode, back on the first key
     EXPECT_TRUE(anim->IsPlaying());
     EXPECT_EQ(lamp->transform()->localPosition().y, 0);
+}
+
+/// A creature with a two-bone leg, Hip and Knee below it, and a clip as the scene loader hands it
+/// over: the knee's curve bound to the knee itself, the hip's found by its path.
+class CopiedCreature : public test::EngineTest {
+protected:
+    void SetUp() override {
+        test::EngineTest::SetUp();
+        creature = scene().CreateGameObject("Creature");
+        GameObject* hip = scene().CreateGameObject("Hip", creature->transform());
+        GameObject* knee = scene().CreateGameObject("Knee", hip->transform());
+        kick = AnimationClip::Make("kick", 0, WrapMode::Loop);
+        kick->AddRotationKey("Hip", 0, Quaternion::identity());
+        kick->AddRotationKey("Hip", 1, Quaternion::Euler(90, 0, 0));
+        TransformCurve bent;
+        bent.bound = true;
+        bent.target = knee;
+        bent.property = TransformCurve::Property::Position;
+        bent.times = {0, 1};
+        bent.values = {{0, 0, 0}, {0, 0, 2}};
+        kick->curves.push_back(bent);
+        auto* anim = creature->AddComponent<Animation>();
+        anim->playAutomatically = false;
+        anim->wrapMode = "Loop";
+        anim->AddClip(kick);
+    }
+    static Transform* Bone(GameObject* go, const char* path) { return go->transform()->Find(path); }
+    GameObject* creature = nullptr;
+    std::shared_ptr<AnimationClip> kick;
+};
+
+TEST_F(CopiedCreature, ACopyPlaysOnItsOwnBonesAndTheOriginalOnItsOwn) {
+    GameObject* copy = Instantiate(*creature, Vector3{5, 0, 0}, Quaternion::identity());
+    GameObject* copyOfCopy = nullptr;
+    auto play = [&](GameObject* player) {
+        for (GameObject* go : {creature, copy, copyOfCopy})
+            if (go) go->GetComponent<Animation>()->Stop();
+        ASSERT_TRUE(player->GetComponent<Animation>()->Play("kick"));
+    };
+    auto pose = [](GameObject* go) {
+        return std::pair{Bone(go, "Hip")->localRotation(), Bone(go, "Hip/Knee")->localPosition()};
+    };
+    auto check = [&](GameObject* player) {
+        std::vector<std::pair<GameObject*, std::pair<Quaternion, Vector3>>> before;
+        for (GameObject* go : {creature, copy, copyOfCopy})
+            if (go) before.push_back({go, pose(go)});
+        play(player);
+        Frames(30);  // half way: the hip turned 45 degrees, the knee moved 1 along z
+        for (auto& [go, was] : before) {
+            SCOPED_TRACE(go == creature ? "the original" : go == copy ? "the copy" : "the copy's copy");
+            Transform* hip = Bone(go, "Hip");
+            Transform* knee = Bone(go, "Hip/Knee");
+            if (go == player) {
+                EXPECT_NEAR(hip->localRotation().eulerAngles().x, 45, 0.5f);
+                EXPECT_NEAR(knee->localPosition().z, 1, 1e-3);
+            } else {
+                EXPECT_EQ(hip->localRotation(), was.first);
+                EXPECT_EQ(knee->localPosition(), was.second);
+            }
+        }
+    };
+    {
+        SCOPED_TRACE("the copy plays");
+        check(copy);
+    }
+    {
+        SCOPED_TRACE("the original plays");
+        check(creature);
+    }
+    // A copy of a copy that has played moves its own bones too.
+    copyOfCopy = Instantiate(*copy, Vector3{-5, 0, 0}, Quaternion::identity());
+    {
+        SCOPED_TRACE("the copy's copy plays");
+        check(copyOfCopy);
+    }
+    // The knee's curve still moves the original's knee however many copies there are.
+    EXPECT_EQ(kick->curves[1].target.get(), Bone(creature, "Hip/Knee")->gameObject());
+}
+
+TEST_F(CopiedCreature, ACopiedStateAnimatorMovesTheCopy) {
+    creature->GetComponent<Animation>()->SetEnabled(false);
+    auto controller = std::make_shared<AnimatorController>();
+    controller->states.push_back(AnimatorStateDef{"Kick", AssetRef<AnimationClip>(kick), 1, ""});
+    creature->AddComponent<Animator>()->controller = AssetRef<AnimatorController>(controller);
+    Frames(1);  // the original enters its state: it is bound before the copy is made
+    GameObject* copy = Instantiate(*creature, Vector3{5, 0, 0}, Quaternion::identity());
+    creature->GetComponent<Animator>()->SetEnabled(false);
+    Vector3 held = Bone(creature, "Hip/Knee")->localPosition();
+    Frames(30);  // about half way through the clip
+    EXPECT_NEAR(Bone(copy, "Hip/Knee")->localPosition().z, 1, 0.05f);
+    EXPECT_EQ(Bone(creature, "Hip/Knee")->localPosition(), held);
 }
 
 class StateAnimator : public test::EngineTest {
