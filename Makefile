@@ -35,9 +35,12 @@ test: test-release test-asan
 test-release: build
 	cd build && ctest --output-on-failure -j $(JOBS)
 
+# intercept_tls_get_addr=0: clang 14's runtime can take a block of the GL driver's thread-local
+# storage for an old glibc header and crash its own leak check at exit ("Tracer caught signal 11"),
+# failing a test that passed. Our code's thread-local storage is static and is still scanned.
 test-asan: deps build-asan/CMakeCache.txt
 	$(CMAKE) --build build-asan -j $(JOBS)
-	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	cd build-asan && ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 		ctest --output-on-failure -j $(JOBS)
 
