@@ -337,7 +337,9 @@ void Renderer::DrawScene(Scene& scene, const RenderView& view) {
 
     // The haze summed at fewer pixels from the pre-pass's depth, for the lit programs to read.
     const VolumetricLightBeam* haze = p.lighting.haze();
-    p.lighting.UseHazeMap(hazeApart && depthPrepass && haze && p.haze.Sum(view, *haze) ? &p.haze : nullptr);
+    const bool hazeMap = hazeApart && depthPrepass && haze && p.haze.Sum(view, *haze);
+    p.lighting.UseHazeMap(hazeMap ? &p.haze : nullptr);
+    if (!drawingOtherCameras_) stats_.hazeSummedApart = hazeMap;
     p.lighting.Begin(view, shadowMatrix);
     p.shadows.Bind(shadowLight != nullptr);
     p.lighting.DrawSplit(view, seen, splitLitByCones, [&](const Frustum& part) {
