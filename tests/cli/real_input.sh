@@ -48,7 +48,9 @@ env = dict(os.environ, DISPLAY=":" + number.decode().strip())
 env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
 env.pop("SDL_VIDEODRIVER", None)
 
-game = subprocess.Popen([binary, "--data-dir", os.path.join(work, "data"), "--seed", SEED, "--exec", "scene Level1"], env=env,
+# The first command's line shows the game's loop running: its window is open by then.
+game = subprocess.Popen([binary, "--data-dir", os.path.join(work, "data"), "--seed", SEED, "--exec", "state; scene Level1"],
+                        env=env,
                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 lines, errors = queue.Queue(), []
 threading.Thread(target=lambda: [lines.put(l) for l in game.stdout], daemon=True).start()
@@ -147,10 +149,27 @@ def understood():
 
 
 try:
-    found = subprocess.run(["xdotool", "search", "--sync", "--name", "Nyxmoor"], env=env, capture_output=True,
-                           text=True, timeout=30).stdout.split()
-    if not found:
-        fail("no game window; stderr: %s" % "".join(errors[-20:]))
+    # A start can take long on a loaded machine (the sanitizer build, a cold file cache): the wait is
+    # for the game's first line, for as long as the game runs, rather than for a window search.
+    deadline = time.time() + 180
+    while True:
+        try:
+            if lines.get(timeout=0.2).startswith("{"):
+                break
+        except queue.Empty:
+            pass
+        if game.poll() is not None:
+            fail("the game ended before its first frame; stderr: %s" % "".join(errors[-20:]))
+        if time.time() > deadline:
+            fail("no first frame after 180 s; stderr: %s" % "".join(errors[-20:]))
+    for _ in range(5):
+        found = subprocess.run(["xdotool", "search", "--name", "^Nyxmoor$"], env=env, capture_output=True,
+                               text=True).stdout.split()
+        if found:
+            break
+        time.sleep(0.2)
+    else:
+        fail("no window named Nyxmoor although the game runs; stderr: %s" % "".join(errors[-20:]))
     window = found[0]
     xdo(*at(W / 2, H / 2))  # the pointer over the window gives it the keyboard
     started()
