@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Frustum.h"
 #include "platform/render/Material.h"
@@ -18,9 +17,9 @@
 
 namespace nyx {
 
-void DynamicMeshes::Collect(Scene& scene, StaticBatches& batches) {
+void DynamicMeshes::Collect(const std::vector<MeshRenderer*>& renderers, StaticBatches& batches) {
     renderers_.clear();
-    for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
+    for (MeshRenderer* r : renderers) {
         if (batches.Contains(r)) {
             if (r->isActiveAndEnabled()) ++device_.stats.batchedRenderers;
             continue;

@@ -14,7 +14,6 @@ class Frustum;
 class Material;
 class MeshRenderer;
 class RenderDevice;
-class Scene;
 class SceneLighting;
 class StaticBatches;
 
@@ -22,8 +21,9 @@ class DynamicMeshes {
 public:
     explicit DynamicMeshes(RenderDevice& device) : device_(device) {}
 
-    /// This frame's renderers that no batch draws (and the merged ones counted).
-    void Collect(Scene& scene, StaticBatches& batches);
+    /// This frame's renderers (the scene's, `SceneContents`) that no batch draws (and the merged
+    /// ones counted).
+    void Collect(const std::vector<MeshRenderer*>& renderers, StaticBatches& batches);
     /// Their opaque sub-meshes of the `layers` that the frustum sees.
     void DrawOpaque(const Frustum& frustum, SurfaceDraw mode, SceneLighting& lighting,
                     std::uint32_t layers = ~0u);

@@ -14,6 +14,8 @@ public:
     explicit Frustum(const Mat4& viewProj);
     /// Whether any part of the box can be inside (and, with rooms, be seen through them).
     bool Sees(const Bounds& b) const;
+    /// Whether any part of the box can be inside the six planes (the rooms not asked).
+    bool SeesPlanes(const Bounds& b) const;
 
     /// What the camera sees of the rooms, asked after the planes (null: everything in them).
     const RoomCulling* rooms = nullptr;

@@ -79,6 +79,7 @@ private:
     std::size_t stillWaiting_ = 0;
     bool dirty_ = true;
     std::uint64_t builds_ = 0;
+    std::uint64_t casterKey_ = 0;  // this frame's (Update)
 };
 
 }  // namespace nyx
