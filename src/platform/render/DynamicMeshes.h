@@ -3,8 +3,11 @@
 // that is not opaque (transparent and additive surfaces).
 #include <array>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
+#include "platform/physics/Bounds.h"
+#include "platform/render/Frustum.h"
 #include "platform/render/LitShader.h"
 #include "platform/render/RenderView.h"
 
@@ -12,6 +15,7 @@ namespace nyx {
 
 class Frustum;
 class Material;
+class Mesh;
 class MeshRenderer;
 class RenderDevice;
 class SceneLighting;
@@ -40,10 +44,25 @@ private:
     /// What drawing material `m` on `r` asks of the lit program.
     static LitVariant SurfaceOf(const MeshRenderer& r, const Material* m);
     void DrawSubMesh(MeshRenderer& r, int subMesh, const Mat4& model, GlProgram& p, bool depthOnly);
+    /// The mesh's own bounds, worked out once per version of it.
+    const Bounds& LocalBounds(const Mesh& m);
 
+    /// One renderer of this frame: where it stands and what it covers (they do not change while
+    /// a frame is drawn).
+    struct Entry {
+        MeshRenderer* r;
+        Mat4 model;
+        Bounds bounds;  // in the world
+        RoomAnswer rooms;
+    };
     RenderDevice& device_;
-    std::vector<MeshRenderer*> renderers_;
-    std::vector<std::array<float, 16>> bones_;  // the skinned renderer being drawn
+    std::vector<Entry> renderers_;
+    struct Local {
+        unsigned version = 0;
+        Bounds bounds;
+    };
+    std::unordered_map<std::uint64_t, Local> localBounds_;  // by mesh
+    std::vector<std::array<float, 16>> bones_;              // the skinned renderer being drawn
 };
 
 }  // namespace nyx

@@ -26,6 +26,13 @@ bool Frustum::Sees(const Bounds& b) const {
     return SeesPlanes(b) && (!rooms || rooms->Sees(b));
 }
 
+bool Frustum::Sees(const Bounds& b, RoomAnswer& kept) const {
+    if (!SeesPlanes(b)) return false;
+    if (!rooms) return true;
+    if (kept.view != rooms->view()) kept = {rooms->view(), rooms->Sees(b)};
+    return kept.seen;
+}
+
 bool Frustum::SeesPlanes(const Bounds& b) const {
     Vector3 bmin = b.min(), bmax = b.max();
     for (int i = 0; i < 6; ++i) {

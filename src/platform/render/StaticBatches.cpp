@@ -39,23 +39,14 @@ struct StaticBatches::Batch {
         // This frame's (Update): drawn at all, on which layer, into the shadow map.
         bool live = false, casts = false;
         int layer = 0;
-        // Whether the rooms of the view numbered `roomView` see it (asked once per view).
-        std::uint64_t roomView = 0;
-        bool roomSeen = false;
+        RoomAnswer rooms;  // asked once per view
 
         /// Whether it is drawn this frame and the frustum (and the rooms it asks) sees it.
-        bool SeenBy(const Frustum& frustum) {
-            if (!live || !frustum.SeesPlanes(bounds)) return false;
-            if (!frustum.rooms) return true;
-            if (roomView != frustum.rooms->view()) {
-                roomView = frustum.rooms->view();
-                roomSeen = frustum.rooms->Sees(bounds);
-            }
-            return roomSeen;
-        }
+        bool SeenBy(const Frustum& frustum) { return live && frustum.Sees(bounds, rooms); }
     };
     std::vector<Item> items;
     Bounds bounds;  // of every item
+    RoomAnswer rooms;
 };
 
 /// The positions of one room's (or cell's) merged geometry, for the draws that write depth alone; its
@@ -70,6 +61,7 @@ struct StaticBatches::DepthBatch {
     };
     std::vector<Item> items;
     Bounds bounds;
+    RoomAnswer rooms;
 };
 
 StaticBatches::StaticBatches(RenderDevice& device, RoomCulling& rooms) : device_(device), rooms_(rooms) {}
@@ -315,7 +307,7 @@ void StaticBatches::DrawDepth(const Frustum& frustum, bool shadowPass, std::uint
     static const Mat4 identity;
     depthOrder_.clear();
     for (auto& b : depthBatches_)
-        if (frustum.Sees(b->bounds))
+        if (frustum.Sees(b->bounds, b->rooms))
             depthOrder_.emplace_back(frustum.hasEye ? b->bounds.SqrDistance(frustum.eye) : 0.0f, b.get());
     if (frustum.hasEye)
         std::stable_sort(depthOrder_.begin(), depthOrder_.end(),
@@ -346,7 +338,7 @@ void StaticBatches::Draw(const Frustum& frustum, SurfaceDraw mode, SceneLighting
     // Nearest batches first, so the depth test turns away what they hide.
     order_.clear();
     for (auto& b : batches_)
-        if (frustum.Sees(b->bounds))
+        if (frustum.Sees(b->bounds, b->rooms))
             order_.emplace_back(frustum.hasEye ? b->bounds.SqrDistance(frustum.eye) : 0.0f, b.get());
     if (frustum.hasEye)
         std::stable_sort(order_.begin(), order_.end(),
