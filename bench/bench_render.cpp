@@ -6,7 +6,7 @@
 //   build/bench/bench_render            (SDL_VIDEODRIVER=offscreen is used when there is no display)
 //   LP_NUM_THREADS=2 build/bench/bench_render   (llvmpipe on two cores)
 //   NYX_BENCH_PARTS=1 (ms per part of the frame), NYX_BENCH_CULLING=0, NYX_BENCH_PREPASS=0
-//   valgrind --tool=callgrind --instr-atstart=no --toggle-collect='nyx::Renderer::DrawFrame()' \
+//   valgrind --tool=callgrind --instr-atstart=no --toggle-collect='nyx::Renderer::DrawFrame()'
 //       --dump-after='nyx::Renderer::DrawFrame()' build/bench/bench_render --benchmark_filter=Level1_
 //       (the instructions each measured frame runs on the drawing thread, one file a frame)
 // The "fragments" counter is what one frame rasterizes (llvmpipe counts every fragment its
