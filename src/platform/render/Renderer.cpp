@@ -334,6 +334,7 @@ void Renderer::DrawScene(Scene& scene, const RenderView& view) {
     }
     Lap(FramePart::Depth);
 
+    p.batches.depthLaid = depthPrepass;
     p.lighting.Begin(view, shadowMatrix);
     p.shadows.Bind(shadowLight != nullptr);
     p.lighting.DrawSplit(view, seen, splitLitByCones, [&](const Frustum& part) {

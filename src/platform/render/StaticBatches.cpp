@@ -335,12 +335,14 @@ void StaticBatches::Draw(const Frustum& frustum, SurfaceDraw mode, SceneLighting
     }
     static const Mat4 identity;
     const float nmIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    // Nearest batches first, so the depth test turns away what they hide.
+    // Nearest batches first, so the depth test turns away what they hide; over the view's depth
+    // drawn already, in the batches' own order (by material: the lit programs' values change
+    // seldom).
     order_.clear();
     for (auto& b : batches_)
         if (frustum.Sees(b->bounds, b->rooms))
             order_.emplace_back(frustum.hasEye ? b->bounds.SqrDistance(frustum.eye) : 0.0f, b.get());
-    if (frustum.hasEye)
+    if (frustum.hasEye && !depthLaid)
         std::stable_sort(order_.begin(), order_.end(),
                          [](const auto& a, const auto& c) { return a.first < c.first; });
     // Consecutive visible renderers of a batch are one draw call.
