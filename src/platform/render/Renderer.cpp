@@ -255,9 +255,12 @@ void Renderer::DrawFrame() {
         p.device.FreeUnused();
         p.batches.ForgetDestroyed();
     }
-    p.device.PutAwayUnusedLitPrograms(static_cast<std::uint64_t>(std::max(1, litProgramsKeptFrames)));
+    // What the driver held for programs put away goes back to the system at the next tidy-up.
+    if (p.device.PutAwayUnusedPrograms(static_cast<std::uint64_t>(std::max(1, litProgramsKeptFrames))) > 0)
+        if (Engine* e = Engine::Current()) e->NoteRelease();
     stats_.litProgramsHeld = p.device.litProgramsHeld();
     stats_.litProgramsPutAway = p.device.litProgramsPutAway();
+    stats_.sharedProgramsHeld = p.device.sharedProgramsHeld();
     ReportGlError();
 }
 
@@ -408,12 +411,19 @@ void Renderer::Present(RenderTexture* picture, bool drawnDirect, int ww, int wh)
         glClear(GL_COLOR_BUFFER_BIT);
         return;
     }
-    // The picture covers the whole window: copied (and scaled up) by the driver's blit, nothing to
-    // clear first. The interface and the other cameras draw no depth of their own into the window.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, picture->framebuffer());
-    glBlitFramebuffer(0, 0, picture->width(), picture->height(), 0, 0, ww, wh, GL_COLOR_BUFFER_BIT,
-                      picture->width() == ww && picture->height() == wh ? GL_NEAREST : GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // The picture covers the whole window, nothing to clear first. The interface and the other
+    // cameras draw no depth of their own into the window.
+    if (picture->width() == ww && picture->height() == wh) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, picture->framebuffer());
+        glBlitFramebuffer(0, 0, ww, wh, 0, 0, ww, wh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;
+    }
+    // A lower resolution is scaled up by one draw sampling the picture through its linear filter
+    // (an image effect's copy into the window): the same pixels as the driver's filtered blit, in
+    // about half its time on a software driver.
+    glBindSampler(0, 0);
+    passes_->post.Blit(*picture, nullptr, nullptr, 0);
 }
 
 std::vector<std::string> Renderer::FrameCounterLines(int rw, int rh) const {

@@ -472,6 +472,91 @@ TEST_F(Render, ALowerResolutionStillFillsTheWindow) {
     EXPECT_GT(p.Mean(0.4, 0.4, 0.6, 0.6), Corners(p) * 2 + 10);
 }
 
+TEST_F(Render, AProgramPutAwayComesBackFromTheDriversCopyWhenNextUsed) {
+    const std::string vs = "in vec3 aPos;\nvoid main() { gl_Position = vec4(aPos, 1.0); }\n";
+    const std::string fs = "uniform vec4 uColor;\nout vec4 fragColor;\nvoid main() { fragColor = uColor; }\n";
+    std::string err;
+    GlProgram plain;
+    ASSERT_TRUE(plain.Build(false, vs, fs, err)) << err;
+    plain.PutAway();
+    EXPECT_TRUE(plain.made()) << "a program without a copy was let go";
+
+    GlProgram kept;
+    ASSERT_TRUE(kept.Build(false, vs, fs, err)) << err;
+    if (!kept.KeepLinkedCopy(false, vs, fs)) GTEST_SKIP() << "this driver gives no linked programs";
+    kept.PutAway();
+    EXPECT_FALSE(kept.made());
+    EXPECT_TRUE(kept.valid());
+    EXPECT_GE(kept.Loc("uColor"), 0) << "a uniform asked for before use did not bring it back";
+    EXPECT_TRUE(kept.made());
+    kept.PutAway();
+    kept.Use();
+    EXPECT_TRUE(kept.made());
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(Render, SharedProgramsUnusedForAWhileArePutAwayAndDrawTheSameWhenBack) {
+    BuildRoom();
+    renderer_->litProgramsKeptFrames = 2;
+    auto* outline = scene().Find("Crate")->AddComponent<Outline>();
+    outline->outlineColor = {0, 1, 0, 1};
+    outline->outlineWidth = 12;
+    auto* pp = camera_->AddComponent<PostProcessLayer>();
+    pp->grain = 0;
+    auto everything = [&](bool on) {
+        outline->SetEnabled(on);
+        pp->SetEnabled(on);
+        BloodOverlay::SetAmount(on ? 0.5f : 0);
+    };
+    everything(true);
+    Snap();
+    test::Picture first = Snap();
+    const int heldWithAll = renderer_->stats().sharedProgramsHeld;
+    everything(false);
+    for (int i = 0; i < 4; ++i)
+        Snap();
+    const int heldPlain = renderer_->stats().sharedProgramsHeld;
+    test::Picture plain = Snap();
+    EXPECT_LE(heldPlain, heldWithAll - 2) << "the outline's and the picture's programs were kept";
+    EXPECT_GE(heldPlain, 1) << "the depth program of every frame was put away";
+    everything(true);
+    test::Picture back = Snap();
+    EXPECT_EQ(renderer_->stats().sharedProgramsHeld, heldWithAll);
+    EXPECT_LT(back.Differs(first, 2), 0.001) << "the programs made again drew differently";
+    EXPECT_GT(back.Differs(plain, 8), 0.05) << "the outline and the picture's passes drew nothing";
+    EXPECT_FALSE(Log::Contains("OpenGL reported error"));
+}
+
+TEST_F(Render, ALowerResolutionIsScaledUpLikeTheDriversFilteredBlit) {
+    // A picture with detail down to single pixels, so a shift or another filter shows at once.
+    constexpr int kW = 160, kH = 90;
+    RenderTexture picture(kW, kH);
+    ASSERT_TRUE(picture.Create(false));
+    std::vector<unsigned char> px(static_cast<size_t>(kW) * kH * 4);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            unsigned char* p = &px[(static_cast<size_t>(y) * kW + x) * 4];
+            p[0] = static_cast<unsigned char>(x * 255 / (kW - 1));
+            p[1] = static_cast<unsigned char>((x + y) % 2 ? 230 : 20);
+            p[2] = static_cast<unsigned char>((x * 37 + y * 91) % 256);
+            p[3] = 255;
+        }
+    glBindTexture(GL_TEXTURE_2D, picture.colorTexture());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+
+    test::Picture ours, drivers;
+    Graphics::Blit(picture, nullptr);  // how the renderer scales a lower resolution up
+    ours.px = renderer_->ReadPixels(ours.w, ours.h);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, picture.framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, kW, kH, 0, 0, ours.w, ours.h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    drivers.px = renderer_->ReadPixels(drivers.w, drivers.h);
+    ASSERT_EQ(ours.w, 2 * kW);
+    EXPECT_EQ(ours.Differs(drivers, 2), 0);
+    EXPECT_GT(ours.StdDev(), 20) << "nothing to compare: the picture is flat";
+}
+
 class RenderEs : public test::RenderTest {
     bool gles() const override { return true; }
 };
