@@ -411,19 +411,14 @@ void Renderer::Present(RenderTexture* picture, bool drawnDirect, int ww, int wh)
         glClear(GL_COLOR_BUFFER_BIT);
         return;
     }
-    // The picture covers the whole window, nothing to clear first. The interface and the other
-    // cameras draw no depth of their own into the window.
-    if (picture->width() == ww && picture->height() == wh) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, picture->framebuffer());
-        glBlitFramebuffer(0, 0, ww, wh, 0, 0, ww, wh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        return;
-    }
-    // A lower resolution is scaled up by one draw sampling the picture through its linear filter
-    // (an image effect's copy into the window): the same pixels as the driver's filtered blit, in
-    // about half its time on a software driver.
-    glBindSampler(0, 0);
-    passes_->post.Blit(*picture, nullptr, nullptr, 0);
+    // The picture covers the whole window: copied (and scaled up) by the driver's blit, nothing to
+    // clear first. The interface and the other cameras draw no depth of their own into the window.
+    // (Measured on the software driver, the filtered blit costs as much as one draw sampling the
+    // picture into the window, 5-9 ms at 1066x600 -> 1280x720 with two threads.)
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, picture->framebuffer());
+    glBlitFramebuffer(0, 0, picture->width(), picture->height(), 0, 0, ww, wh, GL_COLOR_BUFFER_BIT,
+                      picture->width() == ww && picture->height() == wh ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 std::vector<std::string> Renderer::FrameCounterLines(int rw, int rh) const {

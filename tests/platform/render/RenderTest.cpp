@@ -527,36 +527,6 @@ TEST_F(Render, SharedProgramsUnusedForAWhileArePutAwayAndDrawTheSameWhenBack) {
     EXPECT_FALSE(Log::Contains("OpenGL reported error"));
 }
 
-TEST_F(Render, ALowerResolutionIsScaledUpLikeTheDriversFilteredBlit) {
-    // A picture with detail down to single pixels, so a shift or another filter shows at once.
-    constexpr int kW = 160, kH = 90;
-    RenderTexture picture(kW, kH);
-    ASSERT_TRUE(picture.Create(false));
-    std::vector<unsigned char> px(static_cast<size_t>(kW) * kH * 4);
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) {
-            unsigned char* p = &px[(static_cast<size_t>(y) * kW + x) * 4];
-            p[0] = static_cast<unsigned char>(x * 255 / (kW - 1));
-            p[1] = static_cast<unsigned char>((x + y) % 2 ? 230 : 20);
-            p[2] = static_cast<unsigned char>((x * 37 + y * 91) % 256);
-            p[3] = 255;
-        }
-    glBindTexture(GL_TEXTURE_2D, picture.colorTexture());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-
-    test::Picture ours, drivers;
-    Graphics::Blit(picture, nullptr);  // how the renderer scales a lower resolution up
-    ours.px = renderer_->ReadPixels(ours.w, ours.h);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, picture.framebuffer());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, kW, kH, 0, 0, ours.w, ours.h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    drivers.px = renderer_->ReadPixels(drivers.w, drivers.h);
-    ASSERT_EQ(ours.w, 2 * kW);
-    EXPECT_EQ(ours.Differs(drivers, 2), 0);
-    EXPECT_GT(ours.StdDev(), 20) << "nothing to compare: the picture is flat";
-}
-
 class RenderEs : public test::RenderTest {
     bool gles() const override { return true; }
 };
