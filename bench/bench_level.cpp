@@ -12,10 +12,14 @@
 // timer is held so that the monster neither falls asleep nor wakes.
 //
 //   build/bench/bench_level --benchmark_repetitions=5
+// With NYX_BENCH_FRAMES=N each case runs exactly N frames (after its start-up), so that the
+// instructions of a frame can be counted as the difference of two runs of different lengths:
+//   NYX_BENCH_FRAMES=3000 valgrind --tool=callgrind build/bench/bench_level --benchmark_filter=Walk
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -41,6 +45,16 @@ namespace {
 constexpr float kReached = 0.6f;      // a corner of the walk counts as reached this close, units
 constexpr int kStartFrames = 40;      // the level's start-up sequence waits 30 frames
 constexpr float kHeldPhase = 1.0e6f;  // seconds: the monster phase never runs out
+
+/// A frame case runs for `seconds`, or for exactly NYX_BENCH_FRAMES frames when that is set.
+template <int seconds>
+void Frames(benchmark::internal::Benchmark* b) {
+    const char* n = std::getenv("NYX_BENCH_FRAMES");
+    if (n && std::atoi(n) > 0)
+        b->Iterations(std::atoi(n));
+    else
+        b->MinTime(seconds);
+}
 
 class Level1Run {
 public:
@@ -177,7 +191,7 @@ void BM_Level1Walk(benchmark::State& state) {
     state.counters["laps"] = run.lapsWalked();
     state.counters["caught"] = run.gameOver() ? 1 : 0;
 }
-BENCHMARK(BM_Level1Walk)->Unit(benchmark::kMicrosecond)->MinTime(3);
+BENCHMARK(BM_Level1Walk)->Unit(benchmark::kMicrosecond)->Apply(Frames<3>);
 
 void BM_Level1Still(benchmark::State& state) {
     Level1Run run;
@@ -191,7 +205,7 @@ void BM_Level1Still(benchmark::State& state) {
     for (auto _ : state)
         run.Frame();
 }
-BENCHMARK(BM_Level1Still)->Unit(benchmark::kMicrosecond)->MinTime(1);
+BENCHMARK(BM_Level1Still)->Unit(benchmark::kMicrosecond)->Apply(Frames<1>);
 
 void BM_Level1Monsters(benchmark::State& state) {
     Level1Run run;
@@ -207,7 +221,7 @@ void BM_Level1Monsters(benchmark::State& state) {
         run.Frame();
     state.counters["caught"] = run.gameOver() ? 1 : 0;
 }
-BENCHMARK(BM_Level1Monsters)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond)->MinTime(1);
+BENCHMARK(BM_Level1Monsters)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond)->Apply(Frames<1>);
 
 void BM_Level1Load(benchmark::State& state) {
     Log::SetEchoLevel(LogLevel::Error);

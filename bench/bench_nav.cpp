@@ -14,7 +14,7 @@ namespace {
 
 void BM_NavBuildLevel(benchmark::State& state) {
     Log::SetEcho(false);
-    Engine engine(EngineOptions{true, "/tmp/nyx-bench-nav", 0}, std::make_unique<VirtualClock>(0));
+    Engine engine(EngineOptions{true, "/tmp/nyx-bench-nav", 0, std::nullopt}, std::make_unique<VirtualClock>(0));
     bench::Level level = bench::BuildLevel(engine.scenes().active());
     bool ok = true;
     for (auto _ : state)
@@ -28,7 +28,7 @@ BENCHMARK(BM_NavBuildLevel)->Unit(benchmark::kMillisecond);
 
 void BM_CrowdUpdate(benchmark::State& state) {
     Log::SetEcho(false);
-    Engine engine(EngineOptions{true, "/tmp/nyx-bench-nav", 0}, std::make_unique<VirtualClock>(0));
+    Engine engine(EngineOptions{true, "/tmp/nyx-bench-nav", 0, std::nullopt}, std::make_unique<VirtualClock>(0));
     bench::Level level = bench::BuildLevel(engine.scenes().active());
     NavMesh::Build();
     auto* agent = level.monster->GetComponent<NavMeshAgent>();

@@ -18,7 +18,7 @@ constexpr float kLookRayLength = 1.5f;  // world units
 constexpr float kWalkSpeed = 3.0f;      // units per second
 
 struct LevelRun {
-    Engine engine{EngineOptions{true, "/tmp/nyx-bench-physics", 0}, std::make_unique<VirtualClock>(0)};
+    Engine engine{EngineOptions{true, "/tmp/nyx-bench-physics", 0, std::nullopt}, std::make_unique<VirtualClock>(0)};
     bench::Level level;
     CharacterController* cc = nullptr;
     float t = 0;

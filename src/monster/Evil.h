@@ -73,6 +73,9 @@ public:
     void OnTriggerEnter(Collider& other) override;
     void OnTriggerExit(Collider& other) override;
     void OnCollisionEnter(Collision& collision) override;
+    /// Only a collision with the player's body (its controller) does anything: the world need
+    /// not work out the monster's contacts with walls, floors and furniture.
+    static constexpr bool kHearsBodiesOnly = true;
     bool CallMethod(std::string_view name) override;
 
     /// The volume the monster's own sound should have now (the floor rule).

@@ -14,15 +14,25 @@ done
 cat >"$dir/play.sh" <<'PLAY'
 set -u
 bin="$1"; dir="$2"
-"$bin" --data-dir "$dir/data" >"$dir/out" 2>"$dir/err" &
+# The first `state` line comes from the game's loop: by then its window is open and the main menu
+# has loaded. A start can take long on a loaded machine (the sanitizer build, a cold file cache), so
+# the wait is for that line, for as long as the game runs, rather than a number of window searches.
+"$bin" --data-dir "$dir/data" --exec state >"$dir/out" 2>"$dir/err" &
 game=$!
+waited=0
+until grep -q '^{' "$dir/out"; do
+    kill -0 $game 2>/dev/null || { echo "the game ended before its first frame"; exit 1; }
+    [ $waited -lt 1800 ] || { echo "no first frame after 180 s"; kill $game; exit 1; }
+    sleep 0.1
+    waited=$((waited + 1))
+done
 wid=""
-for i in $(seq 1 100); do
+for i in 1 2 3 4 5; do
     wid=$(xdotool search --name '^Nyxmoor$' 2>/dev/null | head -1)
     [ -n "$wid" ] && break
     sleep 0.2
 done
-[ -n "$wid" ] || { echo "no window"; kill $game; exit 1; }
+[ -n "$wid" ] || { echo "no window named Nyxmoor although the game runs; windows: $(xwininfo -root -tree 2>&1 | tail -n +5)"; kill $game; exit 1; }
 xdotool windowfocus --sync "$wid" 2>/dev/null || true
 eval "$(xdotool getwindowgeometry --shell "$wid")"  # X, Y, WIDTH, HEIGHT
 # Points of the 1920 x 1080 interface (origin lower left) in the window.
@@ -32,7 +42,7 @@ console() {  # types a console command; its line goes to the game's output
     xdotool key grave; sleep 0.2; xdotool type --delay 20 "$1"; xdotool key Return; sleep 0.3; xdotool key grave
     sleep 0.3
 }
-sleep 1.5
+sleep 0.5
 click 960 322    # Options
 click 960 360    # Controls
 click 660 890    # the key of "Move forward"
@@ -49,8 +59,18 @@ for i in $(seq 1 40); do
 done
 sleep 0.5
 console state
-xdotool keydown i; sleep 2; xdotool keyup i; sleep 0.3
-console state
+# Held in wall-clock time: a hold that falls into one long frame (the level's first frames ready
+# its shaders) reaches the game as a press and a release together, so one that moved nothing is
+# held again, longer.
+grep '^{' "$dir/out" | tail -1 >"$dir/before"
+for hold in 2 4 8; do
+    xdotool keydown i; sleep $hold; xdotool keyup i; sleep 0.3
+    console state
+    (cat "$dir/before"; grep '^{' "$dir/out" | tail -1) | python3 -c '
+import json, sys
+a, b = [json.loads(l) for l in sys.stdin]
+sys.exit(0 if a["player"]["pos"][2] - b["player"]["pos"][2] > 0.4 else 1)' && break
+done
 console quit
 for i in $(seq 1 30); do kill -0 $game 2>/dev/null || break; sleep 0.2; done
 kill $game 2>/dev/null
@@ -68,7 +88,7 @@ python3 - "$dir/data/prefs.json" <<'PY' || fail "the binding was not stored: $(c
 import json, sys
 assert json.load(open(sys.argv[1]))["ints"].get("keyForward") == 105
 PY
-grep '^{' "$dir/out" | tail -2 | python3 -c '
+(cat "$dir/before"; grep '^{' "$dir/out" | tail -1) | python3 -c '
 import json, sys
 before, after = [json.loads(l) for l in sys.stdin]
 assert before["scene"] == "Level1" and before["player"]["gameStarted"], before.get("scene")

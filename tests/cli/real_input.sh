@@ -17,6 +17,7 @@ import json, os, queue, subprocess, sys, threading, time
 binary, work = sys.argv[1], sys.argv[2]
 W, H = 1280, 720
 STAND, LOOK, LOCKED = "-4.6 0.62 27.5", "180 35", 26  # a container on the upper floor and where to look at it
+SEED = "1"  # a new game whose container there draws a lockpick lock
 
 
 def skip(why):
@@ -47,7 +48,9 @@ env = dict(os.environ, DISPLAY=":" + number.decode().strip())
 env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
 env.pop("SDL_VIDEODRIVER", None)
 
-game = subprocess.Popen([binary, "--data-dir", os.path.join(work, "data"), "--exec", "scene Level1"], env=env,
+# The first command's line shows the game's loop running: its window is open by then.
+game = subprocess.Popen([binary, "--data-dir", os.path.join(work, "data"), "--seed", SEED, "--exec", "state; scene Level1"],
+                        env=env,
                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 lines, errors = queue.Queue(), []
 threading.Thread(target=lambda: [lines.put(l) for l in game.stdout], daemon=True).start()
@@ -146,10 +149,27 @@ def understood():
 
 
 try:
-    found = subprocess.run(["xdotool", "search", "--sync", "--name", "Nyxmoor"], env=env, capture_output=True,
-                           text=True, timeout=30).stdout.split()
-    if not found:
-        fail("no game window; stderr: %s" % "".join(errors[-20:]))
+    # A start can take long on a loaded machine (the sanitizer build, a cold file cache): the wait is
+    # for the game's first line, for as long as the game runs, rather than for a window search.
+    deadline = time.time() + 180
+    while True:
+        try:
+            if lines.get(timeout=0.2).startswith("{"):
+                break
+        except queue.Empty:
+            pass
+        if game.poll() is not None:
+            fail("the game ended before its first frame; stderr: %s" % "".join(errors[-20:]))
+        if time.time() > deadline:
+            fail("no first frame after 180 s; stderr: %s" % "".join(errors[-20:]))
+    for _ in range(5):
+        found = subprocess.run(["xdotool", "search", "--name", "^Nyxmoor$"], env=env, capture_output=True,
+                               text=True).stdout.split()
+        if found:
+            break
+        time.sleep(0.2)
+    else:
+        fail("no window named Nyxmoor although the game runs; stderr: %s" % "".join(errors[-20:]))
     window = found[0]
     xdo(*at(W / 2, H / 2))  # the pointer over the window gives it the keyboard
     started()
@@ -184,18 +204,11 @@ try:
     if still["input"] != [0.0, 0.0]:
         fail("the joystick kept its input after the release: %s" % still["input"])
 
-    # Lock-picking: a new game until the container there has a lockpick lock (its draw is random).
-    for attempt in range(15):
-        s = state()
-        box = next(b for b in s["containers"] if b["containerId"] == LOCKED)
-        if box["lockType"] == "Lockpick":
-            break
-        command("scene Level1")
-        time.sleep(2)
-        started()
-    else:
-        fail("container %d never got a lockpick lock in 15 new games" % LOCKED)
-    understood()
+    # Lock-picking, on the container the seeded game locked with a lockpick lock.
+    box = next(b for b in state()["containers"] if b["containerId"] == LOCKED)
+    if box["lockType"] != "Lockpick":
+        fail("seed %s drew a %s lock for container %d (the draws changed: pick a seed whose game "
+             "locks it with a lockpick)" % (SEED, box["lockType"], LOCKED))
     until("give Lockpick", lambda s: any(i["type"] == "Lockpick" for i in s["inventory"]), "a lockpick")
     until("teleport " + STAND, lambda s: abs(s["player"]["pos"][2] - 27.5) < 0.2, "the stand")
     until("look " + LOOK, lambda s: s["lookAt"]["kind"] == "container", "the look at the container")

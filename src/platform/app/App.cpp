@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <functional>
@@ -33,6 +35,7 @@ struct Options {
     bool headless = false;
     std::string dataDir;
     double clockMs = -1;
+    std::optional<std::uint32_t> seed;
     std::vector<std::string> commands;
     bool bot = false;
     int games = 1;
@@ -46,6 +49,7 @@ void PrintUsage() {
         "  nyxmoor                       play\n"
         "  nyxmoor --headless [--data-dir DIR] [--clock-ms MS] [--exec \"cmd; cmd\"] [--script FILE]\n"
         "  nyxmoor --headless --bot [--clock-ms MS] [--games N] [--bot-report FILE]\n"
+        "  --seed N (either way): random draws seeded from N (0 to 4294967295), not from the clock\n"
         "%s",
         AppTools::Usage().c_str());
 }
@@ -68,6 +72,15 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
             o.clockMs = std::strtod(v.c_str(), &end);
             if (v.empty() || *end || !std::isfinite(o.clockMs) || o.clockMs < 0)
                 throw std::runtime_error("--clock-ms needs a number of milliseconds, got \"" + v + "\"");
+        } else if (a == "--seed") {
+            std::string v = value("a whole number from 0 to 4294967295");
+            char* end = nullptr;
+            errno = 0;
+            unsigned long long n = std::strtoull(v.c_str(), &end, 10);
+            if (v.empty() || v[0] < '0' || v[0] > '9' || *end || errno == ERANGE || n > 0xFFFFFFFFull)
+                throw std::runtime_error("--seed needs a whole number from 0 to 4294967295, got \"" + v +
+                                         "\"");
+            o.seed = static_cast<std::uint32_t>(n);
         } else if (a == "--exec") {
             for (auto& c : Console::SplitScript(value("commands")))
                 o.commands.push_back(c);
@@ -142,6 +155,7 @@ int RunHeadless(const Options& o) {
             : std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch())
                   .count();
     eo.clockStartMs = start;
+    eo.seed = o.seed;
     Engine engine(eo, std::make_unique<VirtualClock>(start));
     LoadFirstScene(engine);
 
@@ -242,6 +256,7 @@ int RunDesktop(const Options& o) {
     EngineOptions eo;
     eo.headless = false;
     eo.dataDir = o.dataDir;
+    eo.seed = o.seed;
     int exitStatus = 0;
     {
         Engine engine(eo, std::make_unique<RealClock>());

@@ -61,9 +61,14 @@ public:
     static constexpr std::uint8_t kStepStart = 1, kStepUpdate = 2, kStepLateUpdate = 4;
     virtual std::uint8_t overriddenSteps() const { return kStepStart | kStepUpdate | kStepLateUpdate; }
     /// Which contact callbacks the class overrides (bits kHears*); the physics world works out
-    /// only the contacts that someone hears.
-    static constexpr std::uint8_t kHearsTriggers = 1, kHearsCollisions = 2;
-    virtual std::uint8_t overriddenContacts() const { return kHearsTriggers | kHearsCollisions; }
+    /// only the contacts that someone hears. A class hearing collisions hears them with bodies
+    /// (colliders on a rigid body or a controller) and, unless it declares
+    /// `static constexpr bool kHearsBodiesOnly = true;` (its OnCollisionEnter does nothing for
+    /// anything else), with the fixed colliders too (walls, floors, furniture): kHearsFixed.
+    static constexpr std::uint8_t kHearsTriggers = 1, kHearsCollisions = 2, kHearsFixed = 4;
+    virtual std::uint8_t overriddenContacts() const {
+        return kHearsTriggers | kHearsCollisions | kHearsFixed;
+    }
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool on);
@@ -137,7 +142,10 @@ constexpr std::uint8_t OverriddenContactsOf() {
     if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), Trigger> ||
                   !std::is_same_v<decltype(&T::OnTriggerExit), Trigger>)
         m |= Component::kHearsTriggers;
-    if constexpr (!std::is_same_v<decltype(&T::OnCollisionEnter), Hit>) m |= Component::kHearsCollisions;
+    if constexpr (!std::is_same_v<decltype(&T::OnCollisionEnter), Hit>) {
+        m |= Component::kHearsCollisions;
+        if constexpr (!requires { requires T::kHearsBodiesOnly; }) m |= Component::kHearsFixed;
+    }
     return m;
 }
 

@@ -52,7 +52,10 @@ Engine::Engine(EngineOptions options, std::unique_ptr<Clock> clock)
     // rather than xor-ed (which would give 0 whatever the start): each start draws its own numbers.
     const auto wall = static_cast<std::uint64_t>(static_cast<std::int64_t>(clock_->WallClockMs()));
     const auto tick = static_cast<std::uint64_t>(clock_->TickCountMs());
-    Random::InitState(static_cast<std::uint32_t>((wall * 0x9E3779B97F4A7C15ull) ^ (tick + (tick >> 32))));
+    Random::InitState(
+        options_.seed ? *options_.seed
+                      : static_cast<std::uint32_t>((wall * 0x9E3779B97F4A7C15ull) ^ (tick + (tick >> 32))));
+    Random::FixClockSeeds(options_.seed);
     scenes_ = std::make_unique<SceneManager>(*this);
     auto entries = moduleRegistry();
     std::stable_sort(entries.begin(), entries.end(),

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,9 @@ struct EngineOptions {
     bool headless = true;
     std::string dataDir;       // empty: the per-user data directory
     double clockStartMs = -1;  // virtual wall clock start; < 0: the real time now
+    // Seeds the run's random draws (the clock-seeded ones too) from this number instead of the
+    // clocks; none: from the clocks.
+    std::optional<std::uint32_t> seed;
 };
 
 /// Registers engine modules from static initialisers; each engine creates them in priority order.

@@ -4,7 +4,15 @@
 
 namespace nyx {
 
+namespace {
+std::optional<std::mt19937>& fixedSeeds() {
+    static std::optional<std::mt19937> seeds;
+    return seeds;
+}
+}  // namespace
+
 SeededRandom SeededRandom::FromClock() {
+    if (auto& seeds = fixedSeeds()) return SeededRandom(static_cast<std::uint32_t>((*seeds)()));
     return SeededRandom(static_cast<std::uint32_t>(Time::TickCountMs()));
 }
 
@@ -42,6 +50,12 @@ float Random::value() {
 }
 void Random::InitState(std::uint32_t seed) {
     global() = SeededRandom(seed);
+}
+void Random::FixClockSeeds(std::optional<std::uint32_t> seed) {
+    if (seed)
+        fixedSeeds().emplace(*seed);
+    else
+        fixedSeeds().reset();
 }
 
 }  // namespace nyx

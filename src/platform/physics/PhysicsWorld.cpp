@@ -124,7 +124,7 @@ struct ContactCollector final : btCollisionWorld::ContactResultCallback {
     ColliderEntry* self;
     std::vector<Found>& out;
     bool solidsOnly = false;
-    bool heardOnly = false;      // only pairs whose callbacks a component overrides
+    bool heardOnly = false;      // only pairs whose callbacks a component overrides (self a body)
     std::uint8_t selfHears = 0;  // Component::kHears* of self's listeners
     ContactCollector(ColliderEntry* s, std::vector<Found>& o) : self(s), out(o) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -133,9 +133,12 @@ struct ContactCollector final : btCollisionWorld::ContactResultCallback {
         if (solidsOnly && e->trigger()) return false;
         if (self->rigidbody && e->rigidbody == self->rigidbody) return false;
         if (!heardOnly) return true;
-        std::uint8_t want =
-            self->trigger() || e->trigger() ? Component::kHearsTriggers : Component::kHearsCollisions;
-        return ((selfHears | HeardBy(*e)) & want) != 0;
+        if (self->trigger() || e->trigger())
+            return ((selfHears | HeardBy(*e)) & Component::kHearsTriggers) != 0;
+        // Self is a body: the other's listeners hear a collision with a body, self's with a body
+        // or with a fixed collider.
+        return (selfHears & (e->body ? Component::kHearsCollisions : Component::kHearsFixed)) != 0 ||
+               (HeardBy(*e) & Component::kHearsCollisions) != 0;
     }
     void Record(ColliderEntry* other, float d, Vector3 p, Vector3 n) {
         for (auto& f : out)

@@ -156,6 +156,32 @@ TEST_F(Controller, CollisionsWithKinematicBodiesAndSolidsComeOnce) {
     EXPECT_EQ(playerLog->Count("hit Floor"), 1);
 }
 
+/// A log whose owner reacts to collisions with bodies only (as the monster reacts to the player).
+class BodiesOnlyLog : public EventLog {
+    NYX_COMPONENT(BodiesOnlyLog)
+public:
+    static constexpr bool kHearsBodiesOnly = true;
+};
+
+TEST_F(Controller, ABodyHearingBodiesOnlyIsToldOfThePlayerButNotOfTheFloor) {
+    CharacterController* cc = MakePlayer(scene());
+    auto* playerLog = cc->gameObject()->AddComponent<EventLog>();
+    BoxCollider* monster = AddBox(scene(), "Monster", {6, 1, 0}, {1, 2, 1});
+    monster->gameObject()->AddComponent<Rigidbody>()->isKinematic = true;
+    auto* monsterLog = monster->gameObject()->AddComponent<BodiesOnlyLog>();
+    Frames(3);
+    EXPECT_EQ(monsterLog->Count("hit Floor"), 0);  // standing on it, unheard
+    EXPECT_EQ(playerLog->Count("hit Floor"), 1);
+    for (int i = 0; i < 120; ++i) {
+        Vector3 p = monster->transform()->position();
+        if (p.x > 1.02f) monster->transform()->SetPosition(p + Vector3{-0.05f, 0, 0});
+        Engine::Get().Frame();
+        cc->Move({});
+    }
+    EXPECT_EQ(monsterLog->log(), std::vector<std::string>{"hit Player"});
+    EXPECT_EQ(playerLog->Count("hit Monster"), 1);
+}
+
 TEST_F(Controller, CopiesCarryTheSettingsButNotTheWorldState) {
     CharacterController* cc = MakePlayer(scene());
     cc->stepOffset = 0.4f;
