@@ -174,11 +174,13 @@ std::string LightCode(const LitVariant& v, int k) {
              "].w) * uSpotParams[" + i + "].z, 0.0, 1.0);\n";
         s += "        att *= cone * cone * (3.0 - 2.0 * cone);\n";
     }
-    s += "        vec3 c = uLightColor[" + i + "].rgb * (att * max(dot(n, l), 0.0));\n";
+    s += "        float nl = dot(n, l);\n";
+    s += "        vec3 c = uLightColor[" + i + "].rgb * (att * max(nl, 0.0));\n";
     if (k == 0 && v.shadow)
         s += "        c *= mix(1.0, textureProj(uShadowMap, vShadow), uSpotParams[0].y * uReceiveShadows);\n";
     s += "        light += c;\n";
-    s += "        float nh = max(dot(n, normalize(l + v)), 0.0);\n";
+    // n . normalize(l + v), with l and v of unit length: |l + v|^2 = 2 + 2 l.v.
+    s += "        float nh = max((nl + nv) * inversesqrt(max(2.0 + 2.0 * dot(l, v), 1e-8)), 0.0);\n";
     s += "        float nh2 = nh * nh, nh4 = nh2 * nh2, nh8 = nh4 * nh4;\n";
     s += "        specular += c * (nh8 * nh8);\n";
     s += "    }\n";
@@ -261,6 +263,7 @@ std::string LitFragmentSource(const LitVariant& in) {
         s += "    vec3 light = uAmbient;\n";
         if (v.lights > 0) {
             s += "    vec3 v = toEye * invEyeDist;\n";
+            s += "    float nv = dot(n, v);\n";
             s += "    vec3 specular = vec3(0.0);\n";
             for (int k = 0; k < v.lights; ++k)
                 s += LightCode(v, k);
