@@ -279,6 +279,60 @@ PhysicsModule* g_module = nullptr;
 
 }  // namespace
 
+/// True when the segment [from, to] meets the box [mn, mx] grown by `grow` on every side.
+namespace {
+bool SegmentMeetsBox(const btVector3& from, const btVector3& to, btVector3 mn, btVector3 mx, btScalar grow) {
+    mn -= btVector3(grow, grow, grow);
+    mx += btVector3(grow, grow, grow);
+    btScalar t0 = 0, t1 = 1;
+    const btVector3 d = to - from;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < btScalar(1e-12)) {
+            if (from[i] < mn[i] || from[i] > mx[i]) return false;
+            continue;
+        }
+        btScalar a = (mn[i] - from[i]) / d[i], b = (mx[i] - from[i]) / d[i];
+        if (a > b) std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+/// Bullet's ray test for a short ray, for less: the broadphase is asked for the colliders in the
+/// ray's box (in the order in which its own ray walk meets them, a walk that costs more than the
+/// box on a short ray) and each one whose box the ray meets is tested as Bullet tests it. The
+/// colliders left out are those the ray misses by their boxes, so the hit is Bullet's.
+void ShortRayTest(BulletState& bt, const btVector3& from, const btVector3& to,
+                  btCollisionWorld::RayResultCallback& cb) {
+    struct Collect final : btBroadphaseAabbCallback {
+        std::vector<const btBroadphaseProxy*>& out;
+        explicit Collect(std::vector<const btBroadphaseProxy*>& o) : out(o) {}
+        bool process(const btBroadphaseProxy* proxy) override {
+            out.push_back(proxy);
+            return true;
+        }
+    };
+    static thread_local std::vector<const btBroadphaseProxy*> found;
+    found.clear();
+    Collect collect(found);
+    btVector3 mn = from, mx = from;
+    mn.setMin(to);
+    mx.setMax(to);
+    bt.broadphase.aabbTest(mn, mx, collect);
+    const btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
+    for (const btBroadphaseProxy* proxy : found) {
+        if (cb.m_closestHitFraction == btScalar(0)) break;
+        if (!cb.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) continue;
+        if (!SegmentMeetsBox(from, to, proxy->m_aabbMin, proxy->m_aabbMax, btScalar(1e-3))) continue;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+    }
+}
+
 void ColliderEntry::TransformMoved() {
     if (touched) return;
     touched = true;
@@ -998,7 +1052,10 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
     float len = std::min(maxDistance, kMaxRayLength);
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * len);
     RayCallback cb(from, mask, triggers);
-    bt_->world.rayTest(from, to, cb);
+    if (len <= kShortRay)
+        ShortRayTest(*bt_, from, to, cb);
+    else
+        bt_->world.rayTest(from, to, cb);
     if (!cb.m_collisionObject) return false;
     ColliderEntry* e = EntryOf(cb.m_collisionObject);
     hit.collider = e->collider;
