@@ -280,32 +280,10 @@ PhysicsModule* g_module = nullptr;
 }  // namespace
 
 /// True when the segment [from, to] meets the box [mn, mx] grown by `grow` on every side.
-namespace {
-bool SegmentMeetsBox(const btVector3& from, const btVector3& to, btVector3 mn, btVector3 mx, btScalar grow) {
-    mn -= btVector3(grow, grow, grow);
-    mx += btVector3(grow, grow, grow);
-    btScalar t0 = 0, t1 = 1;
-    const btVector3 d = to - from;
-    for (int i = 0; i < 3; ++i) {
-        if (std::fabs(d[i]) < btScalar(1e-12)) {
-            if (from[i] < mn[i] || from[i] > mx[i]) return false;
-            continue;
-        }
-        btScalar a = (mn[i] - from[i]) / d[i], b = (mx[i] - from[i]) / d[i];
-        if (a > b) std::swap(a, b);
-        t0 = std::max(t0, a);
-        t1 = std::min(t1, b);
-        if (t0 > t1) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
-/// Bullet's ray test for a short ray, for less: the broadphase is asked for the colliders in the
-/// ray's box (in the order in which its own ray walk meets them, a walk that costs more than the
-/// box on a short ray) and each one whose box the ray meets is tested as Bullet tests it. The
-/// colliders left out are those the ray misses by their boxes, so the hit is Bullet's.
+/// Bullet's ray test for a short ray, for less. Bullet walks its tree along the ray and tests the
+/// shape of each entry whose box the ray meets (btRayAabb2 with the ray as it sets it up); here the
+/// tree is asked for the entries in the ray's box, in the same order, and each is given the same
+/// box test and the same shape test. The box costs less than the walk on a short ray.
 void ShortRayTest(BulletState& bt, const btVector3& from, const btVector3& to,
                   btCollisionWorld::RayResultCallback& cb) {
     struct Collect final : btBroadphaseAabbCallback {
@@ -319,15 +297,30 @@ void ShortRayTest(BulletState& bt, const btVector3& from, const btVector3& to,
     static thread_local std::vector<const btBroadphaseProxy*> found;
     found.clear();
     Collect collect(found);
+    // A little larger than the ray's box: an entry the walk meets at the very end is in it.
+    const btVector3 slack(btScalar(1e-3), btScalar(1e-3), btScalar(1e-3));
     btVector3 mn = from, mx = from;
     mn.setMin(to);
     mx.setMax(to);
-    bt.broadphase.aabbTest(mn, mx, collect);
+    bt.broadphase.aabbTest(mn - slack, mx + slack, collect);
+    // The ray as Bullet's ray test sets it up for its walk.
+    btVector3 dir = to - from;
+    dir.normalize();
+    btVector3 inverse;
+    unsigned int signs[3];
+    for (int i = 0; i < 3; ++i) {
+        inverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+        signs[i] = inverse[i] < btScalar(0);
+    }
+    const btScalar reach = dir.dot(to - from);
     const btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
     for (const btBroadphaseProxy* proxy : found) {
+        const btDbvtVolume& box = static_cast<const btDbvtProxy*>(proxy)->leaf->volume;
+        const btVector3 bounds[2] = {box.Mins(), box.Maxs()};
+        btScalar tmin = 1;
+        if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0, reach)) continue;
         if (cb.m_closestHitFraction == btScalar(0)) break;
         if (!cb.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) continue;
-        if (!SegmentMeetsBox(from, to, proxy->m_aabbMin, proxy->m_aabbMax, btScalar(1e-3))) continue;
         auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
         btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), cb);
     }

@@ -121,12 +121,27 @@ TEST(ShortRay, ReportsWhatBulletsRayTestReportsInItsOrder) {
     }
     const btVector3 axes[] = {{1, 0, 0}, {0, -1, 0}, {0, 0, 1}};
     int hit = 0, rays = 0;
-    for (int i = 0; i < 400; ++i, ++rays) {
+    for (int i = 0; i < 4000; ++i, ++rays) {
         btVector3 from =
             i % 7 == 0 ? objects[static_cast<size_t>(i) % objects.size()]->getWorldTransform().getOrigin()
                        : v(-4, 4);
         btVector3 dir = i % 4 == 0 ? axes[i % 3] : v(-1, 1).normalized();
         btVector3 to = from + dir * rng.NextFloat(0.1f, kShortRay);
+        if (i >= 400) {
+            // By a hair past a corner of a shape's box, outside it: the walk leaves the shape out,
+            // and so must this, whatever the shape test would say of it.
+            const btCollisionObject& o = *objects[static_cast<size_t>(i) % objects.size()];
+            btVector3 mn, mx, corner, out;
+            o.getCollisionShape()->getAabb(o.getWorldTransform(), mn, mx);
+            for (int k = 0; k < 3; ++k) {
+                bool high = rng.Next(0, 2) != 0;
+                corner[k] = high ? mx[k] : mn[k];
+                out[k] = (high ? 1.0f : -1.0f) * rng.NextFloat(0, 1e-3f);
+            }
+            btVector3 near = corner + out;
+            from = near - dir * rng.NextFloat(0.1f, 1.5f);
+            to = near + dir * rng.NextFloat(0.1f, 1.5f);
+        }
         AllHits walked, shortened;
         bt.world.rayTest(from, to, walked);
         ShortRayTest(bt, from, to, shortened);
