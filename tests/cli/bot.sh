@@ -8,8 +8,12 @@ trap 'rm -rf "$dir"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
 # Two whole new games with the monster on, side by side: each must be won, with one report line
-# holding every field, printed too, and the exit status 0. A lost game's line says why.
-for seed in 80732 68110; do
+# holding every field, printed too, and the exit status 0. A lost game's line says why. The
+# sanitizer build plays one of them: its frames are some eighty times slower, and the second game
+# goes through the same code with other draws.
+seeds="80732 68110"
+[ "${NYX_SANITIZED:-0}" = 1 ] && seeds="80732"
+for seed in $seeds; do
     "$bin" --headless --data-dir "$dir/g$seed" --clock-ms $seed --bot --bot-report "$dir/r$seed.jsonl" \
         >"$dir/out$seed" 2>"$dir/err$seed" &
 done
@@ -35,7 +39,7 @@ echo "$out" | grep -q '"won":false,"reason":"the level closed"' || fail "no reas
 grep -q 'bot: 0 of 1 games won' "$dir/erra" || fail "verdict: $(tail -3 "$dir/erra")"
 
 wait
-for seed in 80732 68110; do
+for seed in $seeds; do
     [ "$(wc -l <"$dir/r$seed.jsonl")" -eq 1 ] || fail "report of $seed: $(cat "$dir/r$seed.jsonl")"
     line=$(cat "$dir/r$seed.jsonl")
     for f in seed won gameSeconds keysFound containersSearched picksBroken spellsCast deaths framesPerSecond; do

@@ -12,6 +12,7 @@
 #include "platform/render/RenderFixture.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRenderer.h"
 
 namespace nyx {
 namespace {
@@ -81,6 +82,22 @@ TEST_F(RenderLevel1, TheFloorUnderfootIsDrawnAtTheStartAndOnBothWaysOverTheStair
     ExpectDrawn(2);
 }
 
+TEST_F(RenderLevel1, RoundButtonsAreDrawnWithoutTheirClearCornersAndLookTheSame) {
+    // The game as played (the objective dismissed): the joystick and the round buttons.
+    UiRenderer* ui = renderer_->ui();
+    ASSERT_NE(ui, nullptr);
+    ui->cutClearCorners = false;
+    test::Picture whole = Snap();
+    const int squares = ui->canvasVertexCount();
+    ui->cutClearCorners = true;
+    test::Picture cut = Snap();
+    // An image drawn without its corners takes eight corners instead of four: at least the
+    // search button, the largest, is (the others are small in this window).
+    EXPECT_GE(ui->canvasVertexCount() - squares, 4) << "the round buttons were drawn whole";
+    EXPECT_EQ(cut.Differs(whole, 0), 0.0) << "the picture changed";
+    EXPECT_GT(whole.StdDev(), 3) << "nothing to compare: the picture is flat";
+}
+
 TEST_F(RenderLevel1, AwayFromTheFlashlightsConeThePictureIsDrawnWithoutItAndLooksTheSame) {
     // The start, then turned by dragging on the right half of the screen and walked with the keys.
     auto drag = [&](float dx) {
@@ -110,6 +127,22 @@ TEST_F(RenderLevel1, AwayFromTheFlashlightsConeThePictureIsDrawnWithoutItAndLook
         EXPECT_GT(whole.StdDev(), 3) << "nothing to compare: the picture is flat";
     }
     renderer_->splitLitByCones = true;
+}
+
+TEST_F(RenderLevel1, TheGovernorsLowerResolutionShowsTheSameViewScaledUp) {
+    Hold("w", 20);
+    test::Picture full = Snap();
+    // The mild reduction a slow machine gets once the game has started.
+    Screen::SetResolution(static_cast<int>(Screen::width() / 1.2), static_cast<int>(Screen::height() / 1.2),
+                          true);
+    test::Picture lowered = Snap();
+    EXPECT_EQ(lowered.w, full.w);
+    EXPECT_LT(lowered.Differs(full, 48), 0.05) << "the scaled-up picture shows another view";
+    for (double y : {0.0, 0.5})
+        for (double x : {0.0, 0.5})
+            EXPECT_NEAR(lowered.Mean(x, y, x + 0.5, y + 0.5), full.Mean(x, y, x + 0.5, y + 0.5), 4)
+                << "quarter " << x << "," << y;
+    EXPECT_GT(full.StdDev(), 3) << "nothing to compare: the picture is flat";
 }
 
 TEST_F(RenderLevel1, EveryLitProgramIsReadyFromTheLevelsFirstFrameOn) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -24,6 +26,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiRenderer.h"
 
 namespace nyx {
 namespace {
@@ -323,6 +326,52 @@ TEST_F(Render, OutlinesAndTheInterfaceDrawOverThePicture) {
     EXPECT_LT(Snap().Differs(without, 2), 0.001);
 }
 
+TEST_F(Render, RoundImagesLookTheSameWithoutTheirClearCornersAtEverySize) {
+    BuildRoom();
+    // A soft-edged disc, its colour changing across it, over the room: magnified, at its size and
+    // smaller (its coarser mipmap levels blending in), squashed.
+    const int n = 128;
+    std::vector<unsigned char> px(static_cast<size_t>(n) * n * 4);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            float dx = (x + 0.5f) / n - 0.5f, dy = (y + 0.5f) / n - 0.5f;
+            float a = std::clamp((0.49f - std::sqrt(dx * dx + dy * dy)) / 0.04f, 0.0f, 1.0f);
+            unsigned char* p = &px[(static_cast<size_t>(y) * n + x) * 4];
+            p[0] = static_cast<unsigned char>(x * 2);
+            p[1] = static_cast<unsigned char>(y * 2);
+            p[2] = 200;
+            p[3] = static_cast<unsigned char>(a * 255);
+        }
+    auto disc = Texture::FromPixels("disc", n, n, std::move(px));
+    GameObject* canvas = scene().CreateGameObject("Canvas");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>()->referenceResolution = {320, 180};  // a canvas unit is a pixel
+    struct Placed {
+        float x, y, w, h;  // of the 320 x 180 screen, from the lower left
+    } placed[] = {{90, 90, 170, 170}, {40, 40, 128, 128}, {250, 120, 100, 100},
+                  {280, 40, 64, 64},  {160, 30, 150, 56}, {200, 150, 40, 40}};
+    for (const Placed& p : placed) {
+        GameObject* go = scene().CreateGameObject("Round", canvas->transform());
+        auto* rt = go->AddComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = {0, 0};
+        rt->anchoredPosition = {p.x, p.y};
+        rt->sizeDelta = {p.w, p.h};
+        auto* image = go->AddComponent<RawImage>();
+        image->texture = AssetRef<Texture>(disc);
+        image->color = {1, 1, 1, 0.8f};
+    }
+    UiRenderer* ui = renderer_->ui();
+    ASSERT_NE(ui, nullptr);
+    ui->cutClearCorners = false;
+    test::Picture whole = Snap();
+    const int squares = ui->canvasVertexCount();
+    ui->cutClearCorners = true;
+    test::Picture cut = Snap();
+    EXPECT_GE(ui->canvasVertexCount() - squares, 4 * 4) << "the images were drawn whole";
+    EXPECT_EQ(cut.Differs(whole, 0), 0.0) << "the picture changed";
+    EXPECT_GT(whole.StdDev(), 3) << "nothing to compare: the picture is flat";
+}
+
 TEST_F(Render, BrokenMeshesAreReportedAndNotDrawn) {
     BuildRoom();
     test::Picture base = Snap();
@@ -470,6 +519,61 @@ TEST_F(Render, ALowerResolutionStillFillsTheWindow) {
     test::Picture p = Snap();
     EXPECT_EQ(p.w, 320);
     EXPECT_GT(p.Mean(0.4, 0.4, 0.6, 0.6), Corners(p) * 2 + 10);
+}
+
+TEST_F(Render, AProgramPutAwayComesBackFromTheDriversCopyWhenNextUsed) {
+    const std::string vs = "in vec3 aPos;\nvoid main() { gl_Position = vec4(aPos, 1.0); }\n";
+    const std::string fs = "uniform vec4 uColor;\nout vec4 fragColor;\nvoid main() { fragColor = uColor; }\n";
+    std::string err;
+    GlProgram plain;
+    ASSERT_TRUE(plain.Build(false, vs, fs, err)) << err;
+    plain.PutAway();
+    EXPECT_TRUE(plain.made()) << "a program without a copy was let go";
+
+    GlProgram kept;
+    ASSERT_TRUE(kept.Build(false, vs, fs, err)) << err;
+    if (!kept.KeepLinkedCopy(false, vs, fs)) GTEST_SKIP() << "this driver gives no linked programs";
+    kept.PutAway();
+    EXPECT_FALSE(kept.made());
+    EXPECT_TRUE(kept.valid());
+    EXPECT_GE(kept.Loc("uColor"), 0) << "a uniform asked for before use did not bring it back";
+    EXPECT_TRUE(kept.made());
+    kept.PutAway();
+    kept.Use();
+    EXPECT_TRUE(kept.made());
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(Render, SharedProgramsUnusedForAWhileArePutAwayAndDrawTheSameWhenBack) {
+    BuildRoom();
+    renderer_->litProgramsKeptFrames = 2;
+    auto* outline = scene().Find("Crate")->AddComponent<Outline>();
+    outline->outlineColor = {0, 1, 0, 1};
+    outline->outlineWidth = 12;
+    auto* pp = camera_->AddComponent<PostProcessLayer>();
+    pp->grain = 0;
+    auto everything = [&](bool on) {
+        outline->SetEnabled(on);
+        pp->SetEnabled(on);
+        BloodOverlay::SetAmount(on ? 0.5f : 0);
+    };
+    everything(true);
+    Snap();
+    test::Picture first = Snap();
+    const int heldWithAll = renderer_->stats().sharedProgramsHeld;
+    everything(false);
+    for (int i = 0; i < 4; ++i)
+        Snap();
+    const int heldPlain = renderer_->stats().sharedProgramsHeld;
+    test::Picture plain = Snap();
+    EXPECT_LE(heldPlain, heldWithAll - 2) << "the outline's and the picture's programs were kept";
+    EXPECT_GE(heldPlain, 1) << "the depth program of every frame was put away";
+    everything(true);
+    test::Picture back = Snap();
+    EXPECT_EQ(renderer_->stats().sharedProgramsHeld, heldWithAll);
+    EXPECT_LT(back.Differs(first, 2), 0.001) << "the programs made again drew differently";
+    EXPECT_GT(back.Differs(plain, 8), 0.05) << "the outline and the picture's passes drew nothing";
+    EXPECT_FALSE(Log::Contains("OpenGL reported error"));
 }
 
 class RenderEs : public test::RenderTest {
