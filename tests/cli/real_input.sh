@@ -228,7 +228,13 @@ try:
     xdo("mouseup", "1")
     time.sleep(0.2)
     drag(1113, 167, 1113, 167, steps=1, hold=0.8)  # the Turn button
-    held = state()["lockpick"]
+    # The rod turns over game time: a loaded machine draws few frames, so Turn is held a while longer
+    # until the rod has come round (or the tries run out).
+    for _ in range(6):
+        held = state()["lockpick"]
+        if held["turn"] and held["rodAngle"] >= 20:
+            break
+        time.sleep(0.5)
     xdo("mouseup", "1")
     if not held["turn"] or held["rodAngle"] < 20:
         fail("holding Turn did not turn the rod: %s" % held)
