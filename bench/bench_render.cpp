@@ -6,6 +6,9 @@
 //   build/bench/bench_render            (SDL_VIDEODRIVER=offscreen is used when there is no display)
 //   LP_NUM_THREADS=2 build/bench/bench_render   (llvmpipe on two cores)
 //   NYX_BENCH_PARTS=1 (ms per part of the frame), NYX_BENCH_CULLING=0, NYX_BENCH_PREPASS=0
+//   valgrind --tool=callgrind --instr-atstart=no --toggle-collect='nyx::Renderer::DrawFrame()'
+//       --dump-after='nyx::Renderer::DrawFrame()' build/bench/bench_render --benchmark_filter=Level1_
+//       (the instructions each measured frame runs on the drawing thread, one file a frame)
 // The "fragments" counter is what one frame rasterizes (llvmpipe counts every fragment its
 // shaders are started on, hidden ones too): the work, however busy the machine is.
 #include <benchmark/benchmark.h>
@@ -18,6 +21,12 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define NYX_START_INSTRUMENTATION() CALLGRIND_START_INSTRUMENTATION
+#else
+#define NYX_START_INSTRUMENTATION() ((void)0)
+#endif
 
 #include "platform/app/Console.h"
 #include "platform/app/Display.h"
@@ -183,6 +192,11 @@ void Measure(benchmark::State& state, bool level) {
         state.SkipWithError(level ? "Level1 cannot be loaded here" : "no OpenGL context");
         return;
     }
+    // Run under `valgrind --tool=callgrind --instr-atstart=no`, only the frames from here on are
+    // instrumented (loading the level and compiling its programs run at full speed): with
+    // --toggle-collect='nyx::Renderer::DrawFrame()' it counts what drawing a frame runs on this
+    // thread, repeatably however busy the machine is.
+    NYX_START_INSTRUMENTATION();
     for (int i = 0; i < 5; ++i)
         w.renderer->DrawFrame();  // batches built, caches warm
     glFinish();

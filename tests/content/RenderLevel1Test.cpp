@@ -12,6 +12,7 @@
 #include "platform/render/RenderFixture.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRenderer.h"
 
 namespace nyx {
 namespace {
@@ -79,6 +80,22 @@ TEST_F(RenderLevel1, TheFloorUnderfootIsDrawnAtTheStartAndOnBothWaysOverTheStair
     Json up = State()["player"];
     EXPECT_TRUE(up["onFloorTwo"].get<bool>()) << up.dump();
     ExpectDrawn(2);
+}
+
+TEST_F(RenderLevel1, RoundButtonsAreDrawnWithoutTheirClearCornersAndLookTheSame) {
+    // The game as played (the objective dismissed): the joystick and the round buttons.
+    UiRenderer* ui = renderer_->ui();
+    ASSERT_NE(ui, nullptr);
+    ui->cutClearCorners = false;
+    test::Picture whole = Snap();
+    const int squares = ui->canvasVertexCount();
+    ui->cutClearCorners = true;
+    test::Picture cut = Snap();
+    // An image drawn without its corners takes eight corners instead of four: at least the
+    // search button, the largest, is (the others are small in this window).
+    EXPECT_GE(ui->canvasVertexCount() - squares, 4) << "the round buttons were drawn whole";
+    EXPECT_EQ(cut.Differs(whole, 0), 0.0) << "the picture changed";
+    EXPECT_GT(whole.StdDev(), 3) << "nothing to compare: the picture is flat";
 }
 
 TEST_F(RenderLevel1, AwayFromTheFlashlightsConeThePictureIsDrawnWithoutItAndLooksTheSame) {

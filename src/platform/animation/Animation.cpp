@@ -18,8 +18,13 @@ void Animation::Awake() {
 }
 
 WrapMode Animation::defaultWrap() const {
-    WrapMode m;
-    return ParseWrapMode(wrapMode, m) && m != WrapMode::Default ? m : WrapMode::Once;
+    if (!wrapRead_ || wrapMode != wrapSeen_) {
+        WrapMode m;
+        wrapNamed_ = ParseWrapMode(wrapMode, m) && m != WrapMode::Default ? m : WrapMode::Once;
+        wrapSeen_ = wrapMode;
+        wrapRead_ = true;
+    }
+    return wrapNamed_;
 }
 
 void Animation::Start() {

@@ -75,6 +75,10 @@ private:
     AnimationState* StateOf(const AnimationClip* c);
     std::vector<AnimationState> states_;
     ClipBindings bindings_;
+    // `wrapMode` as last read, and what it names: read again only when the text changes.
+    mutable std::string wrapSeen_;
+    mutable WrapMode wrapNamed_ = WrapMode::Once;
+    mutable bool wrapRead_ = false;
 };
 
 }  // namespace nyx

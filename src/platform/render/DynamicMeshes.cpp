@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Frustum.h"
 #include "platform/render/Material.h"
@@ -18,26 +17,36 @@
 
 namespace nyx {
 
-void DynamicMeshes::Collect(Scene& scene, StaticBatches& batches) {
+void DynamicMeshes::Collect(const std::vector<MeshRenderer*>& renderers, StaticBatches& batches) {
     renderers_.clear();
-    for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
+    for (MeshRenderer* r : renderers) {
         if (batches.Contains(r)) {
             if (r->isActiveAndEnabled()) ++device_.stats.batchedRenderers;
             continue;
         }
         batches.Watch(*r);
         if (!Drawable(*r) || !device_.MeshValid(*r->mesh.ptr)) continue;
-        renderers_.push_back(r);
+        Entry e{r, ModelOf(*r->transform()), {}, {}};
+        e.bounds = r->skinned() ? r->worldBounds() : TransformBounds(LocalBounds(*r->mesh.ptr), e.model);
+        renderers_.push_back(e);
     }
     device_.stats.dynamicRenderers = static_cast<int>(renderers_.size());
     batches.FinishWatching();
 }
 
+const Bounds& DynamicMeshes::LocalBounds(const Mesh& m) {
+    if (localBounds_.size() > 4096) localBounds_.clear();
+    Local& l = localBounds_[m.uid()];
+    if (l.version != m.version) l = {m.version, m.bounds()};
+    return l.bounds;
+}
+
 std::uint64_t DynamicMeshes::CasterKey(const Frustum& light) const {
     std::uint64_t key = 0;
-    for (const MeshRenderer* r : renderers_) {
+    for (const Entry& e : renderers_) {
+        const MeshRenderer* r = e.r;
         // One that leaves the light's view changes the key too: it is no longer in it.
-        if (!r->castShadows || !light.Sees(r->worldBounds())) continue;
+        if (!r->castShadows || !light.Sees(e.bounds)) continue;
         key = ShadowPass::Mix(key, reinterpret_cast<std::uintptr_t>(r));
         key = ShadowPass::Mix(key, r->transform()->version());
         key = ShadowPass::Mix(key, r->mesh->uid() * 31 + r->mesh->version);
@@ -96,14 +105,15 @@ void DynamicMeshes::DrawSubMesh(MeshRenderer& r, int subMesh, const Mat4& model,
 void DynamicMeshes::DrawOpaque(const Frustum& frustum, SurfaceDraw mode, SceneLighting& lighting,
                                std::uint32_t layers) {
     const bool depthOnly = mode != SurfaceDraw::Lit, shadowPass = mode == SurfaceDraw::Shadow;
-    for (MeshRenderer* r : renderers_) {
+    for (Entry& e : renderers_) {
+        MeshRenderer* r = e.r;
         if (shadowPass && !r->castShadows) continue;
         if (!((layers >> r->gameObject()->layer) & 1u)) continue;
         // A dissolving surface would cover what shows through its holes in depth and shadow.
         if (depthOnly && CutoutOf(*r) > 0) continue;
-        Mat4 model = ModelOf(*r->transform());
-        Bounds wb = r->skinned() ? r->worldBounds() : TransformBounds(r->mesh->bounds(), model);
-        if (!frustum.Sees(wb)) continue;
+        const Mat4& model = e.model;
+        const Bounds& wb = e.bounds;
+        if (!frustum.Sees(wb, e.rooms)) continue;
         const MaterialPropertyBlock* block = BlockOf(*r);
         const bool skinned = Skinned(*r);
         // Skinned vertices take programs of their own; the depth program is the one left bound.
@@ -122,14 +132,15 @@ void DynamicMeshes::DrawOpaque(const Frustum& frustum, SurfaceDraw mode, SceneLi
 }
 
 void DynamicMeshes::DrawTransparent(const Frustum& frustum, SceneLighting& lighting, std::uint32_t layers) {
-    for (MeshRenderer* r : renderers_) {
+    for (Entry& e : renderers_) {
+        MeshRenderer* r = e.r;
         if (!((layers >> r->gameObject()->layer) & 1u)) continue;
-        const Bounds wb = r->worldBounds();
+        const Bounds& wb = e.bounds;
         int asked = -1;  // whether the frustum sees it, asked only of renderers with something to blend
         for (int s = 0; s < r->mesh->subMeshCount(); ++s) {
             const Material* m = MaterialAt(*r, s);
             if (!m || m->blend == Material::Blend::Opaque || m->shader) continue;
-            if (asked < 0) asked = frustum.Sees(wb) ? 1 : 0;
+            if (asked < 0) asked = frustum.Sees(wb, e.rooms) ? 1 : 0;
             if (!asked) break;
             GlProgram& p = *lighting.Use(wb, SurfaceOf(*r, m));
             if (m->blend == Material::Blend::Additive)
@@ -138,7 +149,7 @@ void DynamicMeshes::DrawTransparent(const Frustum& frustum, SceneLighting& light
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             BindMaterial(device_, m, &p, BlockOf(*r));
             glDisable(GL_CULL_FACE);
-            DrawSubMesh(*r, s, ModelOf(*r->transform()), p, false);
+            DrawSubMesh(*r, s, e.model, p, false);
         }
     }
 }

@@ -3,8 +3,11 @@
 // that is not opaque (transparent and additive surfaces).
 #include <array>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
+#include "platform/physics/Bounds.h"
+#include "platform/render/Frustum.h"
 #include "platform/render/LitShader.h"
 #include "platform/render/RenderView.h"
 
@@ -12,9 +15,9 @@ namespace nyx {
 
 class Frustum;
 class Material;
+class Mesh;
 class MeshRenderer;
 class RenderDevice;
-class Scene;
 class SceneLighting;
 class StaticBatches;
 
@@ -22,8 +25,9 @@ class DynamicMeshes {
 public:
     explicit DynamicMeshes(RenderDevice& device) : device_(device) {}
 
-    /// This frame's renderers that no batch draws (and the merged ones counted).
-    void Collect(Scene& scene, StaticBatches& batches);
+    /// This frame's renderers (the scene's, `SceneContents`) that no batch draws (and the merged
+    /// ones counted).
+    void Collect(const std::vector<MeshRenderer*>& renderers, StaticBatches& batches);
     /// Their opaque sub-meshes of the `layers` that the frustum sees.
     void DrawOpaque(const Frustum& frustum, SurfaceDraw mode, SceneLighting& lighting,
                     std::uint32_t layers = ~0u);
@@ -40,10 +44,25 @@ private:
     /// What drawing material `m` on `r` asks of the lit program.
     static LitVariant SurfaceOf(const MeshRenderer& r, const Material* m);
     void DrawSubMesh(MeshRenderer& r, int subMesh, const Mat4& model, GlProgram& p, bool depthOnly);
+    /// The mesh's own bounds, worked out once per version of it.
+    const Bounds& LocalBounds(const Mesh& m);
 
+    /// One renderer of this frame: where it stands and what it covers (they do not change while
+    /// a frame is drawn).
+    struct Entry {
+        MeshRenderer* r;
+        Mat4 model;
+        Bounds bounds;  // in the world
+        RoomAnswer rooms;
+    };
     RenderDevice& device_;
-    std::vector<MeshRenderer*> renderers_;
-    std::vector<std::array<float, 16>> bones_;  // the skinned renderer being drawn
+    std::vector<Entry> renderers_;
+    struct Local {
+        unsigned version = 0;
+        Bounds bounds;
+    };
+    std::unordered_map<std::uint64_t, Local> localBounds_;  // by mesh
+    std::vector<std::array<float, 16>> bones_;              // the skinned renderer being drawn
 };
 
 }  // namespace nyx

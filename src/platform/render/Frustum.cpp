@@ -23,13 +23,24 @@ Frustum::Frustum(const Mat4& vp) {
 }
 
 bool Frustum::Sees(const Bounds& b) const {
+    return SeesPlanes(b) && (!rooms || rooms->Sees(b));
+}
+
+bool Frustum::Sees(const Bounds& b, RoomAnswer& kept) const {
+    if (!SeesPlanes(b)) return false;
+    if (!rooms) return true;
+    if (kept.view != rooms->view()) kept = {rooms->view(), rooms->Sees(b)};
+    return kept.seen;
+}
+
+bool Frustum::SeesPlanes(const Bounds& b) const {
     Vector3 bmin = b.min(), bmax = b.max();
     for (int i = 0; i < 6; ++i) {
         Vector3 p{planes_[i][0] >= 0 ? bmax.x : bmin.x, planes_[i][1] >= 0 ? bmax.y : bmin.y,
                   planes_[i][2] >= 0 ? bmax.z : bmin.z};
         if (planes_[i][0] * p.x + planes_[i][1] * p.y + planes_[i][2] * p.z + planes_[i][3] < 0) return false;
     }
-    return !rooms || rooms->Sees(b);
+    return true;
 }
 
 Bounds TransformBounds(const Bounds& b, const Mat4& m) {

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "platform/core/GameObject.h"
-#include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
 #include "platform/render/MaterialBinding.h"
 #include "platform/render/MeshRenderer.h"
@@ -23,10 +22,10 @@ constexpr float kOutlineReferenceHeight = 1080;  // outline widths are given in 
 constexpr float kParticleFadeIn = 8;             // a particle reaches full strength at 1/8 of its life
 }  // namespace
 
-void OverlayPass::DrawOutlines(Scene& scene, const RenderView& view) {
+void OverlayPass::DrawOutlines(const std::vector<Outline*>& outlines, const RenderView& view) {
     const float w = static_cast<float>(view.width), h = static_cast<float>(view.height);
     bool any = false;
-    for (Outline* o : scene.FindObjectsOfType<Outline>()) {
+    for (Outline* o : outlines) {
         if (!o->enabled() || o->outlineColor.a <= 0 || o->outlineWidth <= 0) continue;
         std::vector<MeshRenderer*> rs;
         for (MeshRenderer* r : o->gameObject()->GetComponentsInChildren<MeshRenderer>())
@@ -88,14 +87,14 @@ void OverlayPass::DrawOutlines(Scene& scene, const RenderView& view) {
     }
 }
 
-void OverlayPass::DrawParticles(Scene& scene, const RenderView& view) {
+void OverlayPass::DrawParticles(const std::vector<ParticleSystem*>& systems, const RenderView& view) {
     struct PV {
         float p[3], uv[2], c[4];
     };
     std::vector<PV> verts;
     std::vector<std::pair<size_t, bool>> runs;  // vertex count per system, additive
     Vector3 right = view.rotation * Vector3::right(), up = view.rotation * Vector3::up();
-    for (ParticleSystem* ps : scene.FindObjectsOfType<ParticleSystem>()) {
+    for (ParticleSystem* ps : systems) {
         if (!ps->enabled() || ps->particles().empty()) continue;
         size_t start = verts.size();
         Color c = ps->startColor;

@@ -2,18 +2,22 @@
 // What is drawn over the lit scene inside it: outlines around highlighted objects (after the
 // opaque surfaces, through the stencil buffer) and particles as camera-facing sprites (among the
 // transparent things).
+#include <vector>
+
 namespace nyx {
 
+class Outline;
+class ParticleSystem;
 class RenderDevice;
-class Scene;
 struct RenderView;
 
 class OverlayPass {
 public:
     explicit OverlayPass(RenderDevice& device) : device_(device) {}
 
-    void DrawOutlines(Scene& scene, const RenderView& view);
-    void DrawParticles(Scene& scene, const RenderView& view);
+    /// The scene's outlines and particle systems (`SceneContents`), enabled or not.
+    void DrawOutlines(const std::vector<Outline*>& outlines, const RenderView& view);
+    void DrawParticles(const std::vector<ParticleSystem*>& systems, const RenderView& view);
     void Release();
 
 private:

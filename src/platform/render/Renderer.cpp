@@ -29,6 +29,7 @@
 #include "platform/render/RenderTexture.h"
 #include "platform/render/RenderView.h"
 #include "platform/render/RoomCulling.h"
+#include "platform/render/SceneContents.h"
 #include "platform/render/SceneLighting.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Shader.h"
@@ -61,6 +62,7 @@ struct Renderer::Passes {
           post(device),
           interface(device) {}
     RenderDevice device;
+    SceneContents contents;  // this frame's
     RoomCulling rooms;
     StaticBatches batches;
     DynamicMeshes dynamics;
@@ -217,8 +219,9 @@ void Renderer::DrawFrame() {
     int rw = std::clamp(Screen::width(), 1, ww), rh = std::clamp(Screen::height(), 1, wh);
 
     // Which renderers are drawn from merged batches this frame and which one by one.
+    p.contents.Take(scene);
     p.batches.Update(scene);
-    p.dynamics.Collect(scene, p.batches);
+    p.dynamics.Collect(p.contents.meshRenderers, p.batches);
     Lap(FramePart::Collect);
 
     // The main camera's view of the scene.
@@ -263,7 +266,7 @@ void Renderer::DrawFrame() {
 
 void Renderer::DrawOtherCameras(Scene& scene, const Camera* main, int ww, int wh) {
     std::vector<Camera*> others;
-    for (Camera* c : scene.FindObjectsOfType<Camera>())
+    for (Camera* c : passes_->contents.cameras)
         if (c != main && c->isActiveAndEnabled()) others.push_back(c);
     std::stable_sort(others.begin(), others.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     for (Camera* c : others) {
@@ -331,6 +334,7 @@ void Renderer::DrawScene(Scene& scene, const RenderView& view) {
     }
     Lap(FramePart::Depth);
 
+    p.batches.depthLaid = depthPrepass;
     p.lighting.Begin(view, shadowMatrix);
     p.shadows.Bind(shadowLight != nullptr);
     p.lighting.DrawSplit(view, seen, splitLitByCones, [&](const Frustum& part) {
@@ -340,7 +344,7 @@ void Renderer::DrawScene(Scene& scene, const RenderView& view) {
 
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
-    p.overlays.DrawOutlines(scene, view);
+    p.overlays.DrawOutlines(p.contents.outlines, view);
     Lap(FramePart::Lit);
 
     // Transparent things, back to front enough for soft additive light.
@@ -356,7 +360,7 @@ void Renderer::DrawScene(Scene& scene, const RenderView& view) {
         p.dynamics.DrawTransparent(part, p.lighting, view.layers);
     });
     stats_.litParts = litParts;
-    p.overlays.DrawParticles(scene, view);
+    p.overlays.DrawParticles(p.contents.particleSystems, view);
     p.beams.Draw(scene, view, p.lighting.haze());
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

@@ -45,6 +45,7 @@ void RoomCulling::Rect::Join(const Rect& o) {
 }
 
 void RoomCulling::Clear() {
+    ++view_;
     cells_.clear();
     portals_.clear();
     seen_.clear();
@@ -111,6 +112,7 @@ RoomCulling::Rect RoomCulling::Project(const Bounds& b) const {
 }
 
 void RoomCulling::See(const RenderView& view) {
+    ++view_;
     active_ = false;
     if (!enabled || cells_.empty() || !view.camera) return;
     viewProj_ = view.viewProj;

@@ -10,6 +10,7 @@
 // of a cell's side is wall), and every point on it lands on the same spot of the screen, so what
 // is left out cannot be seen. A thing outside every cell is left out while the camera stands in
 // a cell; with the camera outside every cell (or a scene without cells) nothing is left out.
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -58,6 +59,9 @@ public:
 
     /// Works out what `view` sees; until the next call, `Sees` answers for it.
     void See(const RenderView& view);
+    /// Numbers the answers: it changes with every `See`, `Collect` and `Clear` (for keeping
+    /// answers of one view).
+    std::uint64_t view() const { return view_; }
     /// False only when nothing of the world box `b` can be seen in the view.
     bool Sees(const Bounds& b) const;
     /// The view's camera stands in a cell: things are left out.
@@ -98,6 +102,7 @@ private:
     Mat4 viewProj_;
     bool active_ = false;
     int steps_ = 0;  // portal steps of this view's walk
+    std::uint64_t view_ = 1;
 };
 
 }  // namespace nyx

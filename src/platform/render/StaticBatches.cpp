@@ -36,9 +36,17 @@ struct StaticBatches::Batch {
         GLuint first = 0, count = 0;
         Bounds bounds;
         bool moved = false;
+        // This frame's (Update): drawn at all, on which layer, into the shadow map.
+        bool live = false, casts = false;
+        int layer = 0;
+        RoomAnswer rooms;  // asked once per view
+
+        /// Whether it is drawn this frame and the frustum (and the rooms it asks) sees it.
+        bool SeenBy(const Frustum& frustum) { return live && frustum.Sees(bounds, rooms); }
     };
     std::vector<Item> items;
     Bounds bounds;  // of every item
+    RoomAnswer rooms;
 };
 
 /// The positions of one room's (or cell's) merged geometry, for the draws that write depth alone; its
@@ -48,11 +56,12 @@ struct StaticBatches::DepthBatch {
     GLuint vao = 0, vbo = 0, ibo = 0;
     bool doubleSided = false;
     struct Item {
-        const Batch::Item* source;  // whether it shows, and where
+        Batch::Item* source;  // whether it shows, and where
         GLuint first = 0, count = 0;
     };
     std::vector<Item> items;
     Bounds bounds;
+    RoomAnswer rooms;
 };
 
 StaticBatches::StaticBatches(RenderDevice& device, RoomCulling& rooms) : device_(device), rooms_(rooms) {}
@@ -90,16 +99,21 @@ void StaticBatches::ForgetDestroyed() {
 
 void StaticBatches::Update(Scene& scene) {
     if (dirty_) Build(scene);
+    std::uint64_t key = ShadowPass::Mix(0, builds_);
     for (auto& b : batches_)
-        for (auto& it : b->items)
-            if (!it.moved) {
-                MeshRenderer* r = it.renderer.get();
-                // A renderer given its own material values is drawn on its own from now on.
-                if (r && (r->transform()->version() != it.version || r->HasPropertyBlock())) {
-                    it.moved = true;
-                    batched_.erase(r);
-                }
+        for (auto& it : b->items) {
+            MeshRenderer* r = it.renderer.get();
+            // A renderer given its own material values is drawn on its own from now on.
+            if (!it.moved && r && (r->transform()->version() != it.version || r->HasPropertyBlock())) {
+                it.moved = true;
+                batched_.erase(r);
             }
+            it.live = r && !it.moved && r->isActiveAndEnabled() && r->mesh;
+            it.casts = it.live && r->castShadows;
+            it.layer = it.live ? r->gameObject()->layer : 0;
+            key = ShadowPass::Mix(key, it.casts ? 1 : 2);
+        }
+    casterKey_ = key;
     stillWaiting_ = 0;
 }
 
@@ -115,14 +129,7 @@ void StaticBatches::FinishWatching() {
 }
 
 std::uint64_t StaticBatches::CasterKey() const {
-    std::uint64_t key = ShadowPass::Mix(0, builds_);
-    for (const auto& b : batches_)
-        for (const auto& it : b->items) {
-            const MeshRenderer* r = it.renderer.get();
-            bool casts = r && !it.moved && r->isActiveAndEnabled() && r->mesh && r->castShadows;
-            key = ShadowPass::Mix(key, casts ? 1 : 2);
-        }
-    return key;
+    return casterKey_;
 }
 
 void StaticBatches::ForEachBatch(const std::function<void(const Bounds&, const Material*)>& f) const {
@@ -234,7 +241,7 @@ void StaticBatches::Build(Scene& scene) {
         auto base = static_cast<std::uint32_t>(d.positions.size() / 3);
         for (const Vertex& v : p.verts)
             d.positions.insert(d.positions.end(), v.p, v.p + 3);
-        for (const Batch::Item& it : b->items) {
+        for (Batch::Item& it : b->items) {
             d.items.push_back({&it, static_cast<GLuint>(d.idx.size()), it.count});
             for (GLuint i = it.first; i < it.first + it.count; ++i)
                 d.idx.push_back(p.idx[i] + base);
@@ -269,7 +276,7 @@ void StaticBatches::Build(Scene& scene) {
 namespace {
 /// Draws runs of consecutive shown items of one merged buffer: `first`/`count` per item.
 template <class Items, class Shows>
-void DrawRuns(RenderDevice& device, const Items& items, Shows shows) {
+void DrawRuns(RenderDevice& device, Items& items, Shows shows) {
     GLuint runStart = 0, runCount = 0;
     auto flush = [&] {
         if (!runCount) return;
@@ -279,7 +286,7 @@ void DrawRuns(RenderDevice& device, const Items& items, Shows shows) {
         ++device.stats.batchRuns;
         runCount = 0;
     };
-    for (const auto& it : items) {
+    for (auto& it : items) {
         if (!shows(it)) {
             flush();
             continue;
@@ -300,7 +307,7 @@ void StaticBatches::DrawDepth(const Frustum& frustum, bool shadowPass, std::uint
     static const Mat4 identity;
     depthOrder_.clear();
     for (auto& b : depthBatches_)
-        if (frustum.Sees(b->bounds))
+        if (frustum.Sees(b->bounds, b->rooms))
             depthOrder_.emplace_back(frustum.hasEye ? b->bounds.SqrDistance(frustum.eye) : 0.0f, b.get());
     if (frustum.hasEye)
         std::stable_sort(depthOrder_.begin(), depthOrder_.end(),
@@ -314,11 +321,8 @@ void StaticBatches::DrawDepth(const Frustum& frustum, bool shadowPass, std::uint
             glEnable(GL_CULL_FACE);
         glBindVertexArray(b->vao);
         DrawRuns(device_, b->items, [&](const DepthBatch::Item& item) {
-            const Batch::Item& it = *item.source;
-            MeshRenderer* r = it.renderer.get();
-            return r && !it.moved && r->isActiveAndEnabled() && r->mesh &&
-                   ((layers >> r->gameObject()->layer) & 1u) && frustum.Sees(it.bounds) &&
-                   (!shadowPass || r->castShadows);
+            Batch::Item& it = *item.source;
+            return ((layers >> it.layer) & 1u) && (!shadowPass || it.casts) && it.SeenBy(frustum);
         });
     }
 }
@@ -331,12 +335,14 @@ void StaticBatches::Draw(const Frustum& frustum, SurfaceDraw mode, SceneLighting
     }
     static const Mat4 identity;
     const float nmIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    // Nearest batches first, so the depth test turns away what they hide.
+    // Nearest batches first, so the depth test turns away what they hide; over the view's depth
+    // drawn already, in the batches' own order (by material: the lit programs' values change
+    // seldom).
     order_.clear();
     for (auto& b : batches_)
-        if (frustum.Sees(b->bounds))
+        if (frustum.Sees(b->bounds, b->rooms))
             order_.emplace_back(frustum.hasEye ? b->bounds.SqrDistance(frustum.eye) : 0.0f, b.get());
-    if (frustum.hasEye)
+    if (frustum.hasEye && !depthLaid)
         std::stable_sort(order_.begin(), order_.end(),
                          [](const auto& a, const auto& c) { return a.first < c.first; });
     // Consecutive visible renderers of a batch are one draw call.
@@ -347,11 +353,8 @@ void StaticBatches::Draw(const Frustum& frustum, SurfaceDraw mode, SceneLighting
         p.SetMat3("uNormalMatrix", nmIdentity);
         p.Set("uReceiveShadows", 1.0f);
         glBindVertexArray(b->vao);
-        DrawRuns(device_, b->items, [&](const Batch::Item& it) {
-            MeshRenderer* r = it.renderer.get();
-            return r && !it.moved && r->isActiveAndEnabled() && r->mesh &&
-                   ((layers >> r->gameObject()->layer) & 1u) && frustum.Sees(it.bounds);
-        });
+        DrawRuns(device_, b->items,
+                 [&](Batch::Item& it) { return ((layers >> it.layer) & 1u) && it.SeenBy(frustum); });
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Static geometry merged into one buffer per material and room (the scene's visibility cells; cells
-// of space outside them), drawn in as few calls as the enabled renderers allow, nearest first. The
+// of space outside them), drawn in as few calls as the enabled renderers allow, nearest first
+// (by material over a depth pre-pass). The
 // depth-only draws (the pre-pass, the shadow map) take a second merge that needs no material: the
 // positions of a whole room in one buffer. A merged
 // renderer that moves leaves its batch and is drawn one by one; renderers that have stood still for a while
@@ -48,6 +49,9 @@ public:
     std::uint64_t CasterKey() const;
     /// Each batch's bounds and material, as the lit programs are chosen for them.
     void ForEachBatch(const std::function<void(const Bounds&, const Material*)>& f) const;
+    /// Whether the view's depth is drawn already when the lit surfaces are (the pre-pass): then
+    /// they need not be drawn nearest first.
+    bool depthLaid = false;
     /// The batches are rebuilt before the next frame is drawn.
     void MarkDirty() { dirty_ = true; }
     /// Frees the batches' GPU buffers (the context closes, or a scene goes).
@@ -79,6 +83,7 @@ private:
     std::size_t stillWaiting_ = 0;
     bool dirty_ = true;
     std::uint64_t builds_ = 0;
+    std::uint64_t casterKey_ = 0;  // this frame's (Update)
 };
 
 }  // namespace nyx

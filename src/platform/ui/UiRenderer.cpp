@@ -12,6 +12,7 @@
 #include "platform/app/Console.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Slider.h"
 
@@ -26,6 +27,7 @@ constexpr float kFrameCounterTop = 0.3f;  // of the screen height, from the top
 constexpr float kConsoleHeight = 0.6f;    // the most of the screen height the console covers
 constexpr size_t kMaxBakedFonts = 24;     // beyond this the least recently used sizes are dropped
 constexpr int kEllipseSegments = 40;
+constexpr float kMinCornerCut = 0.16f;  // of a side: smaller cuts (under 5 % of the area) do not pay
 
 ImU32 ToU32(Color c) {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f),
@@ -90,6 +92,14 @@ public:
 
     void FillRect(const UiRect& r, Color c, const Texture* tex, UiRect uv) override {
         if (c.a <= 0 || r.w <= 0 || r.h <= 0) return;
+        if (tex && r_.cutClearCorners && uv == UiRect{0, 0, 1, 1}) {
+            const float cut =
+                ClearCorner(r_.ShownRadiusOf(*tex), tex->width, tex->height, tex->smooth, r.w, r.h);
+            if (cut > 0) {
+                FillCutImage(r, c, tex, cut);
+                return;
+            }
+        }
         if (tex) {
             // Textures keep their bottom row first: the top of the rectangle shows v = uv.y + uv.h.
             dl_->AddImage(Id(tex), TopLeft(r), BottomRight(r), ImVec2(uv.x, uv.y + uv.h),
@@ -97,6 +107,26 @@ public:
         } else {
             dl_->AddRectFilled(TopLeft(r), BottomRight(r), ToU32(c));
         }
+    }
+    /// The whole texture over `r` without the corners `cut` of each side in from them: an octagon
+    /// in three bands (two triangles each).
+    void FillCutImage(const UiRect& r, Color c, const Texture* tex, float cut) {
+        const ImVec2 a = TopLeft(r), b = BottomRight(r);
+        const ImU32 col = ToU32(c);
+        // Corners as fractions of the rectangle from its top left; the texture's top is v = 1.
+        const float t = cut, u = 1 - cut;
+        const float at[8][2] = {{t, 0}, {u, 0}, {1, t}, {1, u}, {u, 1}, {t, 1}, {0, u}, {0, t}};
+        dl_->PushTextureID(Id(tex));
+        dl_->PrimReserve(18, 8);
+        auto base = static_cast<ImDrawIdx>(dl_->_VtxCurrentIdx);
+        for (const auto& f : at)
+            dl_->PrimWriteVtx({a.x + (b.x - a.x) * f[0], a.y + (b.y - a.y) * f[1]}, {f[0], 1 - f[1]}, col);
+        // Top band (0 1 2 7), middle (7 2 3 6), bottom (6 3 4 5).
+        const int tris[6][3] = {{0, 1, 2}, {0, 2, 7}, {7, 2, 3}, {7, 3, 6}, {6, 3, 4}, {6, 4, 5}};
+        for (const auto& tri : tris)
+            for (int k : tri)
+                dl_->PrimWriteIdx(static_cast<ImDrawIdx>(base + k));
+        dl_->PopTextureID();
     }
     void FillEllipse(const UiRect& r, Color c, const Texture* tex) override {
         if (c.a <= 0 || r.w <= 0 || r.h <= 0) return;
@@ -340,6 +370,54 @@ void UiRenderer::BuildFrame(const Scene& scene, int w, int h, float dt,
     }
     ImGui::Render();
     if (previous && previous != ctx_) ImGui::SetCurrentContext(previous);
+}
+
+float ShownRadius(const Texture& t) {
+    const int w = t.width, h = t.height;
+    if (w <= 0 || h <= 0 || t.pixels.size() < static_cast<size_t>(w) * static_cast<size_t>(h) * 4) return 1;
+    float most = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (t.pixels[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4 +
+                         3]) {
+                const float dx = (static_cast<float>(x) + 0.5f) / static_cast<float>(w) - 0.5f,
+                            dy = (static_cast<float>(y) + 0.5f) / static_cast<float>(h) - 0.5f;
+                most = std::max(most, dx * dx + dy * dy);
+            }
+    return std::sqrt(most);
+}
+
+float ClearCorner(float shownRadius, int texW, int texH, bool smooth, float pixelsW, float pixelsH) {
+    if (texW <= 0 || texH <= 0 || pixelsW <= 0 || pixelsH <= 0) return 0;
+    const float tw = static_cast<float>(texW), th = static_cast<float>(texH);
+    // The coarsest mipmap level sampled: a smooth texture drawn smaller than it is blends two levels
+    // around its scale (taken generously: drivers estimate it).
+    int level = 0;
+    const float scale = std::log2(std::max(tw / pixelsW, th / pixelsH));
+    if (smooth && scale > -0.01f) {
+        auto halves = [](int v) { return (v & (v - 1)) == 0; };  // its levels halve evenly
+        if (!halves(texW) || !halves(texH)) return 0;
+        level = static_cast<int>(std::floor(std::max(scale, 0.0f) + 0.25f)) + 1;
+        if (level > 12) return 0;
+    }
+    // A texel of that level holding a shown texel lies at most half its block further out, and the
+    // filter reaches a texel of the level around the point sampled.
+    const float s = static_cast<float>(1 << level);
+    const float reach =
+        shownRadius + std::hypot(s / tw, s / th) + std::hypot((s - 1) / (2 * tw), (s - 1) / (2 * th));
+    // Beyond a line at 45 degrees `reach` from the middle, every point is further than that.
+    const float cut = 1 - reach * std::sqrt(2.0f);
+    return cut >= kMinCornerCut ? cut : 0.0f;
+}
+
+float UiRenderer::ShownRadiusOf(const Texture& t) {
+    Shown& s = shown_[t.uid()];
+    if (s.version != t.version) {
+        const bool dropped = t.pixelsDropped();
+        s = {t.version, t.EnsurePixels() ? ShownRadius(t) : 1.0f};
+        if (dropped) t.DropPixels();  // as the renderer left it
+    }
+    return s.radius;
 }
 
 ImDrawData* UiRenderer::drawData() const {

@@ -237,6 +237,10 @@ TEST_F(AnimationPlayback, SceneFileClipsAnimateTheirOwnNodesAndTakeThePlayersWra
     Frames(30);  // 1.05 s: looped by the component's wrap mode, back on the first key
     EXPECT_TRUE(anim->IsPlaying());
     EXPECT_EQ(lamp->transform()->localPosition().y, 0);
+    // A wrap mode changed while the clip plays counts from the next frame: held on the last key.
+    anim->wrapMode = "ClampForever";
+    Frames(2);
+    EXPECT_EQ(lamp->transform()->localPosition().y, 3);
 }
 
 /// A creature with a two-bone leg, Hip and Knee below it, and a clip as the scene loader hands it

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -24,6 +26,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiRenderer.h"
 
 namespace nyx {
 namespace {
@@ -321,6 +324,52 @@ TEST_F(Render, OutlinesAndTheInterfaceDrawOverThePicture) {
     EXPECT_GT(ShareOf(Snap(), 0, 0, 255, 10), 0.99);
     group->alpha = 0;
     EXPECT_LT(Snap().Differs(without, 2), 0.001);
+}
+
+TEST_F(Render, RoundImagesLookTheSameWithoutTheirClearCornersAtEverySize) {
+    BuildRoom();
+    // A soft-edged disc, its colour changing across it, over the room: magnified, at its size and
+    // smaller (its coarser mipmap levels blending in), squashed.
+    const int n = 128;
+    std::vector<unsigned char> px(static_cast<size_t>(n) * n * 4);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            float dx = (x + 0.5f) / n - 0.5f, dy = (y + 0.5f) / n - 0.5f;
+            float a = std::clamp((0.49f - std::sqrt(dx * dx + dy * dy)) / 0.04f, 0.0f, 1.0f);
+            unsigned char* p = &px[(static_cast<size_t>(y) * n + x) * 4];
+            p[0] = static_cast<unsigned char>(x * 2);
+            p[1] = static_cast<unsigned char>(y * 2);
+            p[2] = 200;
+            p[3] = static_cast<unsigned char>(a * 255);
+        }
+    auto disc = Texture::FromPixels("disc", n, n, std::move(px));
+    GameObject* canvas = scene().CreateGameObject("Canvas");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>()->referenceResolution = {320, 180};  // a canvas unit is a pixel
+    struct Placed {
+        float x, y, w, h;  // of the 320 x 180 screen, from the lower left
+    } placed[] = {{90, 90, 170, 170}, {40, 40, 128, 128}, {250, 120, 100, 100},
+                  {280, 40, 64, 64},  {160, 30, 150, 56}, {200, 150, 40, 40}};
+    for (const Placed& p : placed) {
+        GameObject* go = scene().CreateGameObject("Round", canvas->transform());
+        auto* rt = go->AddComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = {0, 0};
+        rt->anchoredPosition = {p.x, p.y};
+        rt->sizeDelta = {p.w, p.h};
+        auto* image = go->AddComponent<RawImage>();
+        image->texture = AssetRef<Texture>(disc);
+        image->color = {1, 1, 1, 0.8f};
+    }
+    UiRenderer* ui = renderer_->ui();
+    ASSERT_NE(ui, nullptr);
+    ui->cutClearCorners = false;
+    test::Picture whole = Snap();
+    const int squares = ui->canvasVertexCount();
+    ui->cutClearCorners = true;
+    test::Picture cut = Snap();
+    EXPECT_GE(ui->canvasVertexCount() - squares, 4 * 4) << "the images were drawn whole";
+    EXPECT_EQ(cut.Differs(whole, 0), 0.0) << "the picture changed";
+    EXPECT_GT(whole.StdDev(), 3) << "nothing to compare: the picture is flat";
 }
 
 TEST_F(Render, BrokenMeshesAreReportedAndNotDrawn) {

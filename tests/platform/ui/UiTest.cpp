@@ -4,11 +4,13 @@
 #include <imgui.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "platform/app/Console.h"
 #include "platform/core/EngineFixture.h"
 #include "platform/render/Screen.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -403,6 +405,54 @@ TEST_F(Ui, NoInterfaceWritesAWindowLayoutFile) {
     fs::current_path(before);
     fs::remove_all(dir);
     EXPECT_FALSE(written);
+}
+
+TEST(UiImageCorners, TheCornersCutAreClearWhereverTheTextureIsSampled) {
+    // A disc filling a 128-texel texture, and one filling 64 x 32 texels.
+    auto disc = [](int w, int h) {
+        std::vector<unsigned char> px(static_cast<size_t>(w) * h * 4, 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                float dx = (x + 0.5f) / w - 0.5f, dy = (y + 0.5f) / h - 0.5f;
+                if (dx * dx + dy * dy <= 0.24f) px[(static_cast<size_t>(y) * w + x) * 4 + 3] = 255;
+            }
+        return Texture::FromPixels("disc", w, h, std::move(px));
+    };
+    auto round = disc(128, 128), wide = disc(64, 32);
+    const float r = ShownRadius(*round);
+    EXPECT_NEAR(r, 0.49f, 0.01f);
+    EXPECT_NEAR(ShownRadius(*wide), 0.49f, 0.02f);
+    EXPECT_FLOAT_EQ(ShownRadius(*Texture::Solid("solid", 4, 4, {1, 1, 1, 1})), std::sqrt(0.5f) * 0.75f);
+
+    // The distance from the middle that a cut at `c` leaves out (every point beyond it).
+    auto leftOut = [](float c) { return (1 - c) / std::sqrt(2.0f); };
+    struct Case {
+        const char* label;
+        float radius;
+        int w, h;
+        bool smooth;
+        float pixelsW, pixelsH;
+        float atLeast;  // what must be left (0: nothing is cut)
+    } cases[] = {
+        {"magnified", r, 128, 128, true, 220, 220, r + std::sqrt(2.0f) / 128},
+        {"at its size", r, 128, 128, true, 128, 128, r + std::sqrt(2.0f) * 2.5f / 128},
+        {"smaller: two levels blend", r, 128, 128, true, 110, 110, r + std::sqrt(2.0f) * 2.5f / 128},
+        {"half its size: levels 1 and 2", r, 128, 128, true, 64, 64, r + std::sqrt(2.0f) * 5.5f / 128},
+        {"a quarter: too blurred to pay", r, 128, 128, true, 32, 32, 0},
+        {"unfiltered", r, 128, 128, false, 40, 40, r + std::sqrt(2.0f) / 128},
+        {"mipmaps of odd sizes", r, 100, 100, true, 50, 50, 0},
+        {"shown into its corners", 0.69f, 128, 128, true, 220, 220, 0},
+        {"too small to pay", r, 8, 8, true, 200, 200, 0},
+    };
+    for (const Case& c : cases) {
+        const float cut = ClearCorner(c.radius, c.w, c.h, c.smooth, c.pixelsW, c.pixelsH);
+        if (c.atLeast == 0) {
+            EXPECT_EQ(cut, 0.0f) << c.label;
+            continue;
+        }
+        EXPECT_GT(cut, 0.16f) << c.label;
+        EXPECT_GE(leftOut(cut), c.atLeast - 1e-5f) << c.label;
+    }
 }
 
 }  // namespace
