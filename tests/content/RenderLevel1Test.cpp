@@ -129,6 +129,54 @@ TEST_F(RenderLevel1, AwayFromTheFlashlightsConeThePictureIsDrawnWithoutItAndLook
     renderer_->splitLitByCones = true;
 }
 
+TEST_F(RenderLevel1, TheFlashlightsHazeSummedAtFewerPixelsLooksAsSummedAtEvery) {
+    // The start, then turned with the mouse (its haze over near and far surfaces) and walked.
+    auto drag = [&](float dx) {
+        Vector2 at{Screen::width() * 0.75f, Screen::height() * 0.5f};
+        Input::QueueMouseMove(at, {});
+        Frames(1);
+        Input::QueueMouseButton(0, true);
+        Frames(1);
+        for (int i = 1; i <= 6; ++i) {
+            Input::QueueMouseMove({at.x + dx * i, at.y}, {dx, 0});
+            Frames(1);
+        }
+        Input::QueueMouseButton(0, false);
+        Frames(2);
+    };
+    for (int step = 0; step < 3; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        if (step == 1) drag(-15);
+        if (step == 2) Hold("w", 30);
+        renderer_->hazeApart = true;
+        test::Picture apart = Snap();
+        EXPECT_TRUE(renderer_->stats().hazeSummedApart);
+        renderer_->hazeApart = false;
+        test::Picture every = Snap();
+        EXPECT_FALSE(renderer_->stats().hazeSummedApart);
+        EXPECT_LT(apart.Differs(every, 3), 0.01) << "the haze looks different";
+        EXPECT_LT(apart.Differs(every, 12), 0.001) << "the haze bleeds over edges";
+        EXPECT_GT(every.StdDev(), 3) << "nothing to compare: the picture is flat";
+    }
+    renderer_->hazeApart = true;
+}
+
+TEST_F(RenderLevel1, TheGovernorsLowerResolutionShowsTheSameViewScaledUp) {
+    Hold("w", 20);
+    test::Picture full = Snap();
+    // The mild reduction a slow machine gets once the game has started.
+    Screen::SetResolution(static_cast<int>(Screen::width() / 1.2), static_cast<int>(Screen::height() / 1.2),
+                          true);
+    test::Picture lowered = Snap();
+    EXPECT_EQ(lowered.w, full.w);
+    EXPECT_LT(lowered.Differs(full, 48), 0.05) << "the scaled-up picture shows another view";
+    for (double y : {0.0, 0.5})
+        for (double x : {0.0, 0.5})
+            EXPECT_NEAR(lowered.Mean(x, y, x + 0.5, y + 0.5), full.Mean(x, y, x + 0.5, y + 0.5), 4)
+                << "quarter " << x << "," << y;
+    EXPECT_GT(full.StdDev(), 3) << "nothing to compare: the picture is flat";
+}
+
 TEST_F(RenderLevel1, EveryLitProgramIsReadyFromTheLevelsFirstFrameOn) {
     // The first frame after the load readies the programs; walking the house makes none.
     Snap();

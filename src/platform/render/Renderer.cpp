@@ -20,6 +20,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/DynamicMeshes.h"
 #include "platform/render/Frustum.h"
+#include "platform/render/HazePass.h"
 #include "platform/render/InterfacePass.h"
 #include "platform/render/Light.h"
 #include "platform/render/OverlayPass.h"
@@ -59,6 +60,7 @@ struct Renderer::Passes {
           lighting(device),
           overlays(device),
           beams(device),
+          haze(device),
           post(device),
           interface(device) {}
     RenderDevice device;
@@ -70,6 +72,7 @@ struct Renderer::Passes {
     ShadowPass shadows;
     OverlayPass overlays;
     BeamPass beams;
+    HazePass haze;
     PostPass post;
     InterfacePass interface;
 };
@@ -147,6 +150,7 @@ void Renderer::ReleaseGl() {
     p.shadows.Release();
     p.overlays.Release();
     p.beams.Release();
+    p.haze.Release();
     p.device.Release();
 }
 
@@ -258,9 +262,12 @@ void Renderer::DrawFrame() {
         p.device.FreeUnused();
         p.batches.ForgetDestroyed();
     }
-    p.device.PutAwayUnusedLitPrograms(static_cast<std::uint64_t>(std::max(1, litProgramsKeptFrames)));
+    // What the driver held for programs put away goes back to the system at the next tidy-up.
+    if (p.device.PutAwayUnusedPrograms(static_cast<std::uint64_t>(std::max(1, litProgramsKeptFrames))) > 0)
+        if (Engine* e = Engine::Current()) e->NoteRelease();
     stats_.litProgramsHeld = p.device.litProgramsHeld();
     stats_.litProgramsPutAway = p.device.litProgramsPutAway();
+    stats_.sharedProgramsHeld = p.device.sharedProgramsHeld();
     ReportGlError();
 }
 
@@ -335,6 +342,11 @@ void Renderer::DrawScene(Scene& scene, const RenderView& view) {
     Lap(FramePart::Depth);
 
     p.batches.depthLaid = depthPrepass;
+    // The haze summed at fewer pixels from the pre-pass's depth, for the lit programs to read.
+    const VolumetricLightBeam* haze = p.lighting.haze();
+    const bool hazeMap = hazeApart && depthPrepass && haze && p.haze.Sum(view, *haze);
+    p.lighting.UseHazeMap(hazeMap ? &p.haze : nullptr);
+    if (!drawingOtherCameras_) stats_.hazeSummedApart = hazeMap;
     p.lighting.Begin(view, shadowMatrix);
     p.shadows.Bind(shadowLight != nullptr);
     p.lighting.DrawSplit(view, seen, splitLitByCones, [&](const Frustum& part) {
@@ -414,6 +426,8 @@ void Renderer::Present(RenderTexture* picture, bool drawnDirect, int ww, int wh)
     }
     // The picture covers the whole window: copied (and scaled up) by the driver's blit, nothing to
     // clear first. The interface and the other cameras draw no depth of their own into the window.
+    // (Measured on the software driver, the filtered blit costs as much as one draw sampling the
+    // picture into the window, 5-9 ms at 1066x600 -> 1280x720 with two threads.)
     glBindFramebuffer(GL_READ_FRAMEBUFFER, picture->framebuffer());
     glBlitFramebuffer(0, 0, picture->width(), picture->height(), 0, 0, ww, wh, GL_COLOR_BUFFER_BIT,
                       picture->width() == ww && picture->height() == wh ? GL_NEAREST : GL_LINEAR);

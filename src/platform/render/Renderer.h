@@ -69,10 +69,13 @@ public:
     bool roomCulling = true;  // leaves out what lies in rooms the camera cannot see (RoomCulling)
     /// The pixels the flashlight and its haze cannot reach drawn by programs without them.
     bool splitLitByCones = true;
+    /// The flashlight's haze summed at fewer pixels by a pass of its own after the depth pre-pass
+    /// (HazePass), where the context allows; else the lit programs sum it per pixel.
+    bool hazeApart = true;
     int shadowMapSize = 512;  // texels per side
-    /// A lit program not drawn with for this many frames is put away (a linked program holds much
-    /// of the driver's memory); it is made again from the driver's copy, not compiled.
-    int litProgramsKeptFrames = 300;
+    /// A program (lit or shared) not drawn with for this many frames is put away (a linked program
+    /// holds much of the driver's memory); it is made again from the driver's copy, not compiled.
+    int litProgramsKeptFrames = 120;
     /// Waits for the GPU after each part of the frame and notes its time in `stats().partMs`
     /// (benchmarks, and the desktop game with NYX_TIME_PASSES=1 in the environment; it slows the
     /// frame down).

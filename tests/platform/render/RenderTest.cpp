@@ -1,7 +1,10 @@
 // The renderer on Mesa through SDL's offscreen driver: a dark room lit by the flashlight, and how
 // what is drawn follows the scene.
 #include <gtest/gtest.h>
+#include <imgui.h>
 #include <stb_image_write.h>
+
+#include <cstdint>
 
 #include <algorithm>
 #include <cmath>
@@ -414,7 +417,17 @@ TEST_F(Render, TextIsLegibleFromItsFirstFrame) {
         EXPECT_GT(share, 0.03) << size;
         EXPECT_LT(share, 0.6) << size;
         EXPECT_LT(p.Mean(0, 0, 1, 0.2), 1) << size;  // nothing drawn above the line
+        // From the second frame on the glyphs come from the atlas's coverage alone, the same.
+        EXPECT_EQ(Snap().Differs(p, 0), 0) << size;
     }
+    ImGuiContext* prev = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(renderer_->ui()->context());
+    glBindTexture(GL_TEXTURE_2D,
+                  static_cast<GLuint>(reinterpret_cast<std::intptr_t>(ImGui::GetIO().Fonts->TexID)));
+    ImGui::SetCurrentContext(prev);
+    GLint format = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    EXPECT_EQ(format, GL_R8) << "the font atlas keeps four bytes a texel";
 }
 
 TEST_F(Render, AFileTextureLetsGoOfItsPixelsOnceDrawnAndReadsThemAgainWhenAsked) {
@@ -519,6 +532,61 @@ TEST_F(Render, ALowerResolutionStillFillsTheWindow) {
     test::Picture p = Snap();
     EXPECT_EQ(p.w, 320);
     EXPECT_GT(p.Mean(0.4, 0.4, 0.6, 0.6), Corners(p) * 2 + 10);
+}
+
+TEST_F(Render, AProgramPutAwayComesBackFromTheDriversCopyWhenNextUsed) {
+    const std::string vs = "in vec3 aPos;\nvoid main() { gl_Position = vec4(aPos, 1.0); }\n";
+    const std::string fs = "uniform vec4 uColor;\nout vec4 fragColor;\nvoid main() { fragColor = uColor; }\n";
+    std::string err;
+    GlProgram plain;
+    ASSERT_TRUE(plain.Build(false, vs, fs, err)) << err;
+    plain.PutAway();
+    EXPECT_TRUE(plain.made()) << "a program without a copy was let go";
+
+    GlProgram kept;
+    ASSERT_TRUE(kept.Build(false, vs, fs, err)) << err;
+    if (!kept.KeepLinkedCopy(false, vs, fs)) GTEST_SKIP() << "this driver gives no linked programs";
+    kept.PutAway();
+    EXPECT_FALSE(kept.made());
+    EXPECT_TRUE(kept.valid());
+    EXPECT_GE(kept.Loc("uColor"), 0) << "a uniform asked for before use did not bring it back";
+    EXPECT_TRUE(kept.made());
+    kept.PutAway();
+    kept.Use();
+    EXPECT_TRUE(kept.made());
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(Render, SharedProgramsUnusedForAWhileArePutAwayAndDrawTheSameWhenBack) {
+    BuildRoom();
+    renderer_->litProgramsKeptFrames = 2;
+    auto* outline = scene().Find("Crate")->AddComponent<Outline>();
+    outline->outlineColor = {0, 1, 0, 1};
+    outline->outlineWidth = 12;
+    auto* pp = camera_->AddComponent<PostProcessLayer>();
+    pp->grain = 0;
+    auto everything = [&](bool on) {
+        outline->SetEnabled(on);
+        pp->SetEnabled(on);
+        BloodOverlay::SetAmount(on ? 0.5f : 0);
+    };
+    everything(true);
+    Snap();
+    test::Picture first = Snap();
+    const int heldWithAll = renderer_->stats().sharedProgramsHeld;
+    everything(false);
+    for (int i = 0; i < 4; ++i)
+        Snap();
+    const int heldPlain = renderer_->stats().sharedProgramsHeld;
+    test::Picture plain = Snap();
+    EXPECT_LE(heldPlain, heldWithAll - 2) << "the outline's and the picture's programs were kept";
+    EXPECT_GE(heldPlain, 1) << "the depth program of every frame was put away";
+    everything(true);
+    test::Picture back = Snap();
+    EXPECT_EQ(renderer_->stats().sharedProgramsHeld, heldWithAll);
+    EXPECT_LT(back.Differs(first, 2), 0.001) << "the programs made again drew differently";
+    EXPECT_GT(back.Differs(plain, 8), 0.05) << "the outline and the picture's passes drew nothing";
+    EXPECT_FALSE(Log::Contains("OpenGL reported error"));
 }
 
 class RenderEs : public test::RenderTest {
