@@ -129,6 +129,22 @@ TEST_F(RenderLevel1, AwayFromTheFlashlightsConeThePictureIsDrawnWithoutItAndLook
     renderer_->splitLitByCones = true;
 }
 
+TEST_F(RenderLevel1, TheGovernorsLowerResolutionShowsTheSameViewScaledUp) {
+    Hold("w", 20);
+    test::Picture full = Snap();
+    // The mild reduction a slow machine gets once the game has started.
+    Screen::SetResolution(static_cast<int>(Screen::width() / 1.2), static_cast<int>(Screen::height() / 1.2),
+                          true);
+    test::Picture lowered = Snap();
+    EXPECT_EQ(lowered.w, full.w);
+    EXPECT_LT(lowered.Differs(full, 48), 0.05) << "the scaled-up picture shows another view";
+    for (double y : {0.0, 0.5})
+        for (double x : {0.0, 0.5})
+            EXPECT_NEAR(lowered.Mean(x, y, x + 0.5, y + 0.5), full.Mean(x, y, x + 0.5, y + 0.5), 4)
+                << "quarter " << x << "," << y;
+    EXPECT_GT(full.StdDev(), 3) << "nothing to compare: the picture is flat";
+}
+
 TEST_F(RenderLevel1, EveryLitProgramIsReadyFromTheLevelsFirstFrameOn) {
     // The first frame after the load readies the programs; walking the house makes none.
     Snap();

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/core/Log.h"
+
 namespace nyx {
 
 const char* GlslPrefix(bool gles, bool fragment) {
@@ -33,14 +35,15 @@ GLuint Compile(GLenum kind, const std::string& src, std::string& error) {
 }
 }  // namespace
 
-bool GlProgram::Build(bool gles, const std::string& vertex, const std::string& fragment, std::string& error) {
-    Release();
+namespace {
+/// A linked program from source; 0 with the compiler's message in `error`.
+GLuint Link(bool gles, const std::string& vertex, const std::string& fragment, std::string& error) {
     GLuint vs = Compile(GL_VERTEX_SHADER, GlslPrefix(gles, false) + vertex, error);
-    if (!vs) return false;
+    if (!vs) return 0;
     GLuint fs = Compile(GL_FRAGMENT_SHADER, GlslPrefix(gles, true) + fragment, error);
     if (!fs) {
         glDeleteShader(vs);
-        return false;
+        return 0;
     }
     GLuint p = glCreateProgram();
     glAttachShader(p, vs);
@@ -50,6 +53,9 @@ bool GlProgram::Build(bool gles, const std::string& vertex, const std::string& f
     glBindAttribLocation(p, 2, "aUV");
     glBindAttribLocation(p, 3, "aExtra");
     glLinkProgram(p);
+    // Detached, the compiled stages go with their deletion; the linked program does not need them.
+    glDetachShader(p, vs);
+    glDetachShader(p, fs);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = 0;
@@ -61,10 +67,30 @@ bool GlProgram::Build(bool gles, const std::string& vertex, const std::string& f
         glGetProgramInfoLog(p, len, nullptr, log.data());
         error = std::string("link: ") + log.data();
         glDeleteProgram(p);
-        return false;
+        return 0;
     }
-    id_ = p;
-    return true;
+    return p;
+}
+
+/// A program made from the driver's copy; 0 when the driver refuses it.
+GLuint FromLinked(GLenum format, const std::vector<unsigned char>& bytes) {
+    if (bytes.empty()) return 0;
+    GLuint p = glCreateProgram();
+    glProgramBinary(p, format, bytes.data(), static_cast<GLsizei>(bytes.size()));
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+}  // namespace
+
+bool GlProgram::Build(bool gles, const std::string& vertex, const std::string& fragment, std::string& error) {
+    Release();
+    id_ = Link(gles, vertex, fragment, error);
+    return id_ != 0;
 }
 
 bool GlProgram::CanStoreLinked() {
@@ -93,26 +119,53 @@ bool GlProgram::Save(std::vector<unsigned char>& bytes, GLenum& format) const {
 
 bool GlProgram::Load(GLenum format, const std::vector<unsigned char>& bytes) {
     Release();
-    if (bytes.empty()) return false;
-    GLuint p = glCreateProgram();
-    glProgramBinary(p, format, bytes.data(), static_cast<GLsizei>(bytes.size()));
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        glDeleteProgram(p);
+    id_ = FromLinked(format, bytes);
+    return id_ != 0;
+}
+
+bool GlProgram::KeepLinkedCopy(bool gles, const std::string& vertex, const std::string& fragment) {
+    if (!id_ || !CanStoreLinked() || !Save(linked_, format_)) {
+        linked_.clear();
         return false;
     }
-    id_ = p;
+    gles_ = gles;
+    vertex_ = vertex;
+    fragment_ = fragment;
     return true;
+}
+
+void GlProgram::PutAway() {
+    if (!id_ || linked_.empty()) return;
+    glDeleteProgram(id_);
+    id_ = 0;
+    locs_.clear();
+}
+
+void GlProgram::Remake() {
+    locs_.clear();
+    id_ = FromLinked(format_, linked_);
+    if (id_) return;
+    // A driver that no longer takes its own copy: compiled again, and that copy kept instead.
+    Log::Warning(
+        "renderer: a program put away could not be made again from the driver's copy; compiled anew");
+    std::string error;
+    id_ = Link(gles_, vertex_, fragment_, error);
+    if (!id_ || !Save(linked_, format_)) linked_.clear();
+    if (!id_) Log::Error("renderer: a program put away does not compile again: " + error);
 }
 
 void GlProgram::Release() {
     if (id_) glDeleteProgram(id_);
     id_ = 0;
     locs_.clear();
+    linked_.clear();
+    linked_.shrink_to_fit();
+    vertex_.clear();
+    fragment_.clear();
 }
 
 GLint GlProgram::Loc(const char* name) {
+    if (!id_ && !linked_.empty()) Remake();
     auto it = locs_.find(name);
     if (it != locs_.end()) return it->second;
     GLint l = glGetUniformLocation(id_, name);

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -33,8 +34,23 @@ public:
     /// Whether the context can give and take linked programs (`Save`, `Load`).
     static bool CanStoreLinked();
     void Release();
-    bool valid() const { return id_ != 0; }
-    void Use() const { glUseProgram(id_); }
+    /// Keeps the driver's copy of the program just built from this source (and the source, should
+    /// the driver refuse its own copy later), so that `PutAway` can let the linked program go; false when the
+    /// driver gives no copy (then it is never put away).
+    bool KeepLinkedCopy(bool gles, const std::string& vertex, const std::string& fragment);
+    /// Lets the linked program go (much of the driver's memory) when a copy is kept; the next
+    /// `Use` or uniform makes it again from the copy, without compiling.
+    void PutAway();
+    /// Made now; false while put away or never built.
+    bool made() const { return id_ != 0; }
+    /// Whether it was used since the last call.
+    bool TakeUsed() { return std::exchange(used_, false); }
+    bool valid() const { return id_ != 0 || !linked_.empty(); }
+    void Use() {
+        if (!id_ && !linked_.empty()) Remake();
+        used_ = true;
+        glUseProgram(id_);
+    }
     GLuint id() const { return id_; }
 
     GLint Loc(const char* name);
@@ -47,8 +63,16 @@ public:
     void SetMat3(const char* name, const float* m) { glUniformMatrix3fv(Loc(name), 1, GL_FALSE, m); }
 
 private:
+    void Remake();
+
     GLuint id_ = 0;
     std::unordered_map<std::string, GLint> locs_;
+    bool used_ = false;
+    // With KeepLinkedCopy: the driver's copy, and what it was built from.
+    std::vector<unsigned char> linked_;
+    GLenum format_ = 0;
+    bool gles_ = false;
+    std::string vertex_, fragment_;
 };
 
 /// Column-major 4x4 matrices for the GPU.

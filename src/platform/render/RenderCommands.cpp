@@ -1,7 +1,8 @@
 // The console's `screenshot FILE.png`: in the desktop loop, and headless where an offscreen OpenGL
 // context can be had (a hidden window on SDL's offscreen driver). The `state` line's "render" part:
 // the frames the window has shown and the seconds on the wall clock since its first (two lines a
-// while apart give the frame rate), the last frame's draw calls and its picture's size, and with
+// while apart give the frame rate), the last frame's draw calls, its picture's size and the shader
+// programs made or put away at its end, and with
 // NYX_TIME_PASSES=1 in the environment the milliseconds of each part of that frame.
 #include "platform/app/Console.h"
 #include "platform/render/Renderer.h"
@@ -29,7 +30,11 @@ NYX_STATE_PROVIDER(60, "render", [](Json& root) {
     root["render"] = {{"framesShown", r->framesShown()},
                       {"seconds", r->secondsShown()},
                       {"drawCalls", r->stats().drawCalls},
-                      {"picture", {Screen::width(), Screen::height()}}};
+                      {"picture", {Screen::width(), Screen::height()}},
+                      {"programs",
+                       {{"litHeld", r->stats().litProgramsHeld},
+                        {"litPutAway", r->stats().litProgramsPutAway},
+                        {"sharedHeld", r->stats().sharedProgramsHeld}}}};
     if (r->timePasses) {
         Json parts = Json::object();
         for (int i = 0; i < static_cast<int>(FramePart::Count); ++i)

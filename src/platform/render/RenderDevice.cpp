@@ -69,6 +69,7 @@ bool RenderDevice::Init() {
                     {&post, shaders::kFullscreenVertex, postAlone, "post-processing"},
                     {&postBlood, shaders::kFullscreenVertex, postBloody, "post-processing with blood"},
                     {&blood, shaders::kFullscreenVertex, bloodAlone, "blood"}};
+    storeLinked_ = GlProgram::CanStoreLinked() && !std::getenv("NYX_KEEP_LIT_PROGRAMS");
     for (auto& p : programs) {
         std::string err;
         if (!p.prog->Build(gles, p.vs, p.fs, err)) {
@@ -77,7 +78,10 @@ bool RenderDevice::Init() {
                 q.prog->Release();
             return false;
         }
+        // Each waits as the driver's copy until it is first drawn with (see PutAwayUnusedPrograms).
+        if (storeLinked_ && p.prog->KeepLinkedCopy(gles, p.vs, p.fs)) p.prog->PutAway();
     }
+    sharedUsed_.fill(0);
     if (std::getenv("NYX_GL_DEBUG") && epoxy_has_gl_extension("GL_KHR_debug")) {
         glEnable(GL_DEBUG_OUTPUT);
         glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
@@ -96,7 +100,6 @@ bool RenderDevice::Init() {
                                           &stencilBits);
     screenStencil = stencilBits >= 8;
     warnedGlError = false;
-    storeLinked_ = GlProgram::CanStoreLinked() && !std::getenv("NYX_KEEP_LIT_PROGRAMS");
     ready_ = true;
     // The lit program with a shadow light shows at once whether the surfaces can be drawn here.
     LitVariant probe;
@@ -118,8 +121,7 @@ void RenderDevice::Release() {
         glDeleteTextures(1, &t.id);
     textures_.clear();
     litVariants_.clear();
-    for (GlProgram* p :
-         {&depth, &depthSkinned, &outline, &color, &particle, &beam, &copy, &post, &postBlood, &blood})
+    for (GlProgram* p : shared())
         p->Release();
     glDeleteVertexArrays(1, &emptyVao_);
     glDeleteTextures(1, &white);
@@ -324,9 +326,34 @@ void RenderDevice::FreeUnused() {
         }
 }
 
-void RenderDevice::PutAwayUnusedLitPrograms(std::uint64_t unusedFrames) {
+std::array<GlProgram*, RenderDevice::kSharedPrograms> RenderDevice::shared() {
+    return {&depth, &depthSkinned, &outline, &color, &particle, &beam, &copy, &post, &postBlood, &blood};
+}
+
+int RenderDevice::PutAwayUnusedPrograms(std::uint64_t unusedFrames) {
+    int n = 0;
     for (auto& [key, lit] : litVariants_)
-        if (lit.program && !lit.linked.empty() && frame - lit.used > unusedFrames) lit.program.reset();
+        if (lit.program && !lit.linked.empty() && frame - lit.used > unusedFrames) {
+            lit.program.reset();
+            ++n;
+        }
+    auto programs = shared();
+    for (size_t i = 0; i < programs.size(); ++i) {
+        GlProgram& p = *programs[i];
+        if (p.TakeUsed()) {
+            sharedUsed_[i] = frame;
+        } else if (p.made() && frame - sharedUsed_[i] > unusedFrames) {
+            p.PutAway();
+            n += p.made() ? 0 : 1;
+        }
+    }
+    return n;
+}
+
+int RenderDevice::sharedProgramsHeld() {
+    auto programs = shared();
+    return static_cast<int>(
+        std::count_if(programs.begin(), programs.end(), [](GlProgram* p) { return p->made(); }));
 }
 
 }  // namespace nyx

@@ -2,6 +2,7 @@
 // What every pass of the renderer draws with: the shared shader programs, the GPU copies of meshes
 // and textures (made on first use, freed when unused for a while), the draw counters of the frame.
 // It exists while an OpenGL context is open.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -59,11 +60,15 @@ public:
     bool HasLitProgram(const LitVariant& variant) const;
     /// Puts the variant's program away now, when it can be made again without compiling.
     void PutAwayLitProgram(const LitVariant& variant);
-    /// Puts away the lit programs not used in the last `unusedFrames` frames.
-    void PutAwayUnusedLitPrograms(std::uint64_t unusedFrames);
+    /// Puts away the programs (lit and shared) not used in the last `unusedFrames` frames, when
+    /// they can be made again without compiling; gives how many went.
+    int PutAwayUnusedPrograms(std::uint64_t unusedFrames);
     /// Lit programs made now, and put away.
     int litProgramsHeld() const;
     int litProgramsPutAway() const;
+    /// Shared programs (below) made now. Each is made from the driver's copy when first drawn
+    /// with and put away again when unused for a while, like the lit programs.
+    int sharedProgramsHeld();
     /// The texture's GPU name (a white pixel for none or a broken one).
     unsigned TextureId(const Texture* t);
     /// The mesh's GPU copy, with the outline normals when asked.
@@ -88,7 +93,11 @@ public:
     unsigned white = 0;   // a white pixel
 
 private:
+    static constexpr size_t kSharedPrograms = 10;
+    std::array<GlProgram*, kSharedPrograms> shared();
+
     bool ready_ = false;
+    std::array<std::uint64_t, kSharedPrograms> sharedUsed_{};  // frame each was last drawn with
     struct Lit {
         std::unique_ptr<GlProgram> program;  // null while put away
         std::vector<unsigned char> linked;   // the driver's copy of the linked program (GlProgram::Save)

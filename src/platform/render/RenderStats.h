@@ -34,6 +34,7 @@ struct RenderStats {
     int litProgramsUsed = 0;      // lit programs drawn with this frame
     int litProgramsHeld = 0;      // lit programs made at the frame's end
     int litProgramsPutAway = 0;   // and those put away (RenderDevice::LitProgram)
+    int sharedProgramsHeld = 0;   // the other programs made at the frame's end (the rest put away)
     bool shadows = false;
     bool shadowMapDrawn = false;  // false: the light and its casters stood still, the last map served
     /// Milliseconds of each part, waited for on the GPU (only with `Renderer::timePasses`).

@@ -258,9 +258,12 @@ void Renderer::DrawFrame() {
         p.device.FreeUnused();
         p.batches.ForgetDestroyed();
     }
-    p.device.PutAwayUnusedLitPrograms(static_cast<std::uint64_t>(std::max(1, litProgramsKeptFrames)));
+    // What the driver held for programs put away goes back to the system at the next tidy-up.
+    if (p.device.PutAwayUnusedPrograms(static_cast<std::uint64_t>(std::max(1, litProgramsKeptFrames))) > 0)
+        if (Engine* e = Engine::Current()) e->NoteRelease();
     stats_.litProgramsHeld = p.device.litProgramsHeld();
     stats_.litProgramsPutAway = p.device.litProgramsPutAway();
+    stats_.sharedProgramsHeld = p.device.sharedProgramsHeld();
     ReportGlError();
 }
 
@@ -414,6 +417,8 @@ void Renderer::Present(RenderTexture* picture, bool drawnDirect, int ww, int wh)
     }
     // The picture covers the whole window: copied (and scaled up) by the driver's blit, nothing to
     // clear first. The interface and the other cameras draw no depth of their own into the window.
+    // (Measured on the software driver, the filtered blit costs as much as one draw sampling the
+    // picture into the window, 5-9 ms at 1066x600 -> 1280x720 with two threads.)
     glBindFramebuffer(GL_READ_FRAMEBUFFER, picture->framebuffer());
     glBlitFramebuffer(0, 0, picture->width(), picture->height(), 0, 0, ww, wh, GL_COLOR_BUFFER_BIT,
                       picture->width() == ww && picture->height() == wh ? GL_NEAREST : GL_LINEAR);

@@ -70,9 +70,9 @@ public:
     /// The pixels the flashlight and its haze cannot reach drawn by programs without them.
     bool splitLitByCones = true;
     int shadowMapSize = 512;  // texels per side
-    /// A lit program not drawn with for this many frames is put away (a linked program holds much
-    /// of the driver's memory); it is made again from the driver's copy, not compiled.
-    int litProgramsKeptFrames = 300;
+    /// A program (lit or shared) not drawn with for this many frames is put away (a linked program
+    /// holds much of the driver's memory); it is made again from the driver's copy, not compiled.
+    int litProgramsKeptFrames = 120;
     /// Waits for the GPU after each part of the frame and notes its time in `stats().partMs`
     /// (benchmarks, and the desktop game with NYX_TIME_PASSES=1 in the environment; it slows the
     /// frame down).

@@ -521,6 +521,61 @@ TEST_F(Render, ALowerResolutionStillFillsTheWindow) {
     EXPECT_GT(p.Mean(0.4, 0.4, 0.6, 0.6), Corners(p) * 2 + 10);
 }
 
+TEST_F(Render, AProgramPutAwayComesBackFromTheDriversCopyWhenNextUsed) {
+    const std::string vs = "in vec3 aPos;\nvoid main() { gl_Position = vec4(aPos, 1.0); }\n";
+    const std::string fs = "uniform vec4 uColor;\nout vec4 fragColor;\nvoid main() { fragColor = uColor; }\n";
+    std::string err;
+    GlProgram plain;
+    ASSERT_TRUE(plain.Build(false, vs, fs, err)) << err;
+    plain.PutAway();
+    EXPECT_TRUE(plain.made()) << "a program without a copy was let go";
+
+    GlProgram kept;
+    ASSERT_TRUE(kept.Build(false, vs, fs, err)) << err;
+    if (!kept.KeepLinkedCopy(false, vs, fs)) GTEST_SKIP() << "this driver gives no linked programs";
+    kept.PutAway();
+    EXPECT_FALSE(kept.made());
+    EXPECT_TRUE(kept.valid());
+    EXPECT_GE(kept.Loc("uColor"), 0) << "a uniform asked for before use did not bring it back";
+    EXPECT_TRUE(kept.made());
+    kept.PutAway();
+    kept.Use();
+    EXPECT_TRUE(kept.made());
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(Render, SharedProgramsUnusedForAWhileArePutAwayAndDrawTheSameWhenBack) {
+    BuildRoom();
+    renderer_->litProgramsKeptFrames = 2;
+    auto* outline = scene().Find("Crate")->AddComponent<Outline>();
+    outline->outlineColor = {0, 1, 0, 1};
+    outline->outlineWidth = 12;
+    auto* pp = camera_->AddComponent<PostProcessLayer>();
+    pp->grain = 0;
+    auto everything = [&](bool on) {
+        outline->SetEnabled(on);
+        pp->SetEnabled(on);
+        BloodOverlay::SetAmount(on ? 0.5f : 0);
+    };
+    everything(true);
+    Snap();
+    test::Picture first = Snap();
+    const int heldWithAll = renderer_->stats().sharedProgramsHeld;
+    everything(false);
+    for (int i = 0; i < 4; ++i)
+        Snap();
+    const int heldPlain = renderer_->stats().sharedProgramsHeld;
+    test::Picture plain = Snap();
+    EXPECT_LE(heldPlain, heldWithAll - 2) << "the outline's and the picture's programs were kept";
+    EXPECT_GE(heldPlain, 1) << "the depth program of every frame was put away";
+    everything(true);
+    test::Picture back = Snap();
+    EXPECT_EQ(renderer_->stats().sharedProgramsHeld, heldWithAll);
+    EXPECT_LT(back.Differs(first, 2), 0.001) << "the programs made again drew differently";
+    EXPECT_GT(back.Differs(plain, 8), 0.05) << "the outline and the picture's passes drew nothing";
+    EXPECT_FALSE(Log::Contains("OpenGL reported error"));
+}
+
 class RenderEs : public test::RenderTest {
     bool gles() const override { return true; }
 };
