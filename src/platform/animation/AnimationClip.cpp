@@ -101,11 +101,20 @@ Vector3 TransformCurve::SampleVector(float t) const {
 
 Quaternion TransformCurve::SampleRotation(float t) const {
     if (rotations.empty()) return Quaternion::identity();
-    size_t i;
+    Quaternion from;
+    Quaternion::Arc arc;
     float f;
-    Locate(times, t, i, f);
+    if (RotationBlend(t, from, arc, f)) return Quaternion::SlerpAlong(from, arc, f);
     if (rotations.size() < 2) return rotations.front();
-    if (step) return f >= 1 ? rotations[i + 1] : rotations[i];
+    size_t i;
+    Locate(times, t, i, f);
+    return f >= 1 ? rotations[i + 1] : rotations[i];  // a step curve
+}
+
+bool TransformCurve::RotationBlend(float t, Quaternion& from, Quaternion::Arc& arc, float& f) const {
+    if (rotations.size() < 2 || step) return false;
+    size_t i;
+    Locate(times, t, i, f);
     const Quaternion& a = rotations[i];
     const Quaternion& b = rotations[i + 1];
     if (spans_.size() < rotations.size() - 1) spans_.resize(rotations.size() - 1);
@@ -114,7 +123,9 @@ Quaternion TransformCurve::SampleRotation(float t) const {
         return p.x == q.x && p.y == q.y && p.z == q.z && p.w == q.w;
     };
     if (!s.known || !same(s.from, a) || !same(s.key, b)) s = {a, b, Quaternion::ArcBetween(a, b), true};
-    return Quaternion::SlerpAlong(a, s.arc, f);
+    from = a;
+    arc = s.arc;
+    return true;
 }
 
 std::shared_ptr<AnimationClip> AnimationClip::Make(const std::string& name, float seconds, WrapMode wrap) {
@@ -253,9 +264,17 @@ void AnimationClip::Apply(Transform& root, float t, const std::vector<Ref<GameOb
             case TransformCurve::Property::Position:
                 note(target, target->SetLocalPositionQuietly(c.SampleVector(t)));
                 break;
-            case TransformCurve::Property::Rotation:
-                note(target, target->SetLocalRotationQuietly(c.SampleRotation(t)));
+            case TransformCurve::Property::Rotation: {
+                // Blends are worked out when read: most bones of a body nothing draws are not.
+                Quaternion from;
+                Quaternion::Arc arc;
+                float f;
+                if (c.RotationBlend(t, from, arc, f))
+                    note(target, target->SetLocalRotationAlongQuietly(from, arc, f));
+                else
+                    note(target, target->SetLocalRotationQuietly(c.SampleRotation(t)));
                 break;
+            }
             case TransformCurve::Property::Scale:
                 note(target, target->SetLocalScaleQuietly(c.SampleVector(t)));
                 break;

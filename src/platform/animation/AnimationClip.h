@@ -53,6 +53,9 @@ struct TransformCurve {
     /// The interpolated value at `t` (clamped to the first and last key).
     Vector3 SampleVector(float t) const;
     Quaternion SampleRotation(float t) const;
+    /// Where SampleRotation(t) blends between two keys: the blend's start, arc and fraction, so
+    /// that SampleRotation(t) == Quaternion::SlerpAlong(from, arc, f). False where it gives a key.
+    bool RotationBlend(float t, Quaternion& from, Quaternion::Arc& arc, float& f) const;
 
 private:
     /// The arc between rotation keys i and i + 1, worked out when first blended along and kept

@@ -158,7 +158,7 @@ GameObject* Scene::Instantiate(const GameObject& original, Transform* parent) {
         dst->activeInHierarchy_ = src.activeSelf_ && (into ? into->gameObject()->activeInHierarchy() : true);
         const Transform& st = *src.transform_;
         dst->transform_->localPosition_ = st.localPosition_;
-        dst->transform_->localRotation_ = st.localRotation_;
+        dst->transform_->localRotation_ = st.localRotation();
         dst->transform_->localScale_ = st.localScale_;
         map[&src] = dst;
         created.push_back(dst);

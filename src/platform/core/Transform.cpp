@@ -39,11 +39,29 @@ bool Transform::SetLocalPositionQuietly(Vector3 p) {
 }
 bool Transform::SetLocalRotationQuietly(Quaternion q) {
     q = q.Normalized();
-    if (q.x == localRotation_.x && q.y == localRotation_.y && q.z == localRotation_.z &&
-        q.w == localRotation_.w)
-        return false;
+    const Quaternion& now = localRotation();
+    if (q.x == now.x && q.y == now.y && q.z == now.z && q.w == now.w) return false;
     localRotation_ = q;
+    blendSet_ = false;
     return true;
+}
+bool Transform::SetLocalRotationAlongQuietly(Quaternion from, const Quaternion::Arc& arc, float t) {
+    auto same = [](const Quaternion& p, const Quaternion& q) {
+        return p.x == q.x && p.y == q.y && p.z == q.z && p.w == q.w;
+    };
+    if (blendSet_ && blend_.t == t && same(blend_.from, from) && same(blend_.arc.to, arc.to) &&
+        blend_.arc.angle == arc.angle && blend_.arc.sin == arc.sin)
+        return false;
+    blend_ = {from, arc, t};
+    blendSet_ = true;
+    rotationDeferred_ = true;
+    return true;
+}
+const Quaternion& Transform::WorkOutRotation() const {
+    // As SetLocalRotationQuietly would have set it.
+    localRotation_ = Quaternion::SlerpAlong(blend_.from, blend_.arc, blend_.t).Normalized();
+    rotationDeferred_ = false;
+    return localRotation_;
 }
 bool Transform::SetLocalScaleQuietly(Vector3 s) {
     if (s == localScale_) return false;
@@ -65,11 +83,11 @@ const Transform::World& Transform::world() const {
     if (parent_) {
         const World& p = parent_->world();
         world_.position = p.position + p.rotation * Vector3::Scale(p.scale, localPosition_);
-        world_.rotation = p.rotation * localRotation_;
+        world_.rotation = p.rotation * localRotation();
         world_.scale = Vector3::Scale(p.scale, localScale_);
     } else {
         world_.position = localPosition_;
-        world_.rotation = localRotation_;
+        world_.rotation = localRotation();
         world_.scale = localScale_;
     }
     world_.version = version_;
@@ -89,7 +107,7 @@ void Transform::SetPosition(Vector3 p) {
     SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
 }
 Quaternion Transform::rotation() const {
-    return parent_ ? world().rotation : localRotation_;
+    return parent_ ? world().rotation : localRotation();
 }
 void Transform::SetRotation(Quaternion q) {
     SetLocalRotation(parent_ ? parent_->rotation().Inverse() * q : q);
@@ -112,13 +130,13 @@ void Transform::LookAt(Vector3 worldTarget, Vector3 worldUp) {
 void Transform::Rotate(Vector3 e, Space space) {
     Quaternion q = Quaternion::Euler(e);
     if (space == Space::Self)
-        SetLocalRotation(localRotation_ * q);
+        SetLocalRotation(localRotation() * q);
     else
         SetRotation(q * rotation());
 }
 void Transform::Rotate(Vector3 axis, float degrees, Space space) {
     if (space == Space::Self)
-        SetLocalRotation(localRotation_ * Quaternion::AngleAxis(degrees, axis));
+        SetLocalRotation(localRotation() * Quaternion::AngleAxis(degrees, axis));
     else
         SetRotation(Quaternion::AngleAxis(degrees, axis) * rotation());
 }
@@ -149,6 +167,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     if (worldPositionStays) {
         localPosition_ = p ? p->InverseTransformPoint(wp) : wp;
         localRotation_ = (p ? p->rotation().Inverse() * wr : wr).Normalized();
+        rotationDeferred_ = blendSet_ = false;
         localScale_ = p ? Vector3::Scale(ws, SafeInverse(p->lossyScale())) : ws;
     }
     Touch();

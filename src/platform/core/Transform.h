@@ -28,15 +28,15 @@ public:
     Transform(const Transform& o)
         : Component(o),
           localPosition_(o.localPosition_),
-          localRotation_(o.localRotation_),
+          localRotation_(o.localRotation()),
           localScale_(o.localScale_) {}
 
     // Local pose.
     Vector3 localPosition() const { return localPosition_; }
     void SetLocalPosition(Vector3 p);
-    Quaternion localRotation() const { return localRotation_; }
+    Quaternion localRotation() const { return rotationDeferred_ ? WorkOutRotation() : localRotation_; }
     void SetLocalRotation(Quaternion q);
-    Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    Vector3 localEulerAngles() const { return localRotation().eulerAngles(); }
     void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
     Vector3 localScale() const { return localScale_; }
     void SetLocalScale(Vector3 s);
@@ -46,6 +46,10 @@ public:
     bool SetLocalPositionQuietly(Vector3 p);
     bool SetLocalRotationQuietly(Quaternion q);
     bool SetLocalScaleQuietly(Vector3 s);
+    /// The same for an animation's rotation between two keys: Quaternion::SlerpAlong(from, arc, t),
+    /// worked out only when something reads the rotation (the bones of a body nothing draws
+    /// seldom are). Counts as changed unless it is the very blend set last.
+    bool SetLocalRotationAlongQuietly(Quaternion from, const Quaternion::Arc& arc, float t);
     void Moved() { Touch(); }
 
     // World pose.
@@ -106,9 +110,21 @@ private:
     const World& world() const;
     /// For a transform taken out of the hierarchy without a move (an object being destroyed).
     void ForgetWorld();
+    /// The deferred blend: works it out into localRotation_.
+    const Quaternion& WorkOutRotation() const;
     mutable World world_;
     Vector3 localPosition_{};
-    Quaternion localRotation_{};
+    mutable Quaternion localRotation_{};
+    // The blend SetLocalRotationAlongQuietly set last (while `blendSet_`), not yet worked out while
+    // `rotationDeferred_`.
+    struct Blend {
+        Quaternion from;
+        Quaternion::Arc arc;
+        float t = 0;
+    };
+    Blend blend_;
+    bool blendSet_ = false;
+    mutable bool rotationDeferred_ = false;
     Vector3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;

@@ -296,23 +296,25 @@ bool Input::anyKeyDown() {
 
 float Input::GetAxisRaw(const std::string& name) {
     auto& s = S();
-    if (name == "Horizontal") return Combine(KeyTarget("a", "left", "d", "right"), s.sticks[0].x);
-    if (name == "Vertical") return Combine(KeyTarget("s", "down", "w", "up"), s.sticks[0].y);
-    if (name == "Mouse X") return s.mouseDelta.x * kMouseAxisPerPixel;
-    if (name == "Mouse Y") return s.mouseDelta.y * kMouseAxisPerPixel;
-    if (name == "Mouse ScrollWheel") return s.wheel * kMouseAxisPerPixel;
-    if (name == "LeftStick X") return s.sticks[0].x;
-    if (name == "LeftStick Y") return s.sticks[0].y;
-    if (name == "RightStick X") return s.sticks[1].x;
-    if (name == "RightStick Y") return s.sticks[1].y;
+    const std::string_view n = name;  // compared by length first
+    if (n == "Horizontal") return Combine(KeyTarget("a", "left", "d", "right"), s.sticks[0].x);
+    if (n == "Vertical") return Combine(KeyTarget("s", "down", "w", "up"), s.sticks[0].y);
+    if (n == "Mouse X") return s.mouseDelta.x * kMouseAxisPerPixel;
+    if (n == "Mouse Y") return s.mouseDelta.y * kMouseAxisPerPixel;
+    if (n == "Mouse ScrollWheel") return s.wheel * kMouseAxisPerPixel;
+    if (n == "LeftStick X") return s.sticks[0].x;
+    if (n == "LeftStick Y") return s.sticks[0].y;
+    if (n == "RightStick X") return s.sticks[1].x;
+    if (n == "RightStick Y") return s.sticks[1].y;
     WarnOnce("Input: the axis \"" + name + "\" is not set up");
     return 0;
 }
 
 float Input::GetAxis(const std::string& name) {
     auto& s = S();
-    if (name == "Horizontal") return Combine(s.smoothH, s.sticks[0].x);
-    if (name == "Vertical") return Combine(s.smoothV, s.sticks[0].y);
+    const std::string_view n = name;
+    if (n == "Horizontal") return Combine(s.smoothH, s.sticks[0].x);
+    if (n == "Vertical") return Combine(s.smoothV, s.sticks[0].y);
     return GetAxisRaw(name);
 }
 

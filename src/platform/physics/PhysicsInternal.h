@@ -96,6 +96,13 @@ struct CandidatePool {
     void ForEach(BulletState& bt, const btVector3& mn, const btVector3& mx, F&& f) const;
 };
 
+/// Rays up to this long are tested by ShortRayTest, longer ones by Bullet's own walk along the ray.
+constexpr float kShortRay = 4.0f;  // units
+/// Bullet's ray test (btCollisionWorld::rayTest) for a short ray, for less: the same results to
+/// `cb`, in the same order.
+void ShortRayTest(BulletState& bt, const btVector3& from, const btVector3& to,
+                  btCollisionWorld::RayResultCallback& cb);
+
 /// Nearest solid hit of a capsule swept from `from` to `to` (centres), ignoring `self` (and other
 /// colliders of the same object) and triggers.
 struct SweepHit {

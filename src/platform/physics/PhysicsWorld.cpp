@@ -279,6 +279,53 @@ PhysicsModule* g_module = nullptr;
 
 }  // namespace
 
+/// True when the segment [from, to] meets the box [mn, mx] grown by `grow` on every side.
+/// Bullet's ray test for a short ray, for less. Bullet walks its tree along the ray and tests the
+/// shape of each entry whose box the ray meets (btRayAabb2 with the ray as it sets it up); here the
+/// tree is asked for the entries in the ray's box, in the same order, and each is given the same
+/// box test and the same shape test. The box costs less than the walk on a short ray.
+void ShortRayTest(BulletState& bt, const btVector3& from, const btVector3& to,
+                  btCollisionWorld::RayResultCallback& cb) {
+    struct Collect final : btBroadphaseAabbCallback {
+        std::vector<const btBroadphaseProxy*>& out;
+        explicit Collect(std::vector<const btBroadphaseProxy*>& o) : out(o) {}
+        bool process(const btBroadphaseProxy* proxy) override {
+            out.push_back(proxy);
+            return true;
+        }
+    };
+    static thread_local std::vector<const btBroadphaseProxy*> found;
+    found.clear();
+    Collect collect(found);
+    // A little larger than the ray's box: an entry the walk meets at the very end is in it.
+    const btVector3 slack(btScalar(1e-3), btScalar(1e-3), btScalar(1e-3));
+    btVector3 mn = from, mx = from;
+    mn.setMin(to);
+    mx.setMax(to);
+    bt.broadphase.aabbTest(mn - slack, mx + slack, collect);
+    // The ray as Bullet's ray test sets it up for its walk.
+    btVector3 dir = to - from;
+    dir.normalize();
+    btVector3 inverse;
+    unsigned int signs[3];
+    for (int i = 0; i < 3; ++i) {
+        inverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+        signs[i] = inverse[i] < btScalar(0);
+    }
+    const btScalar reach = dir.dot(to - from);
+    const btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
+    for (const btBroadphaseProxy* proxy : found) {
+        const btDbvtVolume& box = static_cast<const btDbvtProxy*>(proxy)->leaf->volume;
+        const btVector3 bounds[2] = {box.Mins(), box.Maxs()};
+        btScalar tmin = 1;
+        if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0, reach)) continue;
+        if (cb.m_closestHitFraction == btScalar(0)) break;
+        if (!cb.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) continue;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+    }
+}
+
 void ColliderEntry::TransformMoved() {
     if (touched) return;
     touched = true;
@@ -998,7 +1045,10 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
     float len = std::min(maxDistance, kMaxRayLength);
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * len);
     RayCallback cb(from, mask, triggers);
-    bt_->world.rayTest(from, to, cb);
+    if (len <= kShortRay)
+        ShortRayTest(*bt_, from, to, cb);
+    else
+        bt_->world.rayTest(from, to, cb);
     if (!cb.m_collisionObject) return false;
     ColliderEntry* e = EntryOf(cb.m_collisionObject);
     hit.collider = e->collider;

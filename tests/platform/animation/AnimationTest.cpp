@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -318,6 +319,52 @@ TEST_F(CopiedCreature, ACopyPlaysOnItsOwnBonesAndTheOriginalOnItsOwn) {
     }
     // The knee's curve still moves the original's knee however many copies there are.
     EXPECT_EQ(kick->curves[1].target.get(), Bone(creature, "Hip/Knee")->gameObject());
+}
+
+TEST_F(CopiedCreature, ABlendedRotationReadsAsItsSampleWhenReadWhereverItIsRead) {
+    Transform* root = creature->transform();
+    Transform* hip = Bone(creature, "Hip");
+    Transform* knee = Bone(creature, "Hip/Knee");
+    const TransformCurve& curve = kick->curves[0];
+    auto expected = [&](float t) { return curve.SampleRotation(t).Normalized(); };
+    auto same = [](Quaternion a, Quaternion b) {
+        return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+    };
+    // Read through each way a pose is read, right after the keys were set.
+    struct Read {
+        const char* how;
+        std::function<Quaternion()> rotation;
+    };
+    const Read reads[] = {
+        {"local rotation", [&] { return hip->localRotation(); }},
+        {"world rotation of the bone", [&] { return hip->rotation(); }},
+        {"world rotation below it", [&] { return knee->rotation(); }},
+        {"a copy of the creature",
+         [&] {
+             return Bone(Instantiate(*creature, Vector3{}, Quaternion::identity()), "Hip")->localRotation();
+         }},
+    };
+    for (const Read& r : reads) {
+        SCOPED_TRACE(r.how);
+        hip->SetLocalRotation(Quaternion::identity());
+        kick->Apply(*root, 0.25f, nullptr);
+        EXPECT_TRUE(same(r.rotation(), expected(0.25f)));
+    }
+    EXPECT_LT(Vector3::Distance(knee->position(), hip->position() + hip->rotation() * knee->localPosition()),
+              1e-6f);
+    // The same blend again is no move; another time, or a rotation set by code, is.
+    kick->Apply(*root, 0.25f, nullptr);
+    std::uint64_t v = hip->version();
+    kick->Apply(*root, 0.25f, nullptr);
+    EXPECT_EQ(hip->version(), v);
+    kick->Apply(*root, 0.5f, nullptr);
+    EXPECT_NE(hip->version(), v);
+    hip->SetLocalRotation(Quaternion::identity());
+    EXPECT_TRUE(same(hip->localRotation(), Quaternion::identity()));
+    v = hip->version();
+    kick->Apply(*root, 0.5f, nullptr);
+    EXPECT_NE(hip->version(), v);
+    EXPECT_TRUE(same(hip->localRotation(), expected(0.5f)));
 }
 
 TEST_F(CopiedCreature, ACopiedStateAnimatorMovesTheCopy) {

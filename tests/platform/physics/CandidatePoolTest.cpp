@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Random.h"
@@ -81,6 +82,78 @@ TEST(CandidatePool, AnswersAsTheTreeDoesInItsOrder) {
     EXPECT_GT(nonEmpty, 200);
     for (auto& o : objects)
         bt.world.removeCollisionObject(o.get());
+}
+
+/// Every hit a ray reports, in the order reported (the ray's reach is never shortened).
+struct AllHits final : btCollisionWorld::RayResultCallback {
+    std::vector<std::pair<const btCollisionObject*, btScalar>> hits;
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool) override {
+        hits.emplace_back(r.m_collisionObject, r.m_hitFraction);
+        return m_closestHitFraction;
+    }
+};
+
+// A short ray reports what Bullet's own ray walk reports, hit for hit and in the same order,
+// among boxes turned every way, balls and capsules, for rays along an axis and askew, starting
+// in the open or inside a shape, and with the closest hit alone.
+TEST(ShortRay, ReportsWhatBulletsRayTestReportsInItsOrder) {
+    BulletState bt;
+    SeededRandom rng(11);
+    auto v = [&](float lo, float hi) {
+        return btVector3(rng.NextFloat(lo, hi), rng.NextFloat(lo, hi), rng.NextFloat(lo, hi));
+    };
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
+    for (int i = 0; i < 240; ++i) {
+        if (i % 3 == 0)
+            shapes.push_back(std::make_unique<btBoxShape>(v(0.05f, 1.0f)));
+        else if (i % 3 == 1)
+            shapes.push_back(std::make_unique<btSphereShape>(rng.NextFloat(0.1f, 0.8f)));
+        else
+            shapes.push_back(
+                std::make_unique<btCapsuleShape>(rng.NextFloat(0.1f, 0.5f), rng.NextFloat(0.2f, 1.5f)));
+        auto o = std::make_unique<btCollisionObject>();
+        o->setCollisionShape(shapes.back().get());
+        btQuaternion turn(v(-1, 1).normalized() + btVector3(0, 0, 1e-3f), rng.NextFloat(0, 3.1f));
+        o->setWorldTransform(btTransform(i % 2 ? turn : btQuaternion::getIdentity(), v(-4, 4)));
+        bt.world.addCollisionObject(o.get());
+        objects.push_back(std::move(o));
+    }
+    const btVector3 axes[] = {{1, 0, 0}, {0, -1, 0}, {0, 0, 1}};
+    int hit = 0, rays = 0;
+    for (int i = 0; i < 4000; ++i, ++rays) {
+        btVector3 from =
+            i % 7 == 0 ? objects[static_cast<size_t>(i) % objects.size()]->getWorldTransform().getOrigin()
+                       : v(-4, 4);
+        btVector3 dir = i % 4 == 0 ? axes[i % 3] : v(-1, 1).normalized();
+        btVector3 to = from + dir * rng.NextFloat(0.1f, kShortRay);
+        if (i >= 400) {
+            // By a hair past a corner of a shape's box, outside it: the walk leaves the shape out,
+            // and so must this, whatever the shape test would say of it.
+            const btCollisionObject& o = *objects[static_cast<size_t>(i) % objects.size()];
+            btVector3 mn, mx, corner, out;
+            o.getCollisionShape()->getAabb(o.getWorldTransform(), mn, mx);
+            for (int k = 0; k < 3; ++k) {
+                bool high = rng.Next(0, 2) != 0;
+                corner[k] = high ? mx[k] : mn[k];
+                out[k] = (high ? 1.0f : -1.0f) * rng.NextFloat(0, 1e-3f);
+            }
+            btVector3 near = corner + out;
+            from = near - dir * rng.NextFloat(0.1f, 1.5f);
+            to = near + dir * rng.NextFloat(0.1f, 1.5f);
+        }
+        AllHits walked, shortened;
+        bt.world.rayTest(from, to, walked);
+        ShortRayTest(bt, from, to, shortened);
+        ASSERT_EQ(shortened.hits, walked.hits) << i;
+        hit += !walked.hits.empty();
+        btCollisionWorld::ClosestRayResultCallback nearWalked(from, to), nearShortened(from, to);
+        bt.world.rayTest(from, to, nearWalked);
+        ShortRayTest(bt, from, to, nearShortened);
+        EXPECT_EQ(nearShortened.m_collisionObject, nearWalked.m_collisionObject) << i;
+        EXPECT_EQ(nearShortened.m_closestHitFraction, nearWalked.m_closestHitFraction) << i;
+    }
+    EXPECT_GT(hit, rays / 3);  // the draw met shapes
 }
 
 }  // namespace
