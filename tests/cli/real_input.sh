@@ -148,6 +148,22 @@ def understood():
     time.sleep(0.3)
 
 
+# A press and its release that fall into one long frame of a loaded machine can be lost, so a
+# tap that did nothing (the state asked twice, to let slow frames catch up) is tapped again, slower.
+def tap_until(x, y, check, what):
+    for press in (0.1, 0.3, 0.6):
+        xdo(*at(x, y))
+        xdo("mousedown", "1")
+        time.sleep(press)
+        xdo("mouseup", "1")
+        for _ in range(2):
+            time.sleep(0.3)
+            lock = state()["lockpick"]
+            if check(lock):
+                return lock
+    fail("%s: %s" % (what, lock))
+
+
 try:
     # A start can take long on a loaded machine (the sanitizer build, a cold file cache): the wait is
     # for the game's first line, for as long as the game runs, rather than for a window search.
@@ -212,23 +228,21 @@ try:
     until("give Lockpick", lambda s: any(i["type"] == "Lockpick" for i in s["inventory"]), "a lockpick")
     until("teleport " + STAND, lambda s: abs(s["player"]["pos"][2] - 27.5) < 0.2, "the stand")
     until("look " + LOOK, lambda s: s["lookAt"]["kind"] == "container", "the look at the container")
-    xdo(*at(1127, 293))  # the search button
-    xdo("click", "1")
-    time.sleep(0.5)
-    lock = state()["lockpick"]
-    if not lock["open"]:
-        fail("no lock-picking attempt: %s" % lock)
+    lock = tap_until(1127, 293, lambda l: l["open"], "the search button started no lock-picking attempt")
     # A tap where the rod only turns half way (closeness 0.5, feathering 0.1), then Turn held. The
     # tap goes just outside whichever edge of the sweet spot leaves room inside the tap band.
     spot = lock["sweetSpot"]
     pos = spot["min"] - 0.05 if spot["min"] >= 0.05 else spot["max"] + 0.05
-    xdo(*at((0.1 + 0.8 * pos) * W, 0.52 * H))
-    xdo("mousedown", "1")
-    time.sleep(0.1)
-    xdo("mouseup", "1")
-    time.sleep(0.2)
+    tap_until((0.1 + 0.8 * pos) * W, 0.52 * H, lambda l: 0.4 < l["closeness"] < 0.6,
+              "a tap at %.3f did not move the pick half way into the sweet spot" % pos)
     drag(1113, 167, 1113, 167, steps=1, hold=0.8)  # the Turn button
-    held = state()["lockpick"]
+    # The rod turns over game time: a loaded machine draws few frames, so Turn is held a while longer
+    # until the rod has come round (or the tries run out).
+    for _ in range(6):
+        held = state()["lockpick"]
+        if held["turn"] and held["rodAngle"] >= 20:
+            break
+        time.sleep(0.5)
     xdo("mouseup", "1")
     if not held["turn"] or held["rodAngle"] < 20:
         fail("holding Turn did not turn the rod: %s" % held)

@@ -129,6 +129,38 @@ TEST_F(RenderLevel1, AwayFromTheFlashlightsConeThePictureIsDrawnWithoutItAndLook
     renderer_->splitLitByCones = true;
 }
 
+TEST_F(RenderLevel1, TheFlashlightsHazeSummedAtFewerPixelsLooksAsSummedAtEvery) {
+    // The start, then turned with the mouse (its haze over near and far surfaces) and walked.
+    auto drag = [&](float dx) {
+        Vector2 at{Screen::width() * 0.75f, Screen::height() * 0.5f};
+        Input::QueueMouseMove(at, {});
+        Frames(1);
+        Input::QueueMouseButton(0, true);
+        Frames(1);
+        for (int i = 1; i <= 6; ++i) {
+            Input::QueueMouseMove({at.x + dx * i, at.y}, {dx, 0});
+            Frames(1);
+        }
+        Input::QueueMouseButton(0, false);
+        Frames(2);
+    };
+    for (int step = 0; step < 3; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        if (step == 1) drag(-15);
+        if (step == 2) Hold("w", 30);
+        renderer_->hazeApart = true;
+        test::Picture apart = Snap();
+        EXPECT_TRUE(renderer_->stats().hazeSummedApart);
+        renderer_->hazeApart = false;
+        test::Picture every = Snap();
+        EXPECT_FALSE(renderer_->stats().hazeSummedApart);
+        EXPECT_LT(apart.Differs(every, 3), 0.01) << "the haze looks different";
+        EXPECT_LT(apart.Differs(every, 12), 0.001) << "the haze bleeds over edges";
+        EXPECT_GT(every.StdDev(), 3) << "nothing to compare: the picture is flat";
+    }
+    renderer_->hazeApart = true;
+}
+
 TEST_F(RenderLevel1, TheGovernorsLowerResolutionShowsTheSameViewScaledUp) {
     Hold("w", 20);
     test::Picture full = Snap();

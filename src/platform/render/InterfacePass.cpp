@@ -99,10 +99,30 @@ void InterfacePass::Draw(Scene& scene, int rw, int rh, int ww, int wh,
     // nor the font files read for them are needed until the atlas is made again with other sizes
     // (which reads the files anew).
     if (ImFontAtlas* atlas = ImGui::GetIO().Fonts; atlas && atlas->TexID && !atlas->Locked) {
+        KeepFontsInOneChannel(*atlas);
         atlas->ClearTexData();
         atlas->ClearInputData();
     }
     ImGui::SetCurrentContext(prev ? prev : ui_->context());
+}
+
+void InterfacePass::KeepFontsInOneChannel(ImFontAtlas& atlas) {
+    // The back end uploads the atlas as white pixels with the glyphs' coverage for alpha; the
+    // coverage alone, read back as (1, 1, 1, coverage), samples the same for a quarter of the
+    // driver's memory.
+    if (!atlas.TexPixelsAlpha8 || atlas.TexPixelsUseColors || atlas.TexWidth <= 0 || atlas.TexHeight <= 0)
+        return;
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<std::intptr_t>(atlas.TexID)));
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.TexWidth, atlas.TexHeight, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 atlas.TexPixelsAlpha8);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
 }
 
 void InterfacePass::SampleMagnifiedPlainly(ImDrawData& data) {

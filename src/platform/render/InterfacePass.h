@@ -7,6 +7,7 @@
 #include <vector>
 
 struct ImDrawData;
+struct ImFontAtlas;
 
 namespace nyx {
 
@@ -29,6 +30,9 @@ public:
     void Draw(Scene& scene, int rw, int rh, int ww, int wh, const std::vector<std::string>& lines);
 
 private:
+    /// Gives the font atlas's texture its glyph coverage alone (one byte a texel instead of four)
+    /// while the atlas still holds its pixels.
+    void KeepFontsInOneChannel(ImFontAtlas& atlas);
     /// Images drawn at their texture's size or larger are sampled without choosing a mipmap level
     /// (the same pixels: a magnified texture shows its full-size level either way, for less work).
     void SampleMagnifiedPlainly(ImDrawData& data);

@@ -133,8 +133,10 @@ BEAM_SAMPLES
 }
 )";
 
+}  // namespace
+
 // The haze's function, its samples written out one by one as the lights are.
-std::string BeamCode() {
+std::string BeamHazeSource() {
     std::string sample = R"(
     {
         float dist2 = max(uBeamEye.w + t * (c1 + t), 1e-8);
@@ -156,6 +158,8 @@ std::string BeamCode() {
     s.replace(s.find(all), all.size(), samples);
     return s;
 }
+
+namespace {
 
 std::string LightCode(const LitVariant& v, int k) {
     std::string i = std::to_string(k);
@@ -188,7 +192,7 @@ int LitVariant::Key() const {
     int k = v.lights;
     k = k * (kMaxLights + 1) + v.spots;
     k = k * 4 + v.fog;
-    for (bool bit : {v.shadow, v.beam, v.texture, v.cutout, v.unlit, v.skinned})
+    for (bool bit : {v.shadow, v.beam, v.hazeMap, v.texture, v.cutout, v.unlit, v.skinned})
         k = k * 2 + (bit ? 1 : 0);
     return k;
 }
@@ -199,6 +203,7 @@ LitVariant LitVariant::Normalized() const {
     v.spots = std::clamp(v.spots, 0, v.lights);
     v.shadow = v.shadow && v.spots > 0;
     v.fog = std::clamp(v.fog, 0, 3);
+    v.hazeMap = v.hazeMap && v.beam;
     return v;
 }
 
@@ -220,7 +225,11 @@ std::string LitFragmentSource(const LitVariant& in) {
     if (v.fog) s += kFog;
     if (v.cutout) s += kCutout;
     if (v.shadow) s += kShadow;
-    if (v.beam) s += BeamCode();
+    if (v.hazeMap)
+        s += "uniform sampler2D uHazeMap;\nuniform vec4 uHazePlace;  // the view's corner; the map's "
+             "coordinates per pixel\n";
+    else if (v.beam)
+        s += BeamHazeSource();
     if (v.lights > 0) {
         std::string n = std::to_string(v.lights);
         s += "uniform vec4 uLightPos[" + n + "];\nuniform vec4 uLightColor[" + n + "];\n";
@@ -238,7 +247,7 @@ std::string LitFragmentSource(const LitVariant& in) {
     }
     s += v.texture ? "    vec4 base = uColor * texture(uTex, vUV);\n" : "    vec4 base = uColor;\n";
     // The way to the eye and its length, shared by the highlights, the haze and the fog.
-    if (v.lights > 0 || v.beam || v.fog) {
+    if (v.lights > 0 || (v.beam && !v.hazeMap) || v.fog) {
         s += "    vec3 toEye = uCamPos - vWorld;\n";
         s += "    float eyeDist2 = max(dot(toEye, toEye), 1e-12);\n";
         s += "    float invEyeDist = inversesqrt(eyeDist2);\n";
@@ -260,7 +269,10 @@ std::string LitFragmentSource(const LitVariant& in) {
             s += "    vec3 col = base.rgb * light + uEmission;\n";
         }
     }
-    if (v.beam) s += "    col += BeamHaze(toEye * -invEyeDist, eyeDist);\n";
+    if (v.hazeMap)
+        s += "    col += texture(uHazeMap, (gl_FragCoord.xy - uHazePlace.xy) * uHazePlace.zw).rgb;\n";
+    else if (v.beam)
+        s += "    col += BeamHaze(toEye * -invEyeDist, eyeDist);\n";
     switch (v.fog) {
         case 1:
             s += "    float fog = clamp((uFog.w - eyeDist) / max(uFog.w - uFog.z, 1e-4), 0.0, 1.0);\n";

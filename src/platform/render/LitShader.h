@@ -11,11 +11,12 @@ namespace nyx {
 struct LitVariant {
     static constexpr int kMaxLights = 8;
 
-    int lights = 0;       // 0 .. kMaxLights
-    int spots = 0;        // of them, spot lights; they come first
-    bool shadow = false;  // the first light is a spot light with the shadow map
-    bool beam = false;    // the flashlight's haze
-    int fog = 0;          // 0 none, else the FogMode
+    int lights = 0;        // 0 .. kMaxLights
+    int spots = 0;         // of them, spot lights; they come first
+    bool shadow = false;   // the first light is a spot light with the shadow map
+    bool beam = false;     // the flashlight's haze
+    bool hazeMap = false;  // the haze read from the picture its own pass summed (HazePass), not summed here
+    int fog = 0;           // 0 none, else the FogMode
     bool texture = false;
     bool cutout = false;   // the surface may be dissolving (discards)
     bool unlit = false;    // colour and emission only: no lights, no shadow
@@ -33,6 +34,9 @@ struct LitVariant {
 std::string SkinningHead(bool skinned);
 /// The vertex shader of `v` (without the version line).
 std::string LitVertexSource(const LitVariant& v);
+/// The beam haze's uniforms and `vec3 BeamHaze(vec3 dir, float dist)`: the glow of the air from the
+/// eye along unit direction `dir` to `dist` (BeamPass::SetHaze gives its values).
+std::string BeamHazeSource();
 /// The fragment shader of `v` (without the version line).
 std::string LitFragmentSource(const LitVariant& v);
 

@@ -36,7 +36,8 @@ struct RenderStats {
     int litProgramsPutAway = 0;   // and those put away (RenderDevice::LitProgram)
     int sharedProgramsHeld = 0;   // the other programs made at the frame's end (the rest put away)
     bool shadows = false;
-    bool shadowMapDrawn = false;  // false: the light and its casters stood still, the last map served
+    bool shadowMapDrawn = false;   // false: the light and its casters stood still, the last map served
+    bool hazeSummedApart = false;  // the main view's beam haze summed at fewer pixels (HazePass)
     /// Milliseconds of each part, waited for on the GPU (only with `Renderer::timePasses`).
     double partMs[static_cast<int>(FramePart::Count)] = {};
 };

@@ -20,6 +20,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/DynamicMeshes.h"
 #include "platform/render/Frustum.h"
+#include "platform/render/HazePass.h"
 #include "platform/render/InterfacePass.h"
 #include "platform/render/Light.h"
 #include "platform/render/OverlayPass.h"
@@ -59,6 +60,7 @@ struct Renderer::Passes {
           lighting(device),
           overlays(device),
           beams(device),
+          haze(device),
           post(device),
           interface(device) {}
     RenderDevice device;
@@ -70,6 +72,7 @@ struct Renderer::Passes {
     ShadowPass shadows;
     OverlayPass overlays;
     BeamPass beams;
+    HazePass haze;
     PostPass post;
     InterfacePass interface;
 };
@@ -147,6 +150,7 @@ void Renderer::ReleaseGl() {
     p.shadows.Release();
     p.overlays.Release();
     p.beams.Release();
+    p.haze.Release();
     p.device.Release();
 }
 
@@ -338,6 +342,11 @@ void Renderer::DrawScene(Scene& scene, const RenderView& view) {
     Lap(FramePart::Depth);
 
     p.batches.depthLaid = depthPrepass;
+    // The haze summed at fewer pixels from the pre-pass's depth, for the lit programs to read.
+    const VolumetricLightBeam* haze = p.lighting.haze();
+    const bool hazeMap = hazeApart && depthPrepass && haze && p.haze.Sum(view, *haze);
+    p.lighting.UseHazeMap(hazeMap ? &p.haze : nullptr);
+    if (!drawingOtherCameras_) stats_.hazeSummedApart = hazeMap;
     p.lighting.Begin(view, shadowMatrix);
     p.shadows.Bind(shadowLight != nullptr);
     p.lighting.DrawSplit(view, seen, splitLitByCones, [&](const Frustum& part) {

@@ -69,6 +69,9 @@ public:
     bool roomCulling = true;  // leaves out what lies in rooms the camera cannot see (RoomCulling)
     /// The pixels the flashlight and its haze cannot reach drawn by programs without them.
     bool splitLitByCones = true;
+    /// The flashlight's haze summed at fewer pixels by a pass of its own after the depth pre-pass
+    /// (HazePass), where the context allows; else the lit programs sum it per pixel.
+    bool hazeApart = true;
     int shadowMapSize = 512;  // texels per side
     /// A program (lit or shared) not drawn with for this many frames is put away (a linked program
     /// holds much of the driver's memory); it is made again from the driver's copy, not compiled.

@@ -9,7 +9,7 @@
 namespace nyx {
 
 std::uint8_t SceneContents::KindsOf(Component& c) {
-    auto [it, fresh] = kinds_.try_emplace(std::type_index(typeid(c)), 0);
+    auto [it, fresh] = kinds_.try_emplace(&typeid(c), 0);
     if (fresh)
         it->second = static_cast<std::uint8_t>((dynamic_cast<MeshRenderer*>(&c) ? kMeshRenderer : 0) |
                                                (dynamic_cast<Outline*>(&c) ? kOutline : 0) |

@@ -3,7 +3,7 @@
 // (each pass walking the scene for its own type costs a walk over every object and component
 // per pass). Each list keeps the scene's order.
 #include <cstdint>
-#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -30,7 +30,9 @@ private:
     static constexpr std::uint8_t kMeshRenderer = 1, kOutline = 2, kParticles = 4, kCamera = 8;
     /// Which of the lists a component of this class goes in (bits), worked out once per class.
     std::uint8_t KindsOf(Component& c);
-    std::unordered_map<std::type_index, std::uint8_t> kinds_;
+    // By the class's type record (one per class in the program; hashing its name would cost more
+    // than the walk).
+    std::unordered_map<const std::type_info*, std::uint8_t> kinds_;
 };
 
 }  // namespace nyx

@@ -13,6 +13,7 @@
 #include "platform/core/Transform.h"
 #include "platform/render/BeamPass.h"
 #include "platform/render/Camera.h"
+#include "platform/render/HazePass.h"
 #include "platform/render/Light.h"
 #include "platform/render/LightCone.h"
 #include "platform/render/Material.h"
@@ -65,6 +66,7 @@ bool SceneLighting::Gather(Scene& scene, const RenderView& view) {
         if (l.light->type == LightType::Spot) ++spots_;
     }
     haze_ = BeamPass::PickHaze(scene, view);
+    hazeMap_ = nullptr;
     fog_ = RenderSettings::fog ? static_cast<int>(RenderSettings::fogMode) : 0;
     // The plainest program, which every draw falls back to, shows whether the view can be drawn.
     return device_.LitProgram(LitVariant{}) != nullptr;
@@ -131,7 +133,13 @@ void SceneLighting::Prepare(GlProgram& p, bool shadow) {
         p.SetMat4("uShadowMatrix", shadowMatrix_.m);
         p.Set("uShadowLightPos", shadowLight_->transform()->position());
     }
-    if (haze_) BeamPass::SetHaze(p, *haze_, camPos_);
+    if (hazeMap_) {
+        p.Set("uHazeMap", HazePass::kUnit);
+        const float* place = hazeMap_->place();
+        glUniform4f(p.Loc("uHazePlace"), place[0], place[1], place[2], place[3]);
+    } else if (haze_) {
+        BeamPass::SetHaze(p, *haze_, camPos_);
+    }
     float fogMode = 0;
     if (RenderSettings::fog) fogMode = static_cast<float>(static_cast<int>(RenderSettings::fogMode));
     glUniform4f(p.Loc("uFog"), fogMode, RenderSettings::fogDensity, RenderSettings::fogStartDistance,
@@ -155,6 +163,7 @@ GlProgram* SceneLighting::Use(const Bounds& where, const LitVariant& surface) {
         }
     v.shadow = shadowLight_ && (mask & 1u);
     v.beam = haze_ != nullptr && !hazeLeftOut_;
+    v.hazeMap = hazeMap_ != nullptr;
     v.fog = fog_;
     GlProgram* p = device_.LitProgram(v);
     if (!p) {  // the plainest program draws what a richer one could not
@@ -340,6 +349,7 @@ int SceneLighting::WarmUp(Scene& scene, const StaticBatches& batches) {
                 v.spots = mode.spot ? 1 : 0;
                 v.shadow = mode.spot && spot->shadows != LightShadows::None;
                 v.beam = mode.beam;
+                v.hazeMap = hazeMap_ != nullptr;
                 v.fog = fog_;
                 const bool held = device_.HasLitProgram(v);
                 GlProgram* p = device_.LitProgram(v);

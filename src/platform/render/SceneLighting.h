@@ -14,6 +14,7 @@
 namespace nyx {
 
 class Frustum;
+class HazePass;
 class Light;
 class Scene;
 class StaticBatches;
@@ -29,6 +30,9 @@ public:
     bool Gather(Scene& scene, const RenderView& view);
     Light* shadowLight() const { return shadowLight_; }
     const VolumetricLightBeam* haze() const { return haze_; }
+    /// The haze read from `map` (summed by it for this view) instead of summed by the lit
+    /// programs; null: summed by them. Set after `Gather`, before `Begin`.
+    void UseHazeMap(const HazePass* map) { hazeMap_ = haze_ ? map : nullptr; }
 
     /// Readies the lights' values for the lit programs of this view; `shadowMatrix` maps the world
     /// into the shadow map (when there is a shadow light).
@@ -66,6 +70,7 @@ private:
     const VolumetricLightBeam* haze_ = nullptr;
     std::uint32_t leftOut_ = 0;  // lights Use leaves out now (DrawSplit, away from their cones)
     bool hazeLeftOut_ = false;
+    const HazePass* hazeMap_ = nullptr;
 
     struct Entry {
         Light* light;

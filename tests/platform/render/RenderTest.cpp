@@ -1,7 +1,10 @@
 // The renderer on Mesa through SDL's offscreen driver: a dark room lit by the flashlight, and how
 // what is drawn follows the scene.
 #include <gtest/gtest.h>
+#include <imgui.h>
 #include <stb_image_write.h>
+
+#include <cstdint>
 
 #include <algorithm>
 #include <cmath>
@@ -414,7 +417,17 @@ TEST_F(Render, TextIsLegibleFromItsFirstFrame) {
         EXPECT_GT(share, 0.03) << size;
         EXPECT_LT(share, 0.6) << size;
         EXPECT_LT(p.Mean(0, 0, 1, 0.2), 1) << size;  // nothing drawn above the line
+        // From the second frame on the glyphs come from the atlas's coverage alone, the same.
+        EXPECT_EQ(Snap().Differs(p, 0), 0) << size;
     }
+    ImGuiContext* prev = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(renderer_->ui()->context());
+    glBindTexture(GL_TEXTURE_2D,
+                  static_cast<GLuint>(reinterpret_cast<std::intptr_t>(ImGui::GetIO().Fonts->TexID)));
+    ImGui::SetCurrentContext(prev);
+    GLint format = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    EXPECT_EQ(format, GL_R8) << "the font atlas keeps four bytes a texel";
 }
 
 TEST_F(Render, AFileTextureLetsGoOfItsPixelsOnceDrawnAndReadsThemAgainWhenAsked) {
