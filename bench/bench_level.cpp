@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchDataDir.h"
 #include "monster/Evil.h"
 #include "platform/ai/PerceptionAgent.h"
 #include "platform/ai/VisionTarget.h"
@@ -62,7 +63,7 @@ public:
         Log::SetEchoLevel(LogLevel::Error);
         EngineOptions o;
         o.headless = true;
-        o.dataDir = (std::filesystem::temp_directory_path() / "nyx-bench-level").string();
+        o.dataDir = nyx::bench::BenchDataDir("nyx-bench-level");
         o.clockStartMs = 1.0e12;  // fixed: the clock-seeded draws are the same every run
         engine_ = std::make_unique<Engine>(o, std::make_unique<VirtualClock>(o.clockStartMs));
         std::string err;
@@ -227,7 +228,7 @@ void BM_Level1Load(benchmark::State& state) {
     Log::SetEchoLevel(LogLevel::Error);
     EngineOptions o;
     o.headless = true;
-    o.dataDir = (std::filesystem::temp_directory_path() / "nyx-bench-level").string();
+    o.dataDir = nyx::bench::BenchDataDir("nyx-bench-level");
     o.clockStartMs = 1.0e12;
     for (auto _ : state) {
         state.PauseTiming();

@@ -2,6 +2,7 @@
 // and one frame of crowd movement for a patrolling agent.
 #include <benchmark/benchmark.h>
 
+#include "BenchDataDir.h"
 #include "LevelFixture.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -14,7 +15,8 @@ namespace {
 
 void BM_NavBuildLevel(benchmark::State& state) {
     Log::SetEcho(false);
-    Engine engine(EngineOptions{true, "/tmp/nyx-bench-nav", 0, std::nullopt}, std::make_unique<VirtualClock>(0));
+    Engine engine(EngineOptions{true, nyx::bench::BenchDataDir("nyx-bench-nav"), 0, std::nullopt},
+                  std::make_unique<VirtualClock>(0));
     bench::Level level = bench::BuildLevel(engine.scenes().active());
     bool ok = true;
     for (auto _ : state)
@@ -28,7 +30,8 @@ BENCHMARK(BM_NavBuildLevel)->Unit(benchmark::kMillisecond);
 
 void BM_CrowdUpdate(benchmark::State& state) {
     Log::SetEcho(false);
-    Engine engine(EngineOptions{true, "/tmp/nyx-bench-nav", 0, std::nullopt}, std::make_unique<VirtualClock>(0));
+    Engine engine(EngineOptions{true, nyx::bench::BenchDataDir("nyx-bench-nav"), 0, std::nullopt},
+                  std::make_unique<VirtualClock>(0));
     bench::Level level = bench::BuildLevel(engine.scenes().active());
     NavMesh::Build();
     auto* agent = level.monster->GetComponent<NavMeshAgent>();

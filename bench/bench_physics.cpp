@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "BenchDataDir.h"
 #include "LevelFixture.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -18,7 +19,8 @@ constexpr float kLookRayLength = 1.5f;  // world units
 constexpr float kWalkSpeed = 3.0f;      // units per second
 
 struct LevelRun {
-    Engine engine{EngineOptions{true, "/tmp/nyx-bench-physics", 0, std::nullopt}, std::make_unique<VirtualClock>(0)};
+    Engine engine{EngineOptions{true, nyx::bench::BenchDataDir("nyx-bench-physics"), 0, std::nullopt},
+                  std::make_unique<VirtualClock>(0)};
     bench::Level level;
     CharacterController* cc = nullptr;
     float t = 0;

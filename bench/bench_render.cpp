@@ -28,6 +28,7 @@
 #define NYX_START_INSTRUMENTATION() ((void)0)
 #endif
 
+#include "BenchDataDir.h"
 #include "platform/app/Console.h"
 #include "platform/app/Display.h"
 #include "platform/core/Engine.h"
@@ -168,7 +169,7 @@ World& Get(int kind) {
     }();
     (void)teardown;
     EngineOptions o;
-    o.dataDir = (std::filesystem::temp_directory_path() / "nyx-bench-render").string();
+    o.dataDir = nyx::bench::BenchDataDir("nyx-bench-render");
     w.engine = std::make_unique<Engine>(o, std::make_unique<VirtualClock>(0));
     w.renderer = w.engine->module<Renderer>();
     if (level) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchDataDir.h"
 #include "platform/core/Asset.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -25,7 +26,7 @@ namespace {
 EngineOptions HeadlessOptions() {
     EngineOptions o;
     o.headless = true;
-    o.dataDir = (std::filesystem::temp_directory_path() / "nyx-bench-scene").string();
+    o.dataDir = nyx::bench::BenchDataDir("nyx-bench-scene");
     return o;
 }
 
