@@ -42,6 +42,20 @@ protected:
         Input::QueueKey(key, false);
         Frames(2);
     }
+    /// Turns the view as a player does: a drag on the right half of the screen, six steps of dx.
+    void DragToTurn(float dx) {
+        Vector2 at{Screen::width() * 0.75f, Screen::height() * 0.5f};
+        Input::QueueMouseMove(at, {});
+        Frames(1);
+        Input::QueueMouseButton(0, true);
+        Frames(1);
+        for (int i = 1; i <= 6; ++i) {
+            Input::QueueMouseMove({at.x + dx * i, at.y}, {dx, 0});
+            Frames(1);
+        }
+        Input::QueueMouseButton(0, false);
+        Frames(2);
+    }
     void Walk(float yaw, int frames) {
         Run("look " + std::to_string(yaw) + " 0");
         Frames(1);
@@ -100,22 +114,9 @@ TEST_F(RenderLevel1, RoundButtonsAreDrawnWithoutTheirClearCornersAndLookTheSame)
 
 TEST_F(RenderLevel1, AwayFromTheFlashlightsConeThePictureIsDrawnWithoutItAndLooksTheSame) {
     // The start, then turned by dragging on the right half of the screen and walked with the keys.
-    auto drag = [&](float dx) {
-        Vector2 at{Screen::width() * 0.75f, Screen::height() * 0.5f};
-        Input::QueueMouseMove(at, {});
-        Frames(1);
-        Input::QueueMouseButton(0, true);
-        Frames(1);
-        for (int i = 1; i <= 6; ++i) {
-            Input::QueueMouseMove({at.x + dx * i, at.y}, {dx, 0});
-            Frames(1);
-        }
-        Input::QueueMouseButton(0, false);
-        Frames(2);
-    };
     for (int step = 0; step < 3; ++step) {
         SCOPED_TRACE("step " + std::to_string(step));
-        if (step == 1) drag(12);
+        if (step == 1) DragToTurn(12);
         if (step == 2) Hold("w", 40);
         renderer_->splitLitByCones = true;
         test::Picture split = Snap();
@@ -131,22 +132,10 @@ TEST_F(RenderLevel1, AwayFromTheFlashlightsConeThePictureIsDrawnWithoutItAndLook
 
 TEST_F(RenderLevel1, TheFlashlightsHazeSummedAtFewerPixelsLooksAsSummedAtEvery) {
     // The start, then turned with the mouse (its haze over near and far surfaces) and walked.
-    auto drag = [&](float dx) {
-        Vector2 at{Screen::width() * 0.75f, Screen::height() * 0.5f};
-        Input::QueueMouseMove(at, {});
-        Frames(1);
-        Input::QueueMouseButton(0, true);
-        Frames(1);
-        for (int i = 1; i <= 6; ++i) {
-            Input::QueueMouseMove({at.x + dx * i, at.y}, {dx, 0});
-            Frames(1);
-        }
-        Input::QueueMouseButton(0, false);
-        Frames(2);
-    };
+    const bool chosen = renderer_->hazeApart;
     for (int step = 0; step < 3; ++step) {
         SCOPED_TRACE("step " + std::to_string(step));
-        if (step == 1) drag(-15);
+        if (step == 1) DragToTurn(-15);
         if (step == 2) Hold("w", 30);
         renderer_->hazeApart = true;
         test::Picture apart = Snap();
@@ -158,7 +147,7 @@ TEST_F(RenderLevel1, TheFlashlightsHazeSummedAtFewerPixelsLooksAsSummedAtEvery) 
         EXPECT_LT(apart.Differs(every, 12), 0.001) << "the haze bleeds over edges";
         EXPECT_GT(every.StdDev(), 3) << "nothing to compare: the picture is flat";
     }
-    renderer_->hazeApart = true;
+    renderer_->hazeApart = chosen;
 }
 
 TEST_F(RenderLevel1, TheGovernorsLowerResolutionShowsTheSameViewScaledUp) {

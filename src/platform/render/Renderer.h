@@ -70,8 +70,10 @@ public:
     /// The pixels the flashlight and its haze cannot reach drawn by programs without them.
     bool splitLitByCones = true;
     /// The flashlight's haze summed at fewer pixels by a pass of its own after the depth pre-pass
-    /// (HazePass), where the context allows; else the lit programs sum it per pixel.
-    bool hazeApart = true;
+    /// (HazePass), where the context allows; else the lit programs sum it per pixel. Off: on the
+    /// software rasteriser the depth copy and the extra pass cost more time than the per-pixel
+    /// sums they save (Level1 at 1280x720: about 6 ms a frame more with 15 threads, no gain with 2).
+    bool hazeApart = false;
     int shadowMapSize = 512;  // texels per side
     /// A program (lit or shared) not drawn with for this many frames is put away (a linked program
     /// holds much of the driver's memory); it is made again from the driver's copy, not compiled.
