@@ -222,15 +222,15 @@ void Measure(benchmark::State& state, bool level) {
     // the whole frame slower; the parts say where its time goes).
     const bool parts = std::getenv("NYX_BENCH_PARTS") != nullptr;
     w.renderer->timePasses = parts;
-    // NYX_BENCH_CULLING=0 / NYX_BENCH_PREPASS=0 / NYX_BENCH_HAZEMAP=0: the frame without room
-    // culling, the depth pre-pass, or the beam's haze summed apart at fewer pixels.
+    // NYX_BENCH_CULLING=0 / NYX_BENCH_PREPASS=0: the frame without room culling or the depth
+    // pre-pass; NYX_BENCH_HAZEMAP=1 / 0: the beam's haze summed apart at fewer pixels, or not.
     auto off = [](const char* name) {
         const char* v = std::getenv(name);
         return v && std::string(v) == "0";
     };
     w.renderer->roomCulling = !off("NYX_BENCH_CULLING");
     w.renderer->depthPrepass = !off("NYX_BENCH_PREPASS");
-    w.renderer->hazeApart = !off("NYX_BENCH_HAZEMAP");
+    if (const char* v = std::getenv("NYX_BENCH_HAZEMAP")) w.renderer->hazeApart = std::string(v) != "0";
     double partSum[static_cast<int>(FramePart::Count)] = {};
     // The processor time of every thread (the rasteriser's too): steadier than the wall clock on
     // a shared machine.
